@@ -1,0 +1,86 @@
+// Timed input scripts: every verb, ordering by time, comments, and the malformed lines.
+#include "shell/script_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace pel {
+namespace {
+
+TEST(ScriptParser, ReadsEveryVerb) {
+  auto script = ParseScript(
+      "# a comment\n"
+      "AT 0.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+      "\n"
+      "AT 1 drag Scroll View/Viewport 100,200.5 0.25\n"
+      "AT 1.5 drag 10,20 30,40 1\n"
+      "AT 2 key back\n"
+      "AT 2.5 resize 960x540\n"
+      "AT 3 screenshot out dir/shot.png\n"
+      "AT 3.25 dump out.json\n");
+  ASSERT_TRUE(script.ok()) << script.error();
+  ASSERT_EQ(script->size(), 7u);
+  const auto& c = *script;
+  EXPECT_EQ(c[0].verb, ScriptVerb::Tap);
+  EXPECT_EQ(c[0].at, 500000);
+  EXPECT_EQ(c[0].from.path, "UICanvas/MainMenu/SafeArea/btnPlay");
+  EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[1].verb, ScriptVerb::Drag);
+  EXPECT_EQ(c[1].from.path, "Scroll View/Viewport");  // paths may hold spaces
+  EXPECT_FLOAT_EQ(c[1].to.x, 100);
+  EXPECT_FLOAT_EQ(c[1].to.y, 200.5f);
+  EXPECT_EQ(c[1].duration, 250000);
+  EXPECT_FALSE(c[2].from.IsPath());
+  EXPECT_FLOAT_EQ(c[2].from.x, 10);
+  EXPECT_FLOAT_EQ(c[2].from.y, 20);
+  EXPECT_EQ(c[3].verb, ScriptVerb::KeyBack);
+  EXPECT_EQ(c[4].verb, ScriptVerb::Resize);
+  EXPECT_EQ(c[4].width, 960);
+  EXPECT_EQ(c[4].height, 540);
+  EXPECT_EQ(c[5].verb, ScriptVerb::Screenshot);
+  EXPECT_EQ(c[5].file, "out dir/shot.png");
+  EXPECT_EQ(c[6].verb, ScriptVerb::Dump);
+  EXPECT_EQ(c[6].at, 3250000);
+}
+
+TEST(ScriptParser, OrdersByTimeKeepingTextOrderForTies) {
+  auto script = ParseScript("AT 2 key back\nAT 1 tap A\nAT 1 tap B\nAT 0 tap C");
+  ASSERT_TRUE(script.ok());
+  ASSERT_EQ(script->size(), 4u);
+  EXPECT_EQ((*script)[0].from.path, "C");
+  EXPECT_EQ((*script)[1].from.path, "A");
+  EXPECT_EQ((*script)[2].from.path, "B");
+  EXPECT_EQ((*script)[3].verb, ScriptVerb::KeyBack);
+}
+
+TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
+  struct Case {
+    const char* text;
+  } cases[] = {
+      {"at 1 tap A"},             // keyword is upper case
+      {"AT x tap A"},             // bad time
+      {"AT -1 tap A"},            // negative time
+      {"AT 1 tap"},               // no path
+      {"AT 1 drag A 1,2"},        // no duration
+      {"AT 1 drag A 12 0.5"},     // end is not x,y
+      {"AT 1 drag 3,4 0.5"},      // no start
+      {"AT 1 key home"},          // only the back key
+      {"AT 1 resize 100"},        // no height
+      {"AT 1 resize 0x100"},      // zero width
+      {"AT 1 screenshot"},        // no file
+      {"AT 1 jump"},              // unknown verb
+  };
+  for (const Case& c : cases) {
+    auto script = ParseScript(std::string("AT 0 key back\n") + c.text + "\n");
+    ASSERT_FALSE(script.ok()) << c.text;
+    EXPECT_NE(script.error().find("line 2"), std::string::npos) << script.error();
+  }
+}
+
+TEST(ScriptParser, EmptyScriptHasNoCommands) {
+  auto script = ParseScript("\n# only comments\n  \n");
+  ASSERT_TRUE(script.ok());
+  EXPECT_TRUE(script->empty());
+}
+
+}  // namespace
+}  // namespace pel
