@@ -1,0 +1,283 @@
+// Software rasterizer (see rasterizer.h). Coverage is decided with integer edge functions on positions snapped
+// to 1/256 pixel; colours and texture coordinates are planes evaluated in 16.16 fixed point, stepped by exact
+// integer increments along each row, so a frame depends only on its draw list and textures.
+#include "platform/render/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace pel {
+namespace {
+
+constexpr int kSub = 256;  // sub-pixel steps per pixel
+
+inline std::uint32_t Div255(std::uint32_t x) {  // round(x / 255) for x <= 255 * 255
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  std::int64_t q = a / b;
+  if ((a % b != 0) && (a < 0)) --q;
+  return q;
+}
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+struct Edge {
+  std::int64_t dx, dy;  // b - a, fixed
+  std::int64_t ax, ay;
+  std::int64_t bias;    // 0 for top-left edges, 1 otherwise
+  // Value at the centre of pixel (x, y).
+  std::int64_t At(int x, int y) const {
+    std::int64_t px = static_cast<std::int64_t>(x) * kSub + kSub / 2;
+    std::int64_t py = static_cast<std::int64_t>(y) * kSub + kSub / 2;
+    return dx * (py - ay) - dy * (px - ax);
+  }
+};
+
+Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+  Edge e{bx - ax, by - ay, ax, ay, 1};
+  bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
+  e.bias = topLeft ? 0 : 1;
+  return e;
+}
+
+// An attribute plane a(x, y) = a0 + gx (x - x0) + gy (y - y0) in pixel units.
+struct Plane {
+  double a0 = 0, gx = 0, gy = 0, x0 = 0, y0 = 0;
+  std::int64_t FixedAt(double px, double py) const {
+    return std::llround((a0 + gx * (px - x0) + gy * (py - y0)) * 65536.0);
+  }
+  std::int64_t FixedStep() const { return std::llround(gx * 65536.0); }
+};
+
+Plane MakePlane(const double x[3], const double y[3], double a0, double a1, double a2) {
+  double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  Plane p;
+  p.a0 = a0;
+  p.x0 = x[0];
+  p.y0 = y[0];
+  p.gx = ((a1 - a0) * (y[2] - y[0]) - (a2 - a0) * (y[1] - y[0])) / area;
+  p.gy = ((a2 - a0) * (x[1] - x[0]) - (a1 - a0) * (x[2] - x[0])) / area;
+  return p;
+}
+
+inline std::uint8_t ClampChannel(std::int64_t fixed) {
+  std::int64_t v = (fixed + 32768) >> 16;
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+}
+
+inline void BlendPixel(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+  if (a == 0) return;
+  if (a == 255) {
+    d[0] = static_cast<std::uint8_t>(r);
+    d[1] = static_cast<std::uint8_t>(g);
+    d[2] = static_cast<std::uint8_t>(b);
+    d[3] = 255;
+    return;
+  }
+  std::uint32_t ia = 255 - a;
+  d[0] = static_cast<std::uint8_t>(Div255(r * a + d[0] * ia));
+  d[1] = static_cast<std::uint8_t>(Div255(g * a + d[1] * ia));
+  d[2] = static_cast<std::uint8_t>(Div255(b * a + d[2] * ia));
+  d[3] = static_cast<std::uint8_t>(a + Div255(d[3] * ia));
+}
+
+struct Sampler {
+  const Image* img = nullptr;
+  bool bilinear = false;
+  bool white = true;
+
+  // u, v in 16.16 texel units (u * width, v * height).
+  inline void Fetch(std::int64_t u, std::int64_t v, std::uint32_t out[4]) const {
+    const int w = img->width, h = img->height;
+    const std::uint8_t* px = img->pixels.data();
+    if (!bilinear) {
+      std::int64_t ix = std::clamp<std::int64_t>(u >> 16, 0, w - 1);
+      std::int64_t iy = std::clamp<std::int64_t>(v >> 16, 0, h - 1);
+      const std::uint8_t* t = px + (iy * w + ix) * 4;
+      out[0] = t[0];
+      out[1] = t[1];
+      out[2] = t[2];
+      out[3] = t[3];
+      return;
+    }
+    std::int64_t su = u - 32768, sv = v - 32768;  // texel centres
+    std::int64_t x0 = su >> 16, y0 = sv >> 16;
+    std::uint32_t fx = static_cast<std::uint32_t>((su >> 8) & 255);
+    std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 255);
+    std::int64_t x1 = std::clamp<std::int64_t>(x0 + 1, 0, w - 1);
+    std::int64_t y1 = std::clamp<std::int64_t>(y0 + 1, 0, h - 1);
+    x0 = std::clamp<std::int64_t>(x0, 0, w - 1);
+    y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
+    const std::uint8_t* a = px + (y0 * w + x0) * 4;
+    if (fx == 0 && fy == 0) {
+      out[0] = a[0];
+      out[1] = a[1];
+      out[2] = a[2];
+      out[3] = a[3];
+      return;
+    }
+    const std::uint8_t* b = px + (y0 * w + x1) * 4;
+    const std::uint8_t* c = px + (y1 * w + x0) * 4;
+    const std::uint8_t* d = px + (y1 * w + x1) * 4;
+    for (int k = 0; k < 4; ++k) {
+      std::uint32_t top = a[k] * (256 - fx) + b[k] * fx;
+      std::uint32_t bot = c[k] * (256 - fx) + d[k] * fx;
+      out[k] = (top * (256 - fy) + bot * fy + 32768) >> 16;
+    }
+  }
+};
+
+void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& vc, const Sampler& s,
+                  int clipX0, int clipY0, int clipX1, int clipY1, Image& target) {
+  const DrawVertex* v[3] = {&va, &vb, &vc};
+  std::int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y)) return;
+    double fx = std::clamp(static_cast<double>(v[i]->x), -1.0e6, 1.0e6);
+    double fy = std::clamp(static_cast<double>(v[i]->y), -1.0e6, 1.0e6);
+    X[i] = std::llround(fx * kSub);
+    Y[i] = std::llround(fy * kSub);
+  }
+  std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {  // make the winding positive; both windings are drawn
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(v[1], v[2]);
+  }
+  Edge e0 = MakeEdge(X[1], Y[1], X[2], Y[2]);
+  Edge e1 = MakeEdge(X[2], Y[2], X[0], Y[0]);
+  Edge e2 = MakeEdge(X[0], Y[0], X[1], Y[1]);
+
+  std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  // Pixels whose centre can be inside: centre = (i + 0.5) * kSub in [min, max].
+  int x0 = static_cast<int>(std::max<std::int64_t>(clipX0, CeilDiv(minX - kSub / 2, kSub)));
+  int x1 = static_cast<int>(std::min<std::int64_t>(clipX1 - 1, FloorDiv(maxX - kSub / 2, kSub)));
+  int y0 = static_cast<int>(std::max<std::int64_t>(clipY0, CeilDiv(minY - kSub / 2, kSub)));
+  int y1 = static_cast<int>(std::min<std::int64_t>(clipY1 - 1, FloorDiv(maxY - kSub / 2, kSub)));
+  if (x0 > x1 || y0 > y1) return;
+
+  double px[3], py[3];
+  for (int i = 0; i < 3; ++i) {
+    px[i] = static_cast<double>(X[i]) / kSub;
+    py[i] = static_cast<double>(Y[i]) / kSub;
+  }
+  const bool flatColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
+  Plane pc[4];
+  if (!flatColor) {
+    pc[0] = MakePlane(px, py, v[0]->color.r, v[1]->color.r, v[2]->color.r);
+    pc[1] = MakePlane(px, py, v[0]->color.g, v[1]->color.g, v[2]->color.g);
+    pc[2] = MakePlane(px, py, v[0]->color.b, v[1]->color.b, v[2]->color.b);
+    pc[3] = MakePlane(px, py, v[0]->color.a, v[1]->color.a, v[2]->color.a);
+  }
+  Plane pu, pv;
+  if (!s.white) {
+    double w = s.img->width, h = s.img->height;
+    pu = MakePlane(px, py, v[0]->u * w, v[1]->u * w, v[2]->u * w);
+    pv = MakePlane(px, py, v[0]->v * h, v[1]->v * h, v[2]->v * h);
+  }
+  const Rgba8 flat = v[0]->color;
+  const std::int64_t s0 = -e0.dy * kSub, s1 = -e1.dy * kSub, s2 = -e2.dy * kSub;
+  const Edge* edges[3] = {&e0, &e1, &e2};
+  const std::int64_t steps[3] = {s0, s1, s2};
+  const std::int64_t uStep = s.white ? 0 : pu.FixedStep();
+  const std::int64_t vStep = s.white ? 0 : pv.FixedStep();
+  std::int64_t cStep[4] = {0, 0, 0, 0};
+  if (!flatColor)
+    for (int k = 0; k < 4; ++k) cStep[k] = pc[k].FixedStep();
+
+  for (int y = y0; y <= y1; ++y) {
+    // The span of this row inside all three edges: e(x) = e(x0) + (x - x0) * step >= bias.
+    std::int64_t lo = x0, hi = x1;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      std::int64_t ev = edges[k]->At(x0, y);
+      std::int64_t need = edges[k]->bias - ev;  // (x - x0) * step >= need
+      std::int64_t st = steps[k];
+      if (st > 0) {
+        lo = std::max(lo, x0 + CeilDiv(need, st));
+      } else if (st < 0) {
+        hi = std::min(hi, x0 + FloorDiv(-need, -st));
+      } else if (need > 0) {
+        hi = lo - 1;
+      }
+    }
+    if (lo > hi) continue;
+    const double cy = y + 0.5, cx = static_cast<double>(lo) + 0.5;
+    std::int64_t u = 0, vv = 0;
+    if (!s.white) {
+      u = pu.FixedAt(cx, cy);
+      vv = pv.FixedAt(cx, cy);
+    }
+    std::int64_t c[4] = {0, 0, 0, 0};
+    if (!flatColor)
+      for (int k = 0; k < 4; ++k) c[k] = pc[k].FixedAt(cx, cy);
+    std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + lo) * 4];
+    for (std::int64_t x = lo; x <= hi; ++x, d += 4) {
+      std::uint32_t cr, cg, cb, ca;
+      if (flatColor) {
+        cr = flat.r;
+        cg = flat.g;
+        cb = flat.b;
+        ca = flat.a;
+      } else {
+        cr = ClampChannel(c[0]);
+        cg = ClampChannel(c[1]);
+        cb = ClampChannel(c[2]);
+        ca = ClampChannel(c[3]);
+        for (int k = 0; k < 4; ++k) c[k] += cStep[k];
+      }
+      if (s.white) {
+        BlendPixel(d, cr, cg, cb, ca);
+        continue;
+      }
+      std::uint32_t t[4];
+      s.Fetch(u, vv, t);
+      u += uStep;
+      vv += vStep;
+      BlendPixel(d, Div255(t[0] * cr), Div255(t[1] * cg), Div255(t[2] * cb), Div255(t[3] * ca));
+    }
+  }
+}
+
+}  // namespace
+
+void Rasterize(const DrawList& list, const TextureStore& textures, Image& target) {
+  if (target.width != list.width || target.height != list.height) target = Image(list.width, list.height);
+  target.Fill(list.clearColor);
+  if (target.Empty()) return;
+  for (const DrawCommand& cmd : list.commands) {
+    const Texture* tex = textures.Find(cmd.texture);
+    if (tex == nullptr || tex->image.Empty()) continue;
+    Sampler s;
+    s.img = &tex->image;
+    s.white = cmd.texture == kWhiteTexture;
+    s.bilinear = tex->filter == TextureFilter::Bilinear;
+    int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
+    if (!cmd.clip.IsFull()) {
+      cx0 = std::max(cx0, cmd.clip.x);
+      cy0 = std::max(cy0, cmd.clip.y);
+      cx1 = std::min(cx1, cmd.clip.x + cmd.clip.w);
+      cy1 = std::min(cy1, cmd.clip.y + cmd.clip.h);
+    }
+    if (cx0 >= cx1 || cy0 >= cy1) continue;
+    std::size_t end = std::min<std::size_t>(list.indices.size(),
+                                            static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount);
+    for (std::size_t i = cmd.firstIndex; i + 3 <= end; i += 3) {
+      std::uint32_t a = list.indices[i], b = list.indices[i + 1], c = list.indices[i + 2];
+      if (a >= list.vertices.size() || b >= list.vertices.size() || c >= list.vertices.size()) continue;
+      DrawTriangle(list.vertices[a], list.vertices[b], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
+    }
+  }
+}
+
+Image RasterizeToImage(const DrawList& list, const TextureStore& textures) {
+  Image img;
+  Rasterize(list, textures, img);
+  return img;
+}
+
+}  // namespace pel

@@ -1,0 +1,176 @@
+// Software rasterizer: coverage (top-left rule, shared edges, clipping), blending arithmetic and texture sampling.
+#include <gtest/gtest.h>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/rasterizer.h"
+
+namespace pel {
+namespace {
+
+int CountPixels(const Image& img, Rgba8 c) {
+  int n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) n += img.At(x, y) == c ? 1 : 0;
+  return n;
+}
+
+TEST(Rasterizer, QuadOnPixelGridCoversExactlyItsPixels) {
+  TextureStore tex;
+  DrawList list;
+  list.Reset(8, 6, kTransparent);
+  list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{1, 2, 3, 2}, RectF{0, 0, 1, 1}, Rgba8{255, 0, 0, 255});
+  Image img = RasterizeToImage(list, tex);
+  EXPECT_EQ(CountPixels(img, Rgba8{255, 0, 0, 255}), 6);
+  EXPECT_EQ(img.At(1, 2), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(img.At(3, 3), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(img.At(4, 3), kTransparent);
+  EXPECT_EQ(img.At(1, 4), kTransparent);
+}
+
+TEST(Rasterizer, SharedEdgesAreDrawnOnceWithNoGaps) {
+  // A translucent fan of triangles around an off-grid centre: every pixel of the square is blended exactly once.
+  TextureStore tex;
+  DrawList list;
+  list.Reset(10, 10, Rgba8{0, 0, 0, 255});
+  const Rgba8 half{255, 255, 255, 128};
+  DrawVertex c{5.3f, 4.7f, half, 0, 0};
+  DrawVertex corners[4] = {{0, 0, half, 0, 0}, {10, 0, half, 0, 0}, {10, 10, half, 0, 0}, {0, 10, half, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    DrawVertex tri[3] = {c, corners[i], corners[(i + 1) % 4]};
+    const std::uint32_t idx[3] = {0, 1, 2};
+    list.AddTriangles(kWhiteTexture, ClipRect::Full(), tri, 3, idx, 3);
+  }
+  Image img = RasterizeToImage(list, tex);
+  EXPECT_EQ(CountPixels(img, Rgba8{128, 128, 128, 255}), 100);
+}
+
+TEST(Rasterizer, BothWindingsDrawAndDegenerateTrianglesDoNot) {
+  TextureStore tex;
+  DrawList list;
+  list.Reset(4, 4, kTransparent);
+  const Rgba8 red{255, 0, 0, 255};
+  DrawVertex cw[3] = {{0, 0, red, 0, 0}, {4, 0, red, 0, 0}, {0, 4, red, 0, 0}};
+  DrawVertex ccw[3] = {{4, 4, red, 0, 0}, {4, 0, red, 0, 0}, {0, 4, red, 0, 0}};
+  DrawVertex flat[3] = {{0, 0, red, 0, 0}, {2, 2, red, 0, 0}, {4, 4, red, 0, 0}};
+  const std::uint32_t idx[3] = {0, 1, 2};
+  list.AddTriangles(kWhiteTexture, ClipRect::Full(), cw, 3, idx, 3);
+  list.AddTriangles(kWhiteTexture, ClipRect::Full(), ccw, 3, idx, 3);
+  list.AddTriangles(kWhiteTexture, ClipRect::Full(), flat, 3, idx, 3);
+  EXPECT_EQ(CountPixels(RasterizeToImage(list, tex), red), 16);
+}
+
+TEST(Rasterizer, ClipRectLimitsPixels) {
+  TextureStore tex;
+  DrawList list;
+  list.Reset(10, 10, kTransparent);
+  list.AddQuad(kWhiteTexture, ClipRect{2, 3, 4, 2}, RectF{0, 0, 10, 10}, RectF{0, 0, 1, 1}, kWhite);
+  Image img = RasterizeToImage(list, tex);
+  EXPECT_EQ(CountPixels(img, kWhite), 8);
+  EXPECT_EQ(img.At(2, 3), kWhite);
+  EXPECT_EQ(img.At(5, 4), kWhite);
+  EXPECT_EQ(img.At(6, 4), kTransparent);
+  EXPECT_EQ(ClipRect({0, 0, 5, 5}).Intersect(ClipRect{3, 3, 5, 5}), (ClipRect{3, 3, 2, 2}));
+  EXPECT_EQ(ClipRect::Full().Intersect(ClipRect{1, 2, 3, 4}), (ClipRect{1, 2, 3, 4}));
+}
+
+TEST(Rasterizer, StraightAlphaOverBlendTable) {
+  struct Case {
+    Rgba8 dst, src, want;
+  };
+  // rgb = src * a + dst * (1 - a), alpha = a + dst.a * (1 - a), rounded to nearest.
+  const Case cases[] = {
+      {{0, 0, 255, 255}, {255, 0, 0, 128}, {128, 0, 127, 255}},
+      {{0, 0, 0, 0}, {255, 255, 255, 64}, {64, 64, 64, 64}},
+      {{10, 20, 30, 100}, {200, 100, 50, 255}, {200, 100, 50, 255}},
+      {{10, 20, 30, 100}, {200, 100, 50, 0}, {10, 20, 30, 100}},
+      {{100, 100, 100, 200}, {0, 0, 0, 51}, {80, 80, 80, 211}},
+  };
+  TextureStore tex;
+  for (const Case& c : cases) {
+    DrawList list;
+    list.Reset(1, 1, c.dst);
+    list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{0, 0, 1, 1}, RectF{0, 0, 1, 1}, c.src);
+    EXPECT_EQ(RasterizeToImage(list, tex).At(0, 0), c.want)
+        << int(c.src.r) << "," << int(c.src.a) << " over " << int(c.dst.r) << "," << int(c.dst.a);
+  }
+}
+
+TEST(Rasterizer, VertexColourModulatesTexel) {
+  TextureStore tex;
+  Image texel(1, 1, Rgba8{200, 100, 50, 255});
+  TextureId id = tex.Add(texel, TextureFilter::Nearest);
+  DrawList list;
+  list.Reset(1, 1, kTransparent);
+  list.AddQuad(id, ClipRect::Full(), RectF{0, 0, 1, 1}, RectF{0, 0, 1, 1}, Rgba8{255, 128, 0, 255});
+  EXPECT_EQ(RasterizeToImage(list, tex).At(0, 0), (Rgba8{200, 50, 0, 255}));
+}
+
+TEST(Rasterizer, NearestAndBilinearSampling) {
+  TextureStore tex;
+  Image two(2, 1);
+  two.Set(0, 0, Rgba8{0, 0, 0, 255});
+  two.Set(1, 0, Rgba8{255, 255, 255, 255});
+  TextureId nearest = tex.Add(two, TextureFilter::Nearest);
+  TextureId bilinear = tex.Add(two, TextureFilter::Bilinear);
+  DrawList list;
+  list.Reset(4, 2, kTransparent);
+  list.AddQuad(nearest, ClipRect::Full(), RectF{0, 0, 4, 1}, RectF{0, 0, 1, 1}, kWhite);
+  list.AddQuad(bilinear, ClipRect::Full(), RectF{0, 1, 4, 1}, RectF{0, 0, 1, 1}, kWhite);
+  Image img = RasterizeToImage(list, tex);
+  const int nearestWant[4] = {0, 0, 255, 255};
+  // Pixel centres 0.125, 0.375, 0.625, 0.875 of the width = texel coordinates 0.25, 0.75, 1.25, 1.75 (edges clamp).
+  const int bilinearWant[4] = {0, 64, 191, 255};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(img.At(x, 0).r, nearestWant[x]) << x;
+    EXPECT_EQ(img.At(x, 1).r, bilinearWant[x]) << x;
+  }
+}
+
+TEST(Rasterizer, GradientInterpolatesVertexColours) {
+  TextureStore tex;
+  DrawList list;
+  list.Reset(4, 1, kTransparent);
+  const Rgba8 black{0, 0, 0, 255}, white{255, 255, 255, 255};
+  DrawVertex c[4] = {{0, 0, black, 0, 0}, {4, 0, white, 1, 0}, {4, 1, white, 1, 1}, {0, 1, black, 0, 1}};
+  list.AddQuad(kWhiteTexture, ClipRect::Full(), c);
+  Image img = RasterizeToImage(list, tex);
+  const int want[4] = {32, 96, 159, 223};  // 255 * (x + 0.5) / 4
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(img.At(x, 0).r, want[x]) << x;
+}
+
+TEST(DrawList, MergesRunsAndSplitsOnTextureOrClipChange) {
+  DrawList list;
+  list.Reset(10, 10, kTransparent);
+  list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{0, 0, 1, 1}, RectF{0, 0, 1, 1}, kWhite);
+  list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{1, 0, 1, 1}, RectF{0, 0, 1, 1}, kWhite);
+  list.AddQuad(7, ClipRect::Full(), RectF{2, 0, 1, 1}, RectF{0, 0, 1, 1}, kWhite);
+  list.AddQuad(7, ClipRect{0, 0, 5, 5}, RectF{3, 0, 1, 1}, RectF{0, 0, 1, 1}, kWhite);
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].indexCount, 12u);
+  EXPECT_EQ(list.commands[1].firstIndex, 12u);
+  EXPECT_EQ(list.commands[2].firstIndex, 18u);
+  EXPECT_EQ(list.indices[12], 8u);  // absolute vertex index of the third quad's first corner
+  EXPECT_EQ(list.vertices.size(), 16u);
+}
+
+TEST(TextureStore, IdsVersionsAndWhiteTexture) {
+  TextureStore s;
+  ASSERT_NE(s.Find(kWhiteTexture), nullptr);
+  EXPECT_EQ(s.Find(kWhiteTexture)->image.At(0, 0), kWhite);
+  auto g0 = s.Generation();
+  TextureId id = s.Add(Image(2, 2, kWhite), TextureFilter::Nearest);
+  EXPECT_NE(id, kWhiteTexture);
+  EXPECT_GT(s.Generation(), g0);
+  EXPECT_EQ(s.Find(id)->version, 1u);
+  EXPECT_TRUE(s.Update(id, Image(3, 1)));
+  EXPECT_EQ(s.Find(id)->version, 2u);
+  EXPECT_EQ(s.Find(id)->image.width, 3);
+  EXPECT_FALSE(s.Update(999, Image(1, 1)));
+  s.Remove(id);
+  s.Remove(kWhiteTexture);
+  EXPECT_EQ(s.Find(id), nullptr);
+  EXPECT_NE(s.Find(kWhiteTexture), nullptr);
+}
+
+}  // namespace
+}  // namespace pel
