@@ -1,0 +1,185 @@
+// Folder locations, path joining, the file operations and the atomic write under a killed process.
+#include "platform/storage/files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/base/prng.h"
+#include "temp_folder.h"
+
+namespace pel {
+namespace {
+
+using testing::Child;
+using testing::TempFolder;
+
+// Restores the environment variables and folder overrides a test changes.
+class FolderEnv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+      const char* old = std::getenv(v);
+      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
+    }
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+    Files::SetPersistentDataPath("");
+    Files::SetTemporaryCachePath("");
+    Files::SetStreamingAssetsPath("");
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FolderEnv, PersistentAndCacheFoldersFollowXdgAndOverrides) {
+  ::setenv("HOME", "/home/player", 1);
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(Files::PersistentDataPath(), "/home/player/.local/share/pelmora");
+  EXPECT_EQ(Files::TemporaryCachePath(), "/home/player/.cache/pelmora");
+  ::setenv("XDG_DATA_HOME", "/xdg/data/", 1);
+  ::setenv("XDG_CACHE_HOME", "/xdg/cache", 1);
+  EXPECT_EQ(Files::PersistentDataPath(), "/xdg/data/pelmora");
+  EXPECT_EQ(Files::TemporaryCachePath(), "/xdg/cache/pelmora");
+  // The settings database is beside the folder, never inside it.
+  EXPECT_EQ(Files::SettingsStorePath(), "/xdg/data/pelmora-settings.sqlite3");
+
+  Files::SetPersistentDataPath("/games/run1/");
+  EXPECT_EQ(Files::PersistentDataPath(), "/games/run1");
+  EXPECT_EQ(Files::SettingsStorePath(), "/games/run1-settings.sqlite3");
+  EXPECT_EQ(Files::TemporaryCachePath(), "/games/run1-cache");
+  Files::SetTemporaryCachePath("/tmp/c");
+  EXPECT_EQ(Files::TemporaryCachePath(), "/tmp/c");
+  Files::SetStreamingAssetsPath("/build/streaming_assets");
+  EXPECT_EQ(Files::StreamingAssetsPath(), "/build/streaming_assets");
+}
+
+TEST(Files, JoinUsesOneSlash) {
+  struct Case {
+    const char *a, *b, *want;
+  } cases[] = {
+      {"a", "b", "a/b"},   {"a/", "b", "a/b"}, {"a", "/b", "a/b"}, {"a//", "//b/c", "a/b/c"},
+      {"", "b", "b"},      {"a", "", "a"},     {"/", "b", "/b"},   {"/data/p", "Levels/5.xml", "/data/p/Levels/5.xml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Files::Join(c.a, c.b), c.want) << c.a << " + " << c.b;
+}
+
+TEST(Files, WriteReadAndKeepThePreviousCopy) {
+  TempFolder dir;
+  const std::string path = dir / "UserData.xml";
+  EXPECT_FALSE(Files::ReadBytes(path).has_value());
+  ASSERT_TRUE(Files::WriteAtomic(path, "first").ok());
+  EXPECT_FALSE(Files::FileExists(Files::BackupPath(path)));
+  ASSERT_TRUE(Files::WriteAtomic(path, "second").ok());
+  EXPECT_EQ(Files::ReadBytes(path), "second");
+  EXPECT_EQ(Files::ReadBytes(path + ".bak"), "first");
+  EXPECT_FALSE(Files::FileExists(path + ".tmp"));
+  ASSERT_TRUE(Files::WriteAtomic(path, "third", /*keepPrevious=*/false).ok());
+  EXPECT_EQ(Files::ReadBytes(path), "third");
+  EXPECT_EQ(Files::ReadBytes(path + ".bak"), "first");
+
+  // Text reads drop a UTF-8 byte-order mark; byte reads keep everything, NULs included.
+  ASSERT_TRUE(Files::WriteAtomic(dir / "t.xml", "\xEF\xBB\xBF<Resources/>").ok());
+  EXPECT_EQ(Files::ReadText(dir / "t.xml"), "<Resources/>");
+  EXPECT_EQ(Files::ReadBytes(dir / "t.xml")->size(), 15u);
+  const std::string binary("a\0b\xff", 4);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "b.bin", binary).ok());
+  EXPECT_EQ(Files::ReadBytes(dir / "b.bin"), binary);
+
+  // A missing folder is an error, reported, with nothing left behind.
+  Status st = Files::WriteAtomic(dir / "no/such/x.xml", "x");
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.error().find("no/such"), std::string::npos);
+  EXPECT_FALSE(Files::ReadBytes(dir / "no")); // a folder is not a file
+}
+
+TEST(Files, FoldersListDeleteAndMove) {
+  TempFolder dir;
+  const std::string root = dir / "p";
+  ASSERT_TRUE(Files::CreateDirectory(root + "/Levels/Pack").ok());
+  ASSERT_TRUE(Files::CreateDirectory(root + "/Levels").ok());  // already there
+  ASSERT_TRUE(Files::CreateDirectory(root + "/RotateLevels").ok());
+  ASSERT_TRUE(Files::WriteAtomic(root + "/Levels/2.xml", "2").ok());
+  ASSERT_TRUE(Files::WriteAtomic(root + "/Levels/10.xml", "10").ok());
+  ASSERT_TRUE(Files::WriteAtomic(root + "/Levels/Pack/1.xml", "p1").ok());
+  ASSERT_TRUE(Files::WriteAtomic(root + "/a.txt", "a").ok());
+
+  EXPECT_EQ(Files::ListFiles(root + "/Levels"),
+            (std::vector<std::string>{root + "/Levels/10.xml", root + "/Levels/2.xml"}));
+  EXPECT_EQ(Files::ListDirectories(root), (std::vector<std::string>{root + "/Levels", root + "/RotateLevels"}));
+  EXPECT_EQ(Files::ListFiles(root), (std::vector<std::string>{root + "/a.txt"}));
+  EXPECT_TRUE(Files::ListFiles(root + "/missing").empty());
+  EXPECT_FALSE(Files::CreateDirectory(root + "/a.txt/x").ok());
+
+  // Move refuses to replace unless asked; folders move whole.
+  EXPECT_FALSE(Files::Move(root + "/Levels/2.xml", root + "/Levels/10.xml").ok());
+  EXPECT_EQ(Files::ReadBytes(root + "/Levels/10.xml"), "10");
+  EXPECT_TRUE(Files::Move(root + "/Levels/2.xml", root + "/Levels/10.xml", true).ok());
+  EXPECT_EQ(Files::ReadBytes(root + "/Levels/10.xml"), "2");
+  EXPECT_FALSE(Files::FileExists(root + "/Levels/2.xml"));
+  EXPECT_TRUE(Files::Move(root + "/Levels/Pack", root + "/MasterLevels").ok());
+  EXPECT_EQ(Files::ReadBytes(root + "/MasterLevels/1.xml"), "p1");
+  EXPECT_FALSE(Files::Move(root + "/nothing", root + "/x").ok());
+  EXPECT_FALSE(Files::Move(root + "/a.txt", root + "/RotateLevels", true).ok());
+
+  EXPECT_TRUE(Files::DeleteFile(root + "/a.txt").ok());
+  EXPECT_TRUE(Files::DeleteFile(root + "/a.txt").ok());  // already gone
+  EXPECT_FALSE(Files::FileExists(root + "/a.txt"));
+  EXPECT_TRUE(Files::DeleteDirectory(root + "/Levels").ok());
+  EXPECT_FALSE(Files::DirectoryExists(root + "/Levels"));
+  EXPECT_TRUE(Files::DeleteDirectory(root + "/Levels").ok());
+  EXPECT_TRUE(Files::DirectoryExists(root + "/MasterLevels"));
+}
+
+// Content of version v: a header naming v, then a body that depends on v, so that a mix of two
+// versions or a cut file is detected.
+std::string Version(int v) {
+  std::string s = "v=" + std::to_string(v) + ";";
+  s.resize(256 * 1024, static_cast<char>('A' + v % 23));
+  s.back() = '#';
+  return s;
+}
+
+bool IsWholeVersion(const std::string& bytes) {
+  if (bytes.rfind("v=", 0) != 0) return false;
+  int v = std::atoi(bytes.c_str() + 2);
+  return bytes == Version(v);
+}
+
+TEST(Files, AtomicWriteUnderKillLeavesOldOrNewFileWhole) {
+  Prng prng(20240501);
+  for (int round = 0; round < 12; ++round) {
+    TempFolder dir;
+    const std::string path = dir / "UserData.xml";
+    ASSERT_TRUE(Files::WriteAtomic(path, Version(0)).ok());
+    Child child([&](int fd) {
+      Child::Signal(fd);
+      for (int v = 1;; ++v) Files::WriteAtomic(path, Version(v));
+    });
+    ASSERT_TRUE(child.WaitForSignal());
+    std::this_thread::sleep_for(std::chrono::microseconds(prng.Range(0, 40000)));
+    ASSERT_TRUE(child.KillAndWait());
+
+    auto now = Files::ReadBytes(path);
+    ASSERT_TRUE(now.has_value()) << "round " << round;
+    EXPECT_TRUE(IsWholeVersion(*now)) << "round " << round << ": " << now->substr(0, 12);
+    if (auto bak = Files::ReadBytes(Files::BackupPath(path))) {
+      EXPECT_TRUE(IsWholeVersion(*bak)) << "round " << round;
+    }
+    // A write after the kill works normally (a left-over temporary file is simply replaced).
+    ASSERT_TRUE(Files::WriteAtomic(path, Version(99)).ok());
+    EXPECT_EQ(*Files::ReadBytes(path), Version(99));
+  }
+}
+
+}  // namespace
+}  // namespace pel
