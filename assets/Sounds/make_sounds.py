@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+# Makes the game's short interface sounds and music loops as small 16-bit mono WAV files.
+# Run it from anywhere; it writes next to itself. The output is deterministic (no randomness),
+# so re-running it reproduces the committed files byte for byte.
+import math
+import os
+import struct
+import wave
+
+RATE = 11025
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def note(freq, seconds, volume=0.4, attack=0.005, release=0.05, harmonics=(1.0, 0.3, 0.1)):
+    n = int(RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / attack) if attack > 0 else 1.0
+        tail = seconds - t
+        if tail < release:
+            env *= max(0.0, tail / release)
+        s = sum(a * math.sin(2 * math.pi * freq * (k + 1) * t) for k, a in enumerate(harmonics))
+        out.append(volume * env * s / sum(harmonics))
+    return out
+
+
+def silence(seconds):
+    return [0.0] * int(RATE * seconds)
+
+
+def mix(*tracks):
+    n = max(len(t) for t in tracks)
+    return [sum(t[i] for t in tracks if i < len(t)) for i in range(n)]
+
+
+def melody(freqs, beat, volume):
+    out = []
+    for f in freqs:
+        out += note(f, beat, volume, attack=0.01, release=beat * 0.4) if f else silence(beat)
+    return out
+
+
+def write(name, samples):
+    path = os.path.join(HERE, name + ".wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
+
+
+def hz(semitones_from_a4):
+    return 440.0 * 2 ** (semitones_from_a4 / 12)
+
+
+C5, D5, E5, G5, A5, C6 = (hz(x) for x in (3, 5, 7, 10, 12, 15))
+C4, F4, G4, A4 = (hz(x) for x in (-9, -4, -2, 0))
+
+write("ButtonTap", note(hz(15), 0.06, 0.5, release=0.04))
+write("CloseButton", note(hz(8), 0.06, 0.5, release=0.04) + note(hz(3), 0.06, 0.5, release=0.04))
+write("OpponentFoundDing", note(hz(19), 0.5, 0.45, release=0.45, harmonics=(1.0, 0.5, 0.25, 0.12)))
+write("MainMenuMusic", mix(melody([C5, E5, G5, E5, A5, G5, E5, D5], 0.5, 0.25),
+                           melody([C4, C4, F4, F4, A4, A4, G4, G4], 0.5, 0.15)))
+write("GameplayMusic", mix(melody([E5, G5, A5, G5, E5, D5, C5, D5], 0.5, 0.2),
+                           melody([C4, G4, F4, G4, C4, G4, F4, G4], 0.5, 0.12)))
+write("MatchMusic", mix(melody([A5, G5, E5, G5, A5, C6, A5, G5], 0.25, 0.22) * 2,
+                        melody([A4, A4, F4, F4, G4, G4, A4, A4], 0.5, 0.14)))
+write("LevelCompleteMusic", melody([C5, E5, G5, C6, 0, G5, C6], 0.25, 0.3) + note(C6, 0.75, 0.3, release=0.6))
