@@ -7,15 +7,17 @@
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/storage/settings_store.h"
+#include "state/settings_keys.h"
 
 namespace pel {
 namespace {
 
 constexpr std::string_view kTag = "SessionManager";
-constexpr std::string_view kCurrentSessionCount = "currentSessionCount";
-constexpr std::string_view kSessionLastOpenedTime = "SessionLastOpenedTime";
-constexpr std::string_view kSessionLastClosedTime = "SessionLastClosedTime";
-constexpr std::string_view kSessionPauseTime = "SessionPauseTime";
+using keys::currentSessionCount;
+using keys::SessionLastClosedTime;
+using keys::SessionLastOpenedTime;
+using keys::SessionPauseTime;
+using keys::SessionDayKey;
 
 Micros Between(const CivilTime& a, const CivilTime& b) { return (TicksFromCivil(b) - TicksFromCivil(a)) / 10; }
 
@@ -35,10 +37,6 @@ std::optional<CivilTime> DecodeSessionMoment(std::string_view text, std::int64_t
   if (binary->kind != TimeKind::Unspecified) ticks += utcOffsetSeconds * kTicksPerSecond;
   if (ticks < 0 || ticks > kMaxTicks) return std::nullopt;
   return CivilFromTicks(ticks);
-}
-
-std::string SessionDayKey(int year, int dayOfYear) {
-  return "SD" + std::to_string(year) + std::to_string(dayOfYear);
 }
 
 // ---- SessionCounter ----
@@ -68,24 +66,24 @@ int SessionCounter::ReadCount(std::string_view key) const {
 }
 
 void SessionCounter::Start(const DeviceMoment& now) {
-  settings_.DeleteKey(kSessionPauseTime);
+  settings_.DeleteKey(SessionPauseTime);
   NewSession(now, true, 0);
 }
 
 void SessionCounter::NewSession(const DeviceMoment& now, bool isLaunch, Micros background) {
-  const int count = ReadCount(kCurrentSessionCount) + 1;
+  const int count = ReadCount(currentSessionCount) + 1;
   if (hooks.OnSessionUpdate) hooks.OnSessionUpdate(count);
 
   Micros lastLength = 0;
-  const auto closed = ReadMoment(kSessionLastClosedTime, now.utcOffsetSeconds);
-  const auto opened = ReadMoment(kSessionLastOpenedTime, now.utcOffsetSeconds);
+  const auto closed = ReadMoment(SessionLastClosedTime, now.utcOffsetSeconds);
+  const auto opened = ReadMoment(SessionLastOpenedTime, now.utcOffsetSeconds);
   if (closed && opened) {
     lastLength = Between(*opened, *closed);
     if (DayOfYear(*closed) != DayOfYear(now.local)) settings_.DeleteKey(SessionDayKey(closed->year, DayOfYear(*closed)));
   }
 
-  settings_.SetString(kSessionLastOpenedTime, EncodeSessionMoment(now));
-  settings_.SetInt(kCurrentSessionCount, count);
+  settings_.SetString(SessionLastOpenedTime, EncodeSessionMoment(now));
+  settings_.SetInt(currentSessionCount, count);
 
   const std::string dayKey = SessionDayKey(now.local.year, DayOfYear(now.local));
   const int today = ReadCount(dayKey);
@@ -99,30 +97,30 @@ void SessionCounter::NewSession(const DeviceMoment& now, bool isLaunch, Micros b
 
 void SessionCounter::Pause(const DeviceMoment& now) {
   const std::string text = EncodeSessionMoment(now);
-  settings_.SetString(kSessionPauseTime, text);
-  settings_.SetString(kSessionLastClosedTime, text);
+  settings_.SetString(SessionPauseTime, text);
+  settings_.SetString(SessionLastClosedTime, text);
 }
 
 std::optional<Micros> SessionCounter::ResumeCheck(const DeviceMoment& now) {
-  if (!settings_.HasKey(kSessionPauseTime)) return std::nullopt;
-  const auto paused = ReadMoment(kSessionPauseTime, now.utcOffsetSeconds);
+  if (!settings_.HasKey(SessionPauseTime)) return std::nullopt;
+  const auto paused = ReadMoment(SessionPauseTime, now.utcOffsetSeconds);
   if (!paused) {
-    settings_.DeleteKey(kSessionPauseTime);
+    settings_.DeleteKey(SessionPauseTime);
     return std::nullopt;
   }
   const Micros background = Between(*paused, now.local);
   if (background >= kBackgroundSessionTerminationTime) NewSession(now, false, background);
   if (background >= kAdsExpirySession && hooks.OnAdsExpire) hooks.OnAdsExpire();
-  settings_.DeleteKey(kSessionPauseTime);
+  settings_.DeleteKey(SessionPauseTime);
   return background;
 }
 
 void SessionCounter::Close(const DeviceMoment& now) {
-  settings_.SetString(kSessionLastClosedTime, EncodeSessionMoment(now));
+  settings_.SetString(SessionLastClosedTime, EncodeSessionMoment(now));
 }
 
 Micros SessionCounter::CurrentSessionLength(const DeviceMoment& now) const {
-  const auto opened = ReadMoment(kSessionLastOpenedTime, now.utcOffsetSeconds);
+  const auto opened = ReadMoment(SessionLastOpenedTime, now.utcOffsetSeconds);
   return opened ? Between(*opened, now.local) : 0;
 }
 

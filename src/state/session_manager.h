@@ -37,9 +37,6 @@ std::string EncodeSessionMoment(const DeviceMoment& m);
 // text is not a decimal 64-bit number or not a valid binary date-time.
 std::optional<CivilTime> DecodeSessionMoment(std::string_view text, std::int64_t utcOffsetSeconds);
 
-// "SD" + year + day of the year, without padding (day 45 of 2024 gives "SD202445").
-std::string SessionDayKey(int year, int dayOfYear);
-
 class SessionCounter {
  public:
   static constexpr Micros kBackgroundSessionTerminationTime = 120 * kMicrosPerSecond;

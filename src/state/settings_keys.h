@@ -15,4 +15,23 @@ namespace pel::keys {
 // A built key:
 //   inline std::string SessionDayKey(int year, int dayOfYear);   // "SD" + year + day, no padding
 
+// Sessions (state/session_manager).
+inline constexpr std::string_view currentSessionCount = "currentSessionCount";
+inline constexpr std::string_view SessionLastOpenedTime = "SessionLastOpenedTime";
+inline constexpr std::string_view SessionLastClosedTime = "SessionLastClosedTime";
+inline constexpr std::string_view SessionPauseTime = "SessionPauseTime";
+// Sessions started on a day: "SD" + year + day of the year, no padding ("SD202445").
+inline std::string SessionDayKey(int year, int dayOfYear) {
+  return "SD" + std::to_string(year) + std::to_string(dayOfYear);
+}
+
+// Sound switches (shell/audio_manager), stored inverted: 0 = on, 1 = off.
+inline constexpr std::string_view isSoundEnabled = "isSoundEnabled";
+inline constexpr std::string_view isMusicEnabled = "isMusicEnabled";
+inline constexpr std::string_view isVibrateEnabled = "isVibrateEnabled";
+
+// Language (shell/locale_manager).
+inline constexpr std::string_view CurrentLanguage = "CurrentLanguage";
+inline constexpr std::string_view DefaultLanguage = "DefaultLanguage";
+
 }  // namespace pel::keys

@@ -9,6 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/storage/settings_store.h"
 #include "state/session_manager.h"
+#include "state/settings_keys.h"
 
 namespace pel {
 namespace {
@@ -66,8 +67,8 @@ TEST(SessionMomentTest, RejectsTextThatIsNotAMoment) {
 }
 
 TEST(SessionMomentTest, DayKeyHasNoPadding) {
-  EXPECT_EQ(SessionDayKey(2024, 45), "SD202445");
-  EXPECT_EQ(SessionDayKey(2024, 5), "SD20245");
+  EXPECT_EQ(keys::SessionDayKey(2024, 45), "SD202445");
+  EXPECT_EQ(keys::SessionDayKey(2024, 5), "SD20245");
 }
 
 TEST_F(SessionCounterTest, FirstLaunchEver) {
