@@ -1,0 +1,55 @@
+// The game's process-wide settings table: default level counts, developer switches, run-time flags
+// shared across screens, the hard Classic levels, the shared routine waits and the short button delay;
+// plus en-US decimal parsing. Holds no files and talks to no service.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/base/result.h"
+
+namespace pel {
+
+class Constants {
+ public:
+  // ---- The short delay between a button press and its action, in seconds ----
+  static inline float _methodInvokeDelay = 0.2f;
+  static float MethodInvokeDelay() { return _methodInvokeDelay; }
+
+  // ---- Developer switches and run-time flags (changed only by their owners) ----
+  static inline bool difficultyGUI = false;           // developer display of dynamic difficulty
+  static inline bool isAIPlayer = false;              // the current match is against the computer
+  static inline bool isGamePause = false;             // the level clock is held
+  static inline bool IsEpisodeAvailable = true;       // the level map exists
+  static inline bool IsFacebookAvailable = true;      // social login is offered
+  static inline bool IsDailyRewardLocalTime = false;  // daily clocks use the device clock
+
+  // ---- Lowest level counts per mode and the match pools ----
+  static constexpr int DefaultLevelClassic = 1600;
+  static constexpr int DefaultLevelRotate = 4;
+  static constexpr int DefaultLevelMaster = 1000;
+  static constexpr int DefaultLevelDailyChalleng = 100;
+  static constexpr int DefaultLevelMultiplayer_Easy = 75;
+  static constexpr int DefaultLevelMultiplayer_Medium = 125;
+  static constexpr int DefaultLevelMultiplayer_Hard = 150;
+  // The last Classic level with difficulty-slot variants.
+  static constexpr int LastDDLevelNo = 890;
+
+  // Classic levels always served from the ordinary level folder, never from a difficulty slot. Kept as
+  // data (the steps are irregular); only membership matters.
+  static const std::array<int, 209> ClassicHardLevel;
+  static bool IsClassicHardLevel(int level);
+
+  // Restores every flag and the button delay to its start value (the values above).
+  static void ResetToDefaults();
+
+  // Parses a decimal number in the en-US form ("." as decimal point, "," between thousands, optional
+  // exponent) whatever the process locale. Text that is not a number is an error for the caller.
+  static Result<float> FloatParseHandle(std::string_view text);
+
+  // Fixes the process's number formatting to the invariant form, so that C and C++ library printing and
+  // parsing of numbers (and dates) use "." whatever the device language. The creation step of the
+  // Constants component calls it; it may also be called directly before anything is parsed.
+  static void FixNumberCulture();
+};
+
+}  // namespace pel

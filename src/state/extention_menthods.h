@@ -1,0 +1,49 @@
+// Helpers every subsystem reaches: the window open/close hooks the window stack calls, parsing with a
+// default, dictionary and object-tree helpers. The sound shortcuts are not here: they need the sound
+// switches, which live above this layer with the interface sounds.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/base/datetime.h"
+#include "platform/base/result.h"
+
+namespace pel {
+
+class ExtentionMenthods {
+ public:
+  // ---- Parsing with a default (en-US; none or malformed text gives `defaultValue`) ----
+
+  // Integer text: white space and one sign allowed; no group separators ("1,000" is malformed).
+  static int TryParseInt(std::optional<std::string_view> text, int defaultValue);
+  // Decimal text: "." decimal point, "," between thousands, exponent; non-finite results are malformed.
+  static double TryParseDouble(std::optional<std::string_view> text, double defaultValue);
+  static float TryParseFloat(std::optional<std::string_view> text, float defaultValue);
+  // The en-US general date ("M/d/yyyy h:mm:ss tt", also "yyyy/M/d ...").
+  static CivilTime TryParseDateTime(std::optional<std::string_view> text, CivilTime defaultValue);
+
+  // ---- Dictionaries ----
+
+  // Sets the value of `key`, adding the key when absent.
+  template <class Table, class Key, class Value>
+  static void AddOrUpdate(Table& table, Key&& key, Value&& value) {
+    table.insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
+  }
+
+  // Adds every pair of `source` to `target` in the source's order. A key already in `target` stops the
+  // add with an error; the pairs before it stay added.
+  template <class Target, class Source>
+  static Status AddRange(Target& target, const Source& source) {
+    for (const auto& [key, value] : source) {
+      if (!target.emplace(key, value).second) {
+        return Status::Fail("An item with the same key has already been added");
+      }
+    }
+    return Status::Ok();
+  }
+};
+
+}  // namespace pel
