@@ -1,6 +1,10 @@
 // String-table building, the language list, placeholder replacement and the device-language code.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "shell/locale_table.h"
 
 namespace pel {
@@ -88,6 +92,48 @@ TEST(LocaleTableTest, VideoTextPosition) {
   EXPECT_EQ(LocaleVideoTextX("EN"), 70);
   EXPECT_EQ(LocaleVideoTextX("ZHsi"), 130);
   EXPECT_EQ(LocaleVideoTextX("DE"), 40);
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+std::string ReadLocaleAsset(const std::string& name) {
+  std::ifstream in(std::string(PELMORA_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every shipped language has a well-formed table with exactly the ids of the English one, and the
+// English one has every id the game's screens ask for.
+TEST(LocaleAssetsTest, ShippedTablesAreCompleteAndAgree) {
+  auto list = ParseLocaleData(ReadLocaleAsset("Locale.json"));
+  ASSERT_TRUE(list.ok()) << list.error();
+  ASSERT_GE(list->LocaleManagerData.size(), 2u);
+  EXPECT_EQ(list->LocaleManagerData[0].languageName, "English");
+  auto english = BuildLocaleTableFromText(ReadLocaleAsset("Locales/strings-EN.xml"));
+  ASSERT_TRUE(english.ok()) << english.error();
+  for (const char* id : {"txt_quitTitle", "txt_quitMessage", "txt_yes", "txt_no", "txt_play", "txt_pause",
+                         "txt_resume", "txt_home", "txt_level", "txt_resolutionAlert", "txtUserId", "txt_version",
+                         "txtShare_GeneralShare1", "txtShare_GeneralShare2", "txt_gamename", "txt_addCoin",
+                         "txt_coinsCredited", "txtFreeCaps", "txtClassicCaps", "txt_RotateCap", "txt_Mastermode",
+                         "txt_dailyChallenge", "txt_levelNo", "txtYou", "txtKVTHelp1", "txtKVTHelp5",
+                         "txtStuckShareHdr", "txtStuckShareDesc"}) {
+    const std::string* text = english->Find(id);
+    EXPECT_TRUE(text && !text->empty()) << id;
+  }
+  for (const Locale& l : list->LocaleManagerData) {
+    SCOPED_TRACE(l.languageName);
+    auto table = BuildLocaleTableFromText(ReadLocaleAsset(StringTableResourceName(l.languageLocale) + ".xml"));
+    ASSERT_TRUE(table.ok()) << table.error();
+    ASSERT_EQ(table->size(), english->size());
+    for (const auto& [id, text] : english->entries()) {
+      const std::string* other = table->Find(id);
+      ASSERT_TRUE(other) << id;
+      EXPECT_EQ(other->find("###") != std::string::npos, text.find("###") != std::string::npos) << id;
+    }
+  }
 }
 
 }  // namespace
