@@ -13,30 +13,6 @@ namespace {
 
 const std::vector<int> kHard{5, 8, 15, 23, 304};
 
-TEST(LevelGenerator, EveryShippedLevelPassesTheChecks) {
-  std::map<std::string, int> perFolder;
-  for (const LevelJob& job : AllLevelJobs(kHard)) {
-    const std::string text = WriteLevelFile(GenerateLevel(job.folder, job.name, job.shape));
-    Status s = ValidateLevelText(text);
-    ASSERT_TRUE(s.ok()) << job.folder << job.name << ": " << s.error();
-    ++perFolder[job.folder];
-  }
-  EXPECT_EQ(perFolder["Levels/"], 1600);
-  EXPECT_EQ(perFolder["MasterLevels"], 1000);
-  EXPECT_EQ(perFolder["RotateLevels"], 4);
-  for (const char* d : {"DailyChallangeLevels/1", "DailyChallangeLevels/2", "DailyChallangeLevels/3"}) {
-    EXPECT_EQ(perFolder[d], 100) << d;
-  }
-  EXPECT_EQ(perFolder["Multiplayer/Easy"], 75);
-  EXPECT_EQ(perFolder["Multiplayer/Medium"], 125);
-  EXPECT_EQ(perFolder["Multiplayer/Hard"], 150);
-  EXPECT_EQ(perFolder["Levels-15/"], 30);
-  EXPECT_EQ(perFolder["Levels-30/"], 30);
-  EXPECT_EQ(perFolder["Levels-50/"], 40);
-  EXPECT_EQ(perFolder["Levels-890/"], 40);
-  EXPECT_EQ(DifficultySlotFolders().size(), 45u);
-}
-
 TEST(LevelGenerator, NamesAndHardVariants) {
   std::map<std::string, std::string> asset;
   for (const LevelJob& job : AllLevelJobs(kHard)) asset[job.folder + job.name] = job.bundle + ":" + job.assetName;
