@@ -1,0 +1,62 @@
+// The desktop front end's window: creates an SDL window and renderer (SDL's default video driver, or the one
+// SDL_VIDEODRIVER names, e.g. "offscreen"), turns SDL events into the engine's InputEvents, reads the real
+// clock, presents draw lists only when they changed and otherwise sleeps until an event or a due time.
+// Not responsible for stepping the engine (the program's loop does that) or for audio.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/base/time.h"
+#include "platform/engine/input_event.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/image.h"
+#include "platform/render/texture_store.h"
+
+namespace pel {
+
+struct SdlWindowOptions {
+  std::string title = "pelmora";
+  int width = 540;
+  int height = 960;
+  bool hidden = false;  // create the window without showing it (tests)
+};
+
+class SdlWindow {
+ public:
+  static Result<std::unique_ptr<SdlWindow>> Create(const SdlWindowOptions& options);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Microseconds since the window was created (monotonic).
+  Micros Now() const;
+  // Appends the pending events, translated; waits up to `timeout` (0 = do not wait) for the first one.
+  void CollectEvents(std::vector<InputEvent>& out, Micros timeout);
+  // Draws and shows `list` unless it and the textures are unchanged since the last shown frame and nothing
+  // (expose, resize) asked for a redraw. Returns true when a frame was shown.
+  Result<bool> Present(const DrawList& list, const TextureStore& textures);
+  // Draws `list` and reads the pixels back (for screenshots), then shows it.
+  Result<Image> PresentAndRead(const DrawList& list, const TextureStore& textures);
+  // Size of the drawable area in pixels.
+  int Width() const;
+  int Height() const;
+  void Resize(int width, int height);
+  void Minimise();
+  bool Minimised() const;
+  std::string DriverName() const;
+  std::string RendererName() const;
+
+ private:
+  SdlWindow();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Translates one SDL_Event (passed as void*) for a window `height` pixels tall; pointer positions are
+// pixel centres with the origin at the bottom-left corner. Returns false for events the engine ignores.
+bool TranslateSdlEvent(const void* sdlEvent, int height, InputEvent& out);
+
+}  // namespace pel
