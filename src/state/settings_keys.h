@@ -34,4 +34,53 @@ inline constexpr std::string_view isVibrateEnabled = "isVibrateEnabled";
 inline constexpr std::string_view CurrentLanguage = "CurrentLanguage";
 inline constexpr std::string_view DefaultLanguage = "DefaultLanguage";
 
+// Profile and remote configuration (state/user_profile, state/remote_config).
+inline constexpr std::string_view DataEncryptorFlag = "DataEncryptorFlag";
+inline constexpr std::string_view is_multiplayer_Unlocked = "is_multiplayer_Unlocked";
+inline constexpr std::string_view DCEasyLevel = "DCEasyLevel";
+inline constexpr std::string_view is_multiplayer_enabled = "is_multiplayer_enabled";
+inline constexpr std::string_view after_first_review_ads_frequency_pp = "after_first_review_ads_frequency_pp";
+inline constexpr std::string_view SpotAd_Download_Start_SessionCount = "SpotAd_Download_Start_SessionCount";
+inline constexpr std::string_view ads_frequency_attempt = "ads_frequency_attempt";  // written by AdsAttemptCounter
+// Developer overrides of dynamic difficulty (float), read only with Constants::difficultyGUI on.
+inline constexpr std::string_view IncreaseDifficultyClassicTime = "IncreaseDifficultyClassicTime";
+inline constexpr std::string_view decrease_sec_when_powerused = "decrease_sec_when_powerused";
+inline constexpr std::string_view decrease_accuracyPer_when_powerused = "decrease_accuracyPer_when_powerused";
+inline constexpr std::string_view DD_AccuracyPer = "DD_AccuracyPer";
+
+// Level choice, level counts and the daily window (state/user_profile_level_choice).
+inline constexpr std::string_view RescueCounter = "RescueCounter";
+inline constexpr std::string_view _TotalLevelsInClassic = "_TotalLevelsInClassic";
+inline constexpr std::string_view _TotalLevelsInExpert = "_TotalLevelsInExpert";
+inline constexpr std::string_view _TotalLevelsInMaster = "_TotalLevelsInMaster";
+inline constexpr std::string_view _TotalLevelsInDailyChalleng = "_TotalLevelsInDailyChalleng";  // cut short
+inline constexpr std::string_view LastLevelCompletedTime = "LastLevelCompletedTime";
+inline constexpr std::string_view SecondLastLevelCompletedTime = "SecondLastLevelCompletedTime";
+inline constexpr std::string_view LastLevelAccuracyPer = "LastLevelAccuracyPer";
+inline constexpr std::string_view SecondLastLevelAccuracyPer = "SecondLastLevelAccuracyPer";
+inline constexpr std::string_view multiplayer_isPlayFirstTime = "multiplayer_isPlayFirstTime";
+inline constexpr std::string_view MultiplayerLevelNoPlayList = "MultiplayerLevelNoPlayList";
+inline constexpr std::string_view Dailypuzzle_Timer = "Dailypuzzle_Timer";
+inline constexpr std::string_view Remaining1hour_Dp = "Remaining1hour_Dp";
+inline constexpr std::string_view DailyPuzzleLastPlayedEasy = "DailyPuzzleLastPlayedEasy";
+inline constexpr std::string_view DailyPuzzleLastPlayedMedium = "DailyPuzzleLastPlayedMedium";
+inline constexpr std::string_view DailyPuzzleLastPlayedHard = "DailyPuzzleLastPlayedHard";
+inline constexpr std::string_view DailyPuzzleLastPlayedMode = "DailyPuzzleLastPlayedMode";
+inline constexpr std::string_view NewDailyPuzlePopUp = "NewDailyPuzlePopUp";  // "Puzle"
+inline constexpr std::string_view CoinUsed = "CoinUsed";
+inline constexpr std::string_view DCMediumLevel = "DCMediumLevel";
+inline constexpr std::string_view DCHardLevel = "DCHardLevel";
+inline constexpr std::string_view DCEasyDisplyLevel = "DCEasyDisplyLevel";  // "Disply"
+inline constexpr std::string_view DCMediumDisplyLevel = "DCMediumDisplyLevel";
+inline constexpr std::string_view DCHardDisplyLevel = "DCHardDisplyLevel";
+// The slot level chosen for a level: mode value name + "difficultyslotlevel" + level
+// ("ClassicModedifficultyslotlevel57").
+inline std::string DifficultySlotLevelKey(std::string_view modeValueName, int level) {
+  return std::string(modeValueName) + "difficultyslotlevel" + std::to_string(level);
+}
+// Slot levels handed out: slot folder + ("_h" or "") + "counter" ("Levels-15/_hcounter").
+inline std::string DifficultySlotCounterKey(std::string_view slotFolder, std::string_view suffix) {
+  return std::string(slotFolder) + std::string(suffix) + "counter";
+}
+
 }  // namespace pel::keys
