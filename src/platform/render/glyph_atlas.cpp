@@ -114,7 +114,7 @@ GlyphAtlas::Page& GlyphAtlas::Reserve(int w, int h, int& outX, int& outY) {
   }
   Page np;
   int side = std::max({pageSize_, cellW + 1, cellH + 1});
-  np.image = Image(side, side, Rgba8{255, 255, 255, 0});
+  np.image = PixelImage(side, side, Rgba8{255, 255, 255, 0});
   np.texture = textures_.Add(np.image, TextureFilter::Bilinear);
   pages_.push_back(std::move(np));
   Page& p = pages_.back();

@@ -69,7 +69,7 @@ class GlyphAtlas {
     std::size_t operator()(const Key& k) const;
   };
   struct Page {
-    Image image;
+    PixelImage image;
     TextureId texture = kWhiteTexture;
     int shelfX = 1, shelfY = 1, shelfH = 0;
     bool dirty = false;

@@ -12,17 +12,17 @@
 
 namespace pel {
 
-Image::Image(int w, int h, Rgba8 fill) : width(std::max(0, w)), height(std::max(0, h)) {
+PixelImage::PixelImage(int w, int h, Rgba8 fill) : width(std::max(0, w)), height(std::max(0, h)) {
   pixels.resize(static_cast<std::size_t>(width) * height * 4);
   Fill(fill);
 }
 
-Rgba8 Image::At(int x, int y) const {
+Rgba8 PixelImage::At(int x, int y) const {
   const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
   return Rgba8{p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, Rgba8 c) {
+void PixelImage::Set(int x, int y, Rgba8 c) {
   std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
@@ -30,22 +30,25 @@ void Image::Set(int x, int y, Rgba8 c) {
   p[3] = c.a;
 }
 
-void Image::Fill(Rgba8 c) {
-  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-    pixels[i] = c.r;
-    pixels[i + 1] = c.g;
-    pixels[i + 2] = c.b;
-    pixels[i + 3] = c.a;
-  }
+void PixelImage::Fill(Rgba8 c) {
+  if (pixels.empty()) return;
+  std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
+  std::uint32_t word;
+  std::memcpy(&word, px, 4);
+  const std::size_t n = pixels.size() / 4;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(std::max(1, width)), word);
+  const std::size_t rowBytes = row.size() * 4;
+  for (std::size_t off = 0; off < n * 4; off += rowBytes)
+    std::memcpy(pixels.data() + off, row.data(), std::min(rowBytes, n * 4 - off));
 }
 
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return Result<Image>::Fail("image: no bytes");
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Result<Image>::Fail("image: too large");
+Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return Result<PixelImage>::Fail("image: no bytes");
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Result<PixelImage>::Fail("image: too large");
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (data == nullptr) return Result<Image>::Fail(std::string("image: ") + stbi_failure_reason());
-  Image img;
+  if (data == nullptr) return Result<PixelImage>::Fail(std::string("image: ") + stbi_failure_reason());
+  PixelImage img;
   img.width = w;
   img.height = h;
   img.pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -53,12 +56,12 @@ Result<Image> DecodeImage(std::span<const std::uint8_t> bytes) {
   return img;
 }
 
-Result<Image> LoadImageFile(const std::string& path) {
+Result<PixelImage> LoadImageFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<Image>::Fail("image: cannot open " + path);
+  if (!in) return Result<PixelImage>::Fail("image: cannot open " + path);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto r = DecodeImage(bytes);
-  if (!r) return Result<Image>::Fail(r.error() + " (" + path + ")");
+  if (!r) return Result<PixelImage>::Fail(r.error() + " (" + path + ")");
   return r;
 }
 
@@ -70,14 +73,14 @@ void AppendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Image& image) {
+std::vector<std::uint8_t> EncodePng(const PixelImage& image) {
   std::vector<std::uint8_t> out;
   if (image.Empty()) return out;
   stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4);
   return out;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality) {
+std::vector<std::uint8_t> EncodeJpeg(const PixelImage& image, int quality) {
   std::vector<std::uint8_t> out;
   if (image.Empty()) return out;
   stbi_write_jpg_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(),
@@ -85,7 +88,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality) {
   return out;
 }
 
-Status SavePngFile(const Image& image, const std::string& path) {
+Status SavePngFile(const PixelImage& image, const std::string& path) {
   std::vector<std::uint8_t> png = EncodePng(image);
   if (png.empty()) return Status::Fail("png: empty image");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -95,8 +98,8 @@ Status SavePngFile(const Image& image, const std::string& path) {
   return Status::Ok();
 }
 
-Image ResizeBilinear(const Image& src, int width, int height) {
-  Image dst(width, height);
+PixelImage ResizeBilinear(const PixelImage& src, int width, int height) {
+  PixelImage dst(width, height);
   if (src.Empty() || dst.Empty()) return dst;
   // Source coordinate of destination texel centre, in 16.16 fixed point: (dx + 0.5) * sw / dw - 0.5.
   auto map = [](int d, int dn, int sn, int& i0, int& i1, std::uint32_t& frac) {

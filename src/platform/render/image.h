@@ -22,32 +22,32 @@ inline constexpr Rgba8 kWhite{255, 255, 255, 255};
 inline constexpr Rgba8 kTransparent{0, 0, 0, 0};
 
 // A width x height picture, 4 bytes per pixel in r, g, b, a order, colour not premultiplied by alpha.
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 4
 
-  Image() = default;
-  Image(int w, int h, Rgba8 fill = kTransparent);
+  PixelImage() = default;
+  PixelImage(int w, int h, Rgba8 fill = kTransparent);
 
   bool Empty() const { return width <= 0 || height <= 0; }
   Rgba8 At(int x, int y) const;
   void Set(int x, int y, Rgba8 c);
   void Fill(Rgba8 c);
-  friend bool operator==(const Image&, const Image&) = default;
+  friend bool operator==(const PixelImage&, const PixelImage&) = default;
 };
 
 // Decodes a PNG or JPEG held in memory into RGBA8 (grey, grey+alpha and RGB are widened).
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes);
-Result<Image> LoadImageFile(const std::string& path);
+Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes);
+Result<PixelImage> LoadImageFile(const std::string& path);
 
 // Encodes as PNG (RGBA, 8 bits per channel) or JPEG (quality 1..100; alpha is dropped).
-std::vector<std::uint8_t> EncodePng(const Image& image);
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality);
-Status SavePngFile(const Image& image, const std::string& path);
+std::vector<std::uint8_t> EncodePng(const PixelImage& image);
+std::vector<std::uint8_t> EncodeJpeg(const PixelImage& image, int quality);
+Status SavePngFile(const PixelImage& image, const std::string& path);
 
 // Resizes with bilinear filtering (texel centres, edges clamped); fixed-point, so results are exact.
-Image ResizeBilinear(const Image& src, int width, int height);
+PixelImage ResizeBilinear(const PixelImage& src, int width, int height);
 
 // Some stored pictures are kept with their bytes in reverse order; this undoes (or applies) that.
 std::vector<std::uint8_t> ReverseBytes(std::span<const std::uint8_t> bytes);

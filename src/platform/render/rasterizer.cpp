@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace pel {
 namespace {
@@ -68,24 +69,29 @@ inline std::uint8_t ClampChannel(std::int64_t fixed) {
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
 }
 
+// Writes through a 32-bit word so the compiler need not assume a byte store changed other variables.
 inline void BlendPixel(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   if (a == 0) return;
+  std::uint32_t out;
   if (a == 255) {
-    d[0] = static_cast<std::uint8_t>(r);
-    d[1] = static_cast<std::uint8_t>(g);
-    d[2] = static_cast<std::uint8_t>(b);
-    d[3] = 255;
-    return;
+    std::uint8_t px[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                          255};
+    std::memcpy(&out, px, 4);
+  } else {
+    std::uint8_t dst[4];
+    std::memcpy(dst, d, 4);
+    const std::uint32_t ia = 255 - a;
+    std::uint8_t px[4] = {static_cast<std::uint8_t>(Div255(r * a + dst[0] * ia)),
+                          static_cast<std::uint8_t>(Div255(g * a + dst[1] * ia)),
+                          static_cast<std::uint8_t>(Div255(b * a + dst[2] * ia)),
+                          static_cast<std::uint8_t>(a + Div255(dst[3] * ia))};
+    std::memcpy(&out, px, 4);
   }
-  std::uint32_t ia = 255 - a;
-  d[0] = static_cast<std::uint8_t>(Div255(r * a + d[0] * ia));
-  d[1] = static_cast<std::uint8_t>(Div255(g * a + d[1] * ia));
-  d[2] = static_cast<std::uint8_t>(Div255(b * a + d[2] * ia));
-  d[3] = static_cast<std::uint8_t>(a + Div255(d[3] * ia));
+  std::memcpy(d, &out, 4);
 }
 
 struct Sampler {
-  const Image* img = nullptr;
+  const PixelImage* img = nullptr;
   bool bilinear = false;
   bool white = true;
 
@@ -130,8 +136,92 @@ struct Sampler {
   }
 };
 
+struct SpanArgs {
+  std::uint8_t* d;
+  int n;
+  std::int64_t u, uStep, v, vStep;
+  std::int64_t c[4], cStep[4];
+  Rgba8 flat;
+  const Sampler* s;
+};
+
+// One row of a triangle. The variants only skip work whose result is known (white texel, flat colour,
+// texture row fixed along the span); every variant computes the same values as the general one.
+template <bool kWhite, bool kFlat, bool kBilinear, bool kConstV>
+void DrawSpan(SpanArgs& a) {
+  static_assert(!kConstV || kBilinear, "the fixed-row path is the bilinear one");
+  std::uint8_t* d = a.d;
+  std::int64_t u = a.u, v = a.v;
+  const std::int64_t uStep = a.uStep, vStep = a.vStep;
+  std::int64_t c[4] = {a.c[0], a.c[1], a.c[2], a.c[3]};
+  const std::int64_t cStep[4] = {a.cStep[0], a.cStep[1], a.cStep[2], a.cStep[3]};
+  const int n = a.n;
+  const Sampler sampler = *a.s;
+  std::uint32_t cr = a.flat.r, cg = a.flat.g, cb = a.flat.b, ca = a.flat.a;
+  const PixelImage* img = a.s->img;
+  const int w = img->width, h = img->height;
+  // Fixed texture row: each texel column's vertical blend (weight 256 - fy, fy), computed once per span for the
+  // columns the span touches; the horizontal blend of these equals the full bilinear sum exactly.
+  std::uint32_t colBuf[4 * 258];
+  std::uint32_t* cols = nullptr;
+  std::int64_t colFirst = 0;
+  if constexpr (kConstV) {
+    std::int64_t sv = v - 32768;
+    std::int64_t y0 = sv >> 16;
+    const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 255);
+    std::int64_t y1 = std::clamp<std::int64_t>(y0 + 1, 0, h - 1);
+    y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
+    const std::uint8_t* row0 = img->pixels.data() + y0 * w * 4;
+    const std::uint8_t* row1 = img->pixels.data() + y1 * w * 4;
+    std::int64_t uEnd = u + uStep * (n - 1);
+    std::int64_t first = std::clamp<std::int64_t>((std::min(u, uEnd) - 32768) >> 16, 0, w - 1);
+    std::int64_t last = std::clamp<std::int64_t>(((std::max(u, uEnd) - 32768) >> 16) + 1, 0, w - 1);
+    if (last - first + 1 <= 258) {
+      cols = colBuf;
+      colFirst = first;
+      for (std::int64_t x = first; x <= last; ++x)
+        for (int k = 0; k < 4; ++k)
+          cols[(x - first) * 4 + k] = row0[x * 4 + k] * (256 - fy) + row1[x * 4 + k] * fy;
+    }
+  }
+  for (int i = 0; i < n; ++i, d += 4) {
+    if constexpr (!kFlat) {
+      cr = ClampChannel(c[0]);
+      cg = ClampChannel(c[1]);
+      cb = ClampChannel(c[2]);
+      ca = ClampChannel(c[3]);
+      for (int k = 0; k < 4; ++k) c[k] += cStep[k];
+    }
+    if constexpr (kWhite) {
+      BlendPixel(d, cr, cg, cb, ca);
+    } else {
+      std::uint32_t t[4];
+      if constexpr (kConstV) {
+        if (cols != nullptr) {
+          std::int64_t su = u - 32768;
+          std::int64_t x0 = su >> 16;
+          const std::uint32_t fx = static_cast<std::uint32_t>((su >> 8) & 255);
+          std::int64_t x1 = std::clamp<std::int64_t>(x0 + 1, 0, w - 1);
+          x0 = std::clamp<std::int64_t>(x0, 0, w - 1);
+          const std::uint32_t* ca0 = cols + (x0 - colFirst) * 4;
+          const std::uint32_t* ca1 = cols + (x1 - colFirst) * 4;
+          for (int k = 0; k < 4; ++k) t[k] = (ca0[k] * (256 - fx) + ca1[k] * fx + 32768) >> 16;
+        } else {
+          sampler.Fetch(u, v, t);
+        }
+      } else {
+        sampler.Fetch(u, v, t);
+      }
+      u += uStep;
+      if constexpr (!kConstV) v += vStep;
+      if (t[3] == 0) continue;
+      BlendPixel(d, Div255(t[0] * cr), Div255(t[1] * cg), Div255(t[2] * cb), Div255(t[3] * ca));
+    }
+  }
+}
+
 void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& vc, const Sampler& s,
-                  int clipX0, int clipY0, int clipX1, int clipY1, Image& target) {
+                  int clipX0, int clipY0, int clipX1, int clipY1, PixelImage& target) {
   const DrawVertex* v[3] = {&va, &vb, &vc};
   std::int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
@@ -216,37 +306,27 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
     if (!flatColor)
       for (int k = 0; k < 4; ++k) c[k] = pc[k].FixedAt(cx, cy);
     std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + lo) * 4];
-    for (std::int64_t x = lo; x <= hi; ++x, d += 4) {
-      std::uint32_t cr, cg, cb, ca;
-      if (flatColor) {
-        cr = flat.r;
-        cg = flat.g;
-        cb = flat.b;
-        ca = flat.a;
-      } else {
-        cr = ClampChannel(c[0]);
-        cg = ClampChannel(c[1]);
-        cb = ClampChannel(c[2]);
-        ca = ClampChannel(c[3]);
-        for (int k = 0; k < 4; ++k) c[k] += cStep[k];
-      }
-      if (s.white) {
-        BlendPixel(d, cr, cg, cb, ca);
-        continue;
-      }
-      std::uint32_t t[4];
-      s.Fetch(u, vv, t);
-      u += uStep;
-      vv += vStep;
-      BlendPixel(d, Div255(t[0] * cr), Div255(t[1] * cg), Div255(t[2] * cb), Div255(t[3] * ca));
+    SpanArgs a{d, static_cast<int>(hi - lo + 1), u, uStep, vv, vStep, {c[0], c[1], c[2], c[3]},
+               {cStep[0], cStep[1], cStep[2], cStep[3]}, flat, &s};
+    const bool constV = vStep == 0;
+    if (s.white) {
+      if (flatColor) DrawSpan<true, true, false, false>(a);
+      else DrawSpan<true, false, false, false>(a);
+    } else if (s.bilinear) {
+      if (flatColor && constV) DrawSpan<false, true, true, true>(a);
+      else if (flatColor) DrawSpan<false, true, true, false>(a);
+      else DrawSpan<false, false, true, false>(a);
+    } else {
+      if (flatColor) DrawSpan<false, true, false, false>(a);
+      else DrawSpan<false, false, false, false>(a);
     }
   }
 }
 
 }  // namespace
 
-void Rasterize(const DrawList& list, const TextureStore& textures, Image& target) {
-  if (target.width != list.width || target.height != list.height) target = Image(list.width, list.height);
+void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target) {
+  if (target.width != list.width || target.height != list.height) target = PixelImage(list.width, list.height);
   target.Fill(list.clearColor);
   if (target.Empty()) return;
   for (const DrawCommand& cmd : list.commands) {
@@ -274,8 +354,8 @@ void Rasterize(const DrawList& list, const TextureStore& textures, Image& target
   }
 }
 
-Image RasterizeToImage(const DrawList& list, const TextureStore& textures) {
-  Image img;
+PixelImage RasterizeToImage(const DrawList& list, const TextureStore& textures) {
+  PixelImage img;
   Rasterize(list, textures, img);
   return img;
 }

@@ -11,7 +11,7 @@
 namespace pel {
 
 // Resizes `target` to the list's size, clears it to the list's clear colour and runs every command.
-void Rasterize(const DrawList& list, const TextureStore& textures, Image& target);
-Image RasterizeToImage(const DrawList& list, const TextureStore& textures);
+void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target);
+PixelImage RasterizeToImage(const DrawList& list, const TextureStore& textures);
 
 }  // namespace pel

@@ -7,12 +7,12 @@ namespace pel {
 
 TextureStore::TextureStore() {
   Texture white;
-  white.image = Image(1, 1, kWhite);
+  white.image = PixelImage(1, 1, kWhite);
   white.filter = TextureFilter::Nearest;
   textures_.emplace(kWhiteTexture, std::move(white));
 }
 
-TextureId TextureStore::Add(Image image, TextureFilter filter) {
+TextureId TextureStore::Add(PixelImage image, TextureFilter filter) {
   TextureId id = next_++;
   Texture t;
   t.image = std::move(image);
@@ -22,7 +22,7 @@ TextureId TextureStore::Add(Image image, TextureFilter filter) {
   return id;
 }
 
-bool TextureStore::Update(TextureId id, Image image) {
+bool TextureStore::Update(TextureId id, PixelImage image) {
   auto it = textures_.find(id);
   if (it == textures_.end()) return false;
   it->second.image = std::move(image);

@@ -16,7 +16,7 @@ inline constexpr TextureId kWhiteTexture = 0;
 enum class TextureFilter { Nearest, Bilinear };
 
 struct Texture {
-  Image image;
+  PixelImage image;
   TextureFilter filter = TextureFilter::Bilinear;
   std::uint64_t version = 1;  // bumped on every Update
 };
@@ -24,9 +24,9 @@ struct Texture {
 class TextureStore {
  public:
   TextureStore();
-  TextureId Add(Image image, TextureFilter filter);
+  TextureId Add(PixelImage image, TextureFilter filter);
   // Replaces the pixels (size may change) and bumps the version. Returns false for an unknown id.
-  bool Update(TextureId id, Image image);
+  bool Update(TextureId id, PixelImage image);
   void Remove(TextureId id);  // the white texture cannot be removed
   const Texture* Find(TextureId id) const;
   // A counter that grows whenever any texture is added, updated or removed.

@@ -106,11 +106,11 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
   return Status::Ok();
 }
 
-Result<Image> SdlPresenter::ReadBack(int width, int height) {
-  Image img(width, height);
-  if (img.Empty()) return Result<Image>::Fail("read back: empty size");
+Result<PixelImage> SdlPresenter::ReadBack(int width, int height) {
+  PixelImage img(width, height);
+  if (img.Empty()) return Result<PixelImage>::Fail("read back: empty size");
   if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), width * 4) != 0)
-    return Result<Image>::Fail(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
+    return Result<PixelImage>::Fail(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
   return img;
 }
 

@@ -24,7 +24,7 @@ class SdlPresenter {
   // Clears to the list's clear colour and runs its commands into the renderer's target (not yet shown).
   Status Draw(const DrawList& list, const TextureStore& textures);
   // Reads the current target back (call after Draw, before Show).
-  Result<Image> ReadBack(int width, int height);
+  Result<PixelImage> ReadBack(int width, int height);
   // Shows the drawn frame (SDL_RenderPresent).
   void Show();
   int UploadedTextureCount() const;

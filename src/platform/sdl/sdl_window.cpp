@@ -154,9 +154,9 @@ Result<bool> SdlWindow::Present(const DrawList& list, const TextureStore& textur
   return true;
 }
 
-Result<Image> SdlWindow::PresentAndRead(const DrawList& list, const TextureStore& textures) {
+Result<PixelImage> SdlWindow::PresentAndRead(const DrawList& list, const TextureStore& textures) {
   Status s = impl_->presenter->Draw(list, textures);
-  if (!s.ok()) return Result<Image>::Fail(s.error());
+  if (!s.ok()) return Result<PixelImage>::Fail(s.error());
   auto img = impl_->presenter->ReadBack(Width(), Height());
   impl_->presenter->Show();
   impl_->lastList = list;

@@ -39,7 +39,7 @@ class SdlWindow {
   // (expose, resize) asked for a redraw. Returns true when a frame was shown.
   Result<bool> Present(const DrawList& list, const TextureStore& textures);
   // Draws `list` and reads the pixels back (for screenshots), then shows it.
-  Result<Image> PresentAndRead(const DrawList& list, const TextureStore& textures);
+  Result<PixelImage> PresentAndRead(const DrawList& list, const TextureStore& textures);
   // Size of the drawable area in pixels.
   int Width() const;
   int Height() const;

@@ -11,8 +11,8 @@
 
 namespace pel::testing_scene {
 
-inline Image Checker(int n) {
-  Image img(n, n);
+inline PixelImage Checker(int n) {
+  PixelImage img(n, n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
       img.Set(x, y, ((x + y) % 2 == 0) ? Rgba8{250, 200, 40, 255} : Rgba8{40, 90, 220, 255});

@@ -17,7 +17,7 @@ TEST(Golden, SoftwareRasterizerMatchesCommittedImage) {
   ASSERT_TRUE(font.ok()) << font.error();
   DrawList list;
   testing_scene::BuildGoldenScene(list, textures, atlas, *font);
-  Image frame = RasterizeToImage(list, textures);
+  PixelImage frame = RasterizeToImage(list, textures);
   // Rendering twice gives the same pixels (no state carried between frames).
   EXPECT_EQ(RasterizeToImage(list, textures), frame);
   if (std::getenv("PELMORA_WRITE_GOLDEN") != nullptr) {

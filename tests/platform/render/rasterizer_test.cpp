@@ -7,7 +7,7 @@
 namespace pel {
 namespace {
 
-int CountPixels(const Image& img, Rgba8 c) {
+int CountPixels(const PixelImage& img, Rgba8 c) {
   int n = 0;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) n += img.At(x, y) == c ? 1 : 0;
@@ -19,7 +19,7 @@ TEST(Rasterizer, QuadOnPixelGridCoversExactlyItsPixels) {
   DrawList list;
   list.Reset(8, 6, kTransparent);
   list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{1, 2, 3, 2}, RectF{0, 0, 1, 1}, Rgba8{255, 0, 0, 255});
-  Image img = RasterizeToImage(list, tex);
+  PixelImage img = RasterizeToImage(list, tex);
   EXPECT_EQ(CountPixels(img, Rgba8{255, 0, 0, 255}), 6);
   EXPECT_EQ(img.At(1, 2), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(img.At(3, 3), (Rgba8{255, 0, 0, 255}));
@@ -40,7 +40,7 @@ TEST(Rasterizer, SharedEdgesAreDrawnOnceWithNoGaps) {
     const std::uint32_t idx[3] = {0, 1, 2};
     list.AddTriangles(kWhiteTexture, ClipRect::Full(), tri, 3, idx, 3);
   }
-  Image img = RasterizeToImage(list, tex);
+  PixelImage img = RasterizeToImage(list, tex);
   EXPECT_EQ(CountPixels(img, Rgba8{128, 128, 128, 255}), 100);
 }
 
@@ -64,7 +64,7 @@ TEST(Rasterizer, ClipRectLimitsPixels) {
   DrawList list;
   list.Reset(10, 10, kTransparent);
   list.AddQuad(kWhiteTexture, ClipRect{2, 3, 4, 2}, RectF{0, 0, 10, 10}, RectF{0, 0, 1, 1}, kWhite);
-  Image img = RasterizeToImage(list, tex);
+  PixelImage img = RasterizeToImage(list, tex);
   EXPECT_EQ(CountPixels(img, kWhite), 8);
   EXPECT_EQ(img.At(2, 3), kWhite);
   EXPECT_EQ(img.At(5, 4), kWhite);
@@ -97,7 +97,7 @@ TEST(Rasterizer, StraightAlphaOverBlendTable) {
 
 TEST(Rasterizer, VertexColourModulatesTexel) {
   TextureStore tex;
-  Image texel(1, 1, Rgba8{200, 100, 50, 255});
+  PixelImage texel(1, 1, Rgba8{200, 100, 50, 255});
   TextureId id = tex.Add(texel, TextureFilter::Nearest);
   DrawList list;
   list.Reset(1, 1, kTransparent);
@@ -107,7 +107,7 @@ TEST(Rasterizer, VertexColourModulatesTexel) {
 
 TEST(Rasterizer, NearestAndBilinearSampling) {
   TextureStore tex;
-  Image two(2, 1);
+  PixelImage two(2, 1);
   two.Set(0, 0, Rgba8{0, 0, 0, 255});
   two.Set(1, 0, Rgba8{255, 255, 255, 255});
   TextureId nearest = tex.Add(two, TextureFilter::Nearest);
@@ -116,7 +116,7 @@ TEST(Rasterizer, NearestAndBilinearSampling) {
   list.Reset(4, 2, kTransparent);
   list.AddQuad(nearest, ClipRect::Full(), RectF{0, 0, 4, 1}, RectF{0, 0, 1, 1}, kWhite);
   list.AddQuad(bilinear, ClipRect::Full(), RectF{0, 1, 4, 1}, RectF{0, 0, 1, 1}, kWhite);
-  Image img = RasterizeToImage(list, tex);
+  PixelImage img = RasterizeToImage(list, tex);
   const int nearestWant[4] = {0, 0, 255, 255};
   // Pixel centres 0.125, 0.375, 0.625, 0.875 of the width = texel coordinates 0.25, 0.75, 1.25, 1.75 (edges clamp).
   const int bilinearWant[4] = {0, 64, 191, 255};
@@ -133,7 +133,7 @@ TEST(Rasterizer, GradientInterpolatesVertexColours) {
   const Rgba8 black{0, 0, 0, 255}, white{255, 255, 255, 255};
   DrawVertex c[4] = {{0, 0, black, 0, 0}, {4, 0, white, 1, 0}, {4, 1, white, 1, 1}, {0, 1, black, 0, 1}};
   list.AddQuad(kWhiteTexture, ClipRect::Full(), c);
-  Image img = RasterizeToImage(list, tex);
+  PixelImage img = RasterizeToImage(list, tex);
   const int want[4] = {32, 96, 159, 223};  // 255 * (x + 0.5) / 4
   for (int x = 0; x < 4; ++x) EXPECT_EQ(img.At(x, 0).r, want[x]) << x;
 }
@@ -158,14 +158,14 @@ TEST(TextureStore, IdsVersionsAndWhiteTexture) {
   ASSERT_NE(s.Find(kWhiteTexture), nullptr);
   EXPECT_EQ(s.Find(kWhiteTexture)->image.At(0, 0), kWhite);
   auto g0 = s.Generation();
-  TextureId id = s.Add(Image(2, 2, kWhite), TextureFilter::Nearest);
+  TextureId id = s.Add(PixelImage(2, 2, kWhite), TextureFilter::Nearest);
   EXPECT_NE(id, kWhiteTexture);
   EXPECT_GT(s.Generation(), g0);
   EXPECT_EQ(s.Find(id)->version, 1u);
-  EXPECT_TRUE(s.Update(id, Image(3, 1)));
+  EXPECT_TRUE(s.Update(id, PixelImage(3, 1)));
   EXPECT_EQ(s.Find(id)->version, 2u);
   EXPECT_EQ(s.Find(id)->image.width, 3);
-  EXPECT_FALSE(s.Update(999, Image(1, 1)));
+  EXPECT_FALSE(s.Update(999, PixelImage(1, 1)));
   s.Remove(id);
   s.Remove(kWhiteTexture);
   EXPECT_EQ(s.Find(id), nullptr);

@@ -162,7 +162,7 @@ TEST_F(TextLayoutTest, OutlineAndShadowEmitCopiesUnderTheText) {
   EXPECT_FLOAT_EQ(list.vertices[8].x, list.vertices[40].x + 5);
   EXPECT_FLOAT_EQ(list.vertices[8].y, list.vertices[40].y + 5);
   // The atlas page is in the texture store, so the rasterizer draws the text.
-  Image img = RasterizeToImage(list, textures);
+  PixelImage img = RasterizeToImage(list, textures);
   int lit = 0;
   for (std::size_t i = 3; i < img.pixels.size(); i += 4) lit += img.pixels[i] > 0 ? 1 : 0;
   EXPECT_GT(lit, 40);

@@ -35,7 +35,7 @@ TEST(SdlPresenter, OffscreenFrameMatchesSoftwareRasterizerWithinTolerance) {
   ASSERT_TRUE(font.ok());
   DrawList list;
   testing_scene::BuildGoldenScene(list, textures, atlas, *font);
-  Image soft = RasterizeToImage(list, textures);
+  PixelImage soft = RasterizeToImage(list, textures);
   auto sdl = win->PresentAndRead(list, textures);
   ASSERT_TRUE(sdl.ok()) << sdl.error();
   ASSERT_EQ(sdl->width, soft.width);
@@ -73,7 +73,7 @@ TEST(SdlPresenter, PresentsOnlyWhenTheListOrTexturesChange) {
   EXPECT_FALSE(*win->Present(list, textures));
   list.AddQuad(kWhiteTexture, ClipRect::Full(), RectF{20, 20, 4, 4}, RectF{0, 0, 1, 1}, kWhite);
   EXPECT_TRUE(*win->Present(list, textures));
-  textures.Add(Image(1, 1, kWhite), TextureFilter::Nearest);
+  textures.Add(PixelImage(1, 1, kWhite), TextureFilter::Nearest);
   EXPECT_TRUE(*win->Present(list, textures));
   EXPECT_FALSE(*win->Present(list, textures));
 }
