@@ -247,7 +247,7 @@ LevelFileContent GenerateLevel(std::string_view folder, std::string_view name, c
         p.colId = s * 2 + h;
         p.isVisible = true;
         const bool diag = b.diagB[r * b.squares + s];
-        p.VisibleNo = h == 0 ? (diag ? "1" : "0") : (diag ? "3" : "2");
+        p.VisibleNo.assign(1, h == 0 ? (diag ? '1' : '0') : (diag ? '3' : '2'));
         p.spriteNo = spriteNo;
         p.isMetal = b.kind[r * b.squares + s] == Square::Metal;
         if (!p.isMetal) p.ColorGroup = std::to_string(keys[owner[index]]);
