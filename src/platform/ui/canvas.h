@@ -1,0 +1,66 @@
+// Canvases and what hangs off them: the canvas (root or nested, override sorting, sorting layer and
+// order), the screen-size scaler of a root canvas, group transparency, and the per-canvas hit-tester.
+// These are data components; the UI system's layout, hit-test and draw passes read them. Not
+// responsible for the passes themselves (ui_system.h).
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/vec.h"
+
+namespace pel {
+
+// Sorting layers, back to front: "Default" < "UI layer" < "FrontLayer". An unknown name sorts as
+// "Default".
+int SortingLayerIndex(const std::string& name);
+
+class Canvas final : public ComponentT<Canvas> {
+ public:
+  // Nested canvases: when on, the canvas sorts by its own layer and order among all canvases; when off
+  // it draws in its place in the parent canvas. Root canvases always sort by their own values.
+  bool overrideSorting = false;
+  int sortingOrder = 0;  // negative allowed
+  std::string sortingLayerName = "Default";
+  // Root canvases are placed in camera space, this far in front of the camera.
+  float planeDistance = 10.0f;
+
+  // The nearest canvas above this one (null for a root canvas).
+  Canvas* parentCanvas() const;
+  bool isRootCanvas() const { return parentCanvas() == nullptr; }
+  // Scale factor applied by the last layout pass (screen pixels per canvas unit; root canvases).
+  float scaleFactor() const { return scaleFactor_; }
+
+ private:
+  friend class UiSystem;
+  float scaleFactor_ = 1.0f;
+};
+
+// "Scale with screen size": s = 2^((1 - m) log2(w / refX) + m log2(h / refY)), canvas size = screen / s.
+// Changes apply at the next layout pass.
+class CanvasScaler final : public ComponentT<CanvasScaler> {
+ public:
+  Vec2 referenceResolution{640.0f, 1136.0f};
+  float matchWidthOrHeight = 0.0f;  // m: 0 = width, 1 = height
+
+  static float ScaleFor(float width, float height, Vec2 reference, float match);
+};
+
+// Group transparency: multiplies down to every graphic below (nested canvases too). At 0 nothing below
+// is drawn, yet hits still land. A disabled group has no effect.
+class CanvasGroup final : public ComponentT<CanvasGroup> {
+ public:
+  float alpha = 1.0f;
+};
+
+// Lets the graphics of its canvas be hit by the pointer: a graphic is hit only through the tester on
+// its nearest canvas, and only while that tester is enabled. Adding one adds a Canvas when missing.
+class HitTester final : public ComponentT<HitTester> {
+ public:
+  // Adds a tester to `object` (and a Canvas first when it has none); works on templates too.
+  static HitTester* AddTo(GameObject* object);
+  void Awake() override;
+};
+
+}  // namespace pel

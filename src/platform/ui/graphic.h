@@ -1,0 +1,165 @@
+// Graphics: the base of everything a canvas draws and the pointer can hit (colour, raycast target,
+// material), the image (sprite, fill amount) and the text (font, size, best fit, alignment, outline),
+// plus the shared material with named parameters and the sprite description. Emission into the draw list
+// happens in the UI system's draw pass through Graphic::Emit. Not responsible for ordering or hit order.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/vec.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/text_layout.h"
+#include "platform/ui/color.h"
+#include "platform/ui/rect_transform.h"
+
+namespace pel {
+
+class UiSystem;
+
+// A region of a texture, with its size in pixels and its pixels-per-unit (100 unless stated).
+struct Sprite {
+  std::string name;
+  TextureId texture = kWhiteTexture;
+  RectF uv{0, 0, 1, 1};   // texture coordinates, (0, 0) = top-left
+  Vec2 sizePx{1, 1};      // the sprite's rectangle in pixels
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+};
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// A named texture slot of a material: the texture and its scale and offset.
+struct MaterialTexture {
+  TextureId texture = kWhiteTexture;
+  Vec2 scale{1, 1};
+  Vec2 offset{0, 0};
+};
+
+// A shader name plus named textures, colours and floats. Materials are shared by reference: every image
+// that holds the same MaterialPtr sees a write; Copy() makes an independent one.
+class Material {
+ public:
+  explicit Material(std::string shader = "Default") : shader_(std::move(shader)) {}
+  const std::string& shader() const { return shader_; }
+  std::shared_ptr<Material> Copy() const { return std::make_shared<Material>(*this); }
+
+  void SetTexture(const std::string& name, TextureId texture) { textures_[name].texture = texture; }
+  void SetTextureScale(const std::string& name, Vec2 scale) { textures_[name].scale = scale; }
+  void SetTextureOffset(const std::string& name, Vec2 offset) { textures_[name].offset = offset; }
+  const MaterialTexture* GetTexture(const std::string& name) const;
+  void SetColor(const std::string& name, Color c) { colors_[name] = c; }
+  Color GetColor(const std::string& name, Color fallback = Color::White()) const;
+  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
+  float GetFloat(const std::string& name, float fallback = 0.0f) const;
+  bool HasProperty(const std::string& name) const;
+
+ private:
+  std::string shader_;
+  std::map<std::string, MaterialTexture, std::less<>> textures_;
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, float, std::less<>> floats_;
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+// What a graphic's emitter gets: the draw list, the local -> screen map (pixels, y down), the rect in
+// own space, the group alpha multiplied down to it, and the UI system (fonts, textures).
+struct DrawContext {
+  DrawList& list;
+  UiSystem& ui;
+  Affine2D toScreen;  // own rect space (y up) -> draw-list pixels (y down)
+  Rect2 rect;
+  float alpha = 1.0f;
+  ClipRect clip = ClipRect::Full();
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+  MaterialPtr material;  // null: the default material
+
+  RectTransform* rectTransform() const { return RectTransform::Of(gameObject()); }
+  // Emits this graphic's triangles; ctx.alpha already includes the group transparency.
+  virtual void Emit(DrawContext& ctx) = 0;
+  // Whether a point in own rect space lies on the graphic (the rect by default).
+  virtual bool HitTest(Vec2 localPoint) const;
+  // Preferred size for fitters (canvas units); 0 when the graphic has none.
+  virtual Vec2 PreferredSize(UiSystem& ui) const {
+    (void)ui;
+    return {0, 0};
+  }
+  void Awake() override;
+};
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image final : public ComponentT<Image, Graphic> {
+ public:
+  SpritePtr sprite;  // null: a plain coloured rectangle
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  // Filled images: the drawn part. Horizontal fills from the left, vertical from the bottom, radial
+  // clockwise from the top.
+  float fillAmount = 1.0f;
+
+  // Sets the size delta to the sprite's size in canvas units (pixels * 100 / pixelsPerUnit).
+  void SetNativeSize();
+  void Emit(DrawContext& ctx) override;
+  Vec2 PreferredSize(UiSystem& ui) const override;
+};
+
+// A custom look for a material's shader: called instead of the plain quad for images whose material
+// names that shader. Registered with UiSystem::RegisterShader.
+using ShaderEmitter = std::function<void(const Image& image, const Material& material, DrawContext& ctx)>;
+
+class Text final : public ComponentT<Text, Graphic> {
+ public:
+  Text() { raycastTarget = false; }
+  Text(const Text&) = default;
+
+  std::string text;
+  int font = -1;  // FontId; < 0: the UI system's default font
+  int fontSize = 14;
+  bool bestFit = false;  // largest size in [bestFitMin, bestFitMax] whose lines fit the rect
+  int bestFitMin = 2;
+  int bestFitMax = 40;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool bold = false;
+  bool wrap = true;
+  float lineSpacing = 1.0f;
+  bool outline = false;
+  Color outlineColor{0, 0, 0, 0.5f};
+  Vec2 outlineDistance{1, -1};  // canvas units, y up: (5, -5) is right and down
+
+  void SetText(std::string s) { text = std::move(s); }
+  // Width of the longest line unwrapped, and height wrapped at the rect's width (canvas units).
+  float preferredWidth(UiSystem& ui) const;
+  float preferredHeight(UiSystem& ui) const;
+  // The font size used at the last draw (the best-fit result, canvas units).
+  int lastFontSize() const { return lastFontSize_; }
+
+  void Emit(DrawContext& ctx) override;
+  Vec2 PreferredSize(UiSystem& ui) const override;
+
+ private:
+  TextStyle StyleFor(UiSystem& ui, float pxPerUnit) const;
+  // Layout cache: relaid out only when the text, style or size changed.
+  struct CacheKey {
+    std::string text;
+    int font = 0, fontSize = 0, bestFitMin = 0, bestFitMax = 0;
+    bool bestFit = false, bold = false, wrap = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1, width = 0, height = 0;
+    bool operator==(const CacheKey&) const = default;
+  };
+  CacheKey cacheKey_;
+  bool cacheValid_ = false;
+  TextLayoutResult cache_;
+  int lastFontSize_ = 0;
+};
+
+}  // namespace pel

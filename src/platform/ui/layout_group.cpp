@@ -1,0 +1,134 @@
+// Grid placement and content fitting: which cells the children take, where the block of cells sits
+// inside the padding (child alignment), and the preferred size a fitter applies.
+#include "platform/ui/layout_group.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace pel {
+
+namespace {
+
+std::vector<RectTransform*> LayoutChildren(const GameObject* obj) {
+  std::vector<RectTransform*> out;
+  for (const auto& c : obj->children())
+    if (c->activeSelf() && c->alive())
+      if (RectTransform* rt = RectTransform::Of(c.get())) out.push_back(rt);
+  return out;
+}
+
+// 0 for left/upper, 0.5 for centre/middle, 1 for right/lower.
+float AlignX(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1.0f;
+    default: return 0.0f;
+  }
+}
+float AlignY(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1.0f;
+    default: return 0.0f;
+  }
+}
+
+int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+
+}  // namespace
+
+void GridLayoutGroup::LayOut() {
+  RectTransform* self = RectTransform::Of(gameObject());
+  if (!self) return;
+  const std::vector<RectTransform*> kids = LayoutChildren(gameObject());
+  const int n = static_cast<int>(kids.size());
+  if (n == 0) return;
+  const Rect2 r = self->rect();
+  int cellsX = 1, cellsY = 1;
+  const int count = std::max(1, constraintCount);
+  if (constraint == Constraint::FixedColumnCount) {
+    cellsX = count;
+    cellsY = CeilDiv(n, cellsX);
+  } else if (constraint == Constraint::FixedRowCount) {
+    cellsY = count;
+    cellsX = CeilDiv(n, cellsY);
+  } else {
+    const float stepX = cellSize.x + spacing.x, stepY = cellSize.y + spacing.y;
+    cellsX = stepX <= 0 ? n
+                        : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) / stepX)));
+    cellsY = stepY <= 0 ? n
+                        : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) / stepY)));
+  }
+  int perMain, actualX, actualY;
+  if (startAxis == Axis::Horizontal) {
+    perMain = cellsX;
+    actualX = std::clamp(cellsX, 1, n);
+    actualY = std::clamp(cellsY, 1, CeilDiv(n, perMain));
+  } else {
+    perMain = cellsY;
+    actualY = std::clamp(cellsY, 1, n);
+    actualX = std::clamp(cellsX, 1, CeilDiv(n, perMain));
+  }
+  const float needX = actualX * cellSize.x + (actualX - 1) * spacing.x;
+  const float needY = actualY * cellSize.y + (actualY - 1) * spacing.y;
+  const float startX = padding.left + (r.width - padding.horizontal() - needX) * AlignX(childAlignment);
+  const float startY = padding.top + (r.height - padding.vertical() - needY) * AlignY(childAlignment);
+  for (int i = 0; i < n; ++i) {
+    const int col = startAxis == Axis::Horizontal ? i % perMain : i / perMain;
+    const int row = startAxis == Axis::Horizontal ? i / perMain : i % perMain;
+    RectTransform* c = kids[i];
+    const Vec2 p = c->pivot();
+    const Vec3 old = c->anchoredPosition3D();
+    c->SetAnchors({0, 1}, {0, 1});
+    c->SetSizeDelta(cellSize);
+    c->SetAnchoredPosition3D({startX + col * (cellSize.x + spacing.x) + p.x * cellSize.x,
+                              -(startY + row * (cellSize.y + spacing.y) + (1.0f - p.y) * cellSize.y), old.z});
+  }
+}
+
+Vec2 GridLayoutGroup::PreferredSize() const {
+  const int n = static_cast<int>(LayoutChildren(gameObject()).size());
+  const int count = std::max(1, constraintCount);
+  int cols = 0, rows = 0;
+  if (constraint == Constraint::FixedColumnCount) {
+    cols = count;
+    rows = CeilDiv(n, count);
+  } else if (constraint == Constraint::FixedRowCount) {
+    rows = count;
+    cols = CeilDiv(n, count);
+  } else {
+    cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const RectTransform* self = RectTransform::Of(gameObject());
+    const float w = self ? self->rect().width : 0.0f;
+    const float stepX = cellSize.x + spacing.x;
+    const int fitX = stepX <= 0 ? std::max(1, n)
+                                : std::max(1, static_cast<int>(std::floor((w - padding.horizontal() + spacing.x + 0.001f) / stepX)));
+    rows = CeilDiv(n, fitX);
+  }
+  const float w = padding.horizontal() + (cols > 0 ? cols * cellSize.x + (cols - 1) * spacing.x : 0.0f);
+  const float h = padding.vertical() + (rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0.0f);
+  return {w, h};
+}
+
+void ContentSizeFitter::Apply(UiSystem& ui) {
+  RectTransform* self = RectTransform::Of(gameObject());
+  if (!self) return;
+  Vec2 pref{0, 0};
+  if (const GridLayoutGroup* g = gameObject()->GetComponent<GridLayoutGroup>(); g && g->enabled()) {
+    pref = g->PreferredSize();
+  } else {
+    for (const Graphic* gr : gameObject()->GetComponents<Graphic>()) {
+      const Vec2 p = gr->PreferredSize(ui);
+      pref = {std::max(pref.x, p.x), std::max(pref.y, p.y)};
+    }
+  }
+  if (horizontalFit == Fit::PreferredSize && self->rect().width != pref.x) self->SetSizeWithCurrentAnchors(0, pref.x);
+  if (verticalFit == Fit::PreferredSize && self->rect().height != pref.y) self->SetSizeWithCurrentAnchors(1, pref.y);
+}
+
+}  // namespace pel

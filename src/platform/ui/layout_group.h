@@ -1,0 +1,51 @@
+// Layout drivers run by the layout pass (parents first): the grid layout group, which places its live,
+// active children in sibling order while it is enabled (disabled or removed, the children keep their
+// places and sizes), and the content-size fitter, which sizes its rect to the preferred size of what it
+// holds. Not responsible for when the pass runs (ui_system.h).
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/vec.h"
+#include "platform/render/text_layout.h"
+
+namespace pel {
+
+class RectTransform;
+class UiSystem;
+
+struct Padding {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  int horizontal() const { return left + right; }
+  int vertical() const { return top + bottom; }
+};
+
+class GridLayoutGroup final : public ComponentT<GridLayoutGroup> {
+ public:
+  enum class Axis { Horizontal, Vertical };
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+  Padding padding;
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{0, 0};
+  Axis startAxis = Axis::Horizontal;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  // Places the children now (the layout pass calls this for enabled groups).
+  void LayOut();
+  // Columns * cell + spacing + padding, and rows likewise (what a fitter on the same object uses).
+  Vec2 PreferredSize() const;
+};
+
+class ContentSizeFitter final : public ComponentT<ContentSizeFitter> {
+ public:
+  enum class Fit { Unconstrained, PreferredSize };
+  Fit horizontalFit = Fit::Unconstrained;
+  Fit verticalFit = Fit::Unconstrained;
+
+  // Sizes the rect now (the layout pass calls this for enabled fitters, before the object's group).
+  void Apply(UiSystem& ui);
+};
+
+}  // namespace pel

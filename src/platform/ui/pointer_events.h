@@ -1,0 +1,64 @@
+// Pointer event data and the handler interfaces a component implements to receive pointer events.
+// The UI system routes each event to the nearest component up from the hit object that implements
+// the matching interface and is active and enabled. Not responsible for routing (ui_system.cpp).
+#pragma once
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/vec.h"
+
+namespace pel {
+
+struct PointerEventData {
+  int pointerId = 0;
+  Vec2 position;       // screen pixels, origin bottom-left
+  Vec2 pressPosition;  // where the pointer went down
+  Vec2 delta;          // movement since the last event of this pointer
+  // The object under the pointer now (the topmost hit graphic's object), and at the press.
+  Handle<GameObject> currentHit;
+  Handle<GameObject> pressHit;
+  // Who received the down (press target) and who receives the drag events.
+  Handle<GameObject> pressTarget;
+  Handle<GameObject> dragTarget;
+  bool dragging = false;  // moved past the drag threshold since the press
+};
+
+class PointerDownHandler {
+ public:
+  virtual ~PointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+class PointerUpHandler {
+ public:
+  virtual ~PointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+class PointerClickHandler {
+ public:
+  virtual ~PointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+class BeginDragHandler {
+ public:
+  virtual ~BeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  virtual void OnDrag(PointerEventData& e) = 0;
+};
+class EndDragHandler {
+ public:
+  virtual ~EndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// Called by the layout pass, once per frame, on components of an object whose rect changed size.
+class RectSizeListener {
+ public:
+  virtual ~RectSizeListener() = default;
+  virtual void OnRectSizeChanged() = 0;
+};
+
+}  // namespace pel

@@ -1,0 +1,104 @@
+// The rect transform: a rectangle laid out inside its parent's rectangle by anchors, pivot, anchored
+// position (with depth z) and size delta, on top of the object's local transform (scale, z rotation).
+// It keeps the object's local position in step with the anchored position, so the engine's world
+// position functions see the laid-out place. Not responsible for layout groups or drawing.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/vec.h"
+#include "platform/render/draw_list.h"
+
+namespace pel {
+
+// An axis-aligned rectangle in a rect transform's own space (origin at its pivot), y up.
+struct Rect2 {
+  float x = 0, y = 0, width = 0, height = 0;
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vec2 size() const { return {width, height}; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  friend bool operator==(const Rect2&, const Rect2&) = default;
+};
+
+class RectTransform final : public ComponentT<RectTransform> {
+ public:
+  RectTransform() = default;
+  RectTransform(const RectTransform&) = default;
+
+  // The rect transform of `object` (null when it has none).
+  static RectTransform* Of(const GameObject* object);
+  // Adds one to `object` when missing (and registers it as the object's transform extension).
+  static RectTransform* Ensure(GameObject* object);
+
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  // Position of the pivot relative to the anchor reference point (the point between the anchors
+  // interpolated by the pivot), in the parent's rect units; z is the depth.
+  Vec2 anchoredPosition() const { return anchoredPosition3D().xy(); }
+  Vec3 anchoredPosition3D() const;
+  // Corners relative to the anchors: offsetMin = pos - size * pivot, offsetMax = pos + size * (1 - pivot).
+  Vec2 offsetMin() const;
+  Vec2 offsetMax() const;
+  // The rectangle in own space: size = parentSize * (anchorMax - anchorMin) + sizeDelta.
+  Rect2 rect() const;
+
+  void SetAnchorMin(Vec2 v);
+  void SetAnchorMax(Vec2 v);
+  void SetAnchors(Vec2 min, Vec2 max);
+  // Keeps the anchored position (callers that want the rect to stay on screen compensate).
+  void SetPivot(Vec2 v);
+  void SetSizeDelta(Vec2 v);
+  void SetAnchoredPosition(Vec2 v);  // keeps z
+  void SetAnchoredPosition3D(Vec3 v);
+  void SetOffsetMin(Vec2 v);
+  void SetOffsetMax(Vec2 v);
+  // Sets sizeDelta so that the rect's size along the axis (0 = x, 1 = y) is `size`, anchors kept.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+
+  // Shorthands for the object's local transform.
+  Vec3 localScale() const { return gameObject()->localScale(); }
+  void SetLocalScale(Vec3 s) { gameObject()->SetLocalScale(s); }
+  float localRotationZ() const { return gameObject()->localRotationZ(); }
+  void SetLocalRotationZ(float d) { gameObject()->SetLocalRotationZ(d); }
+
+  // Corners in world space (bottom-left, top-left, top-right, bottom-right), through the whole chain.
+  void GetWorldCorners(Vec3 out[4]) const;
+
+  // Recomputes the object's local position (and, when the rect's size or pivot changed, the
+  // children's) from the anchored values. Called by the setters and by the layout pass.
+  void Refresh();
+
+  void Awake() override;
+  void OnTransformParentChanged() override;
+
+ private:
+  friend class UiSystem;
+  Vec2 ParentSize() const;
+  Vec2 ParentPivot() const;
+  Vec2 AnchorReference(Vec2 parentSize, Vec2 parentPivot) const;
+  // Adopts a local position written by someone else (SetParent keeping the world place, a direct
+  // SetLocalPosition): the anchored position follows it.
+  void SyncFromLocal() const;
+  void Apply(bool propagate);
+
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 sizeDelta_{100.0f, 100.0f};
+  mutable Vec3 anchored_;       // the anchored position (truth, unless the local position was written)
+  mutable Vec3 writtenLocal_;   // the local position this component last wrote
+  mutable bool wroteLocal_ = false;
+  Vec2 lastSize_;               // size and pivot the children were last laid out against
+  Vec2 lastPivot_{0.5f, 0.5f};
+  Vec2 reportedSize_{-1.0f, -1.0f};  // size seen by the last size-change check (layout pass)
+};
+
+}  // namespace pel

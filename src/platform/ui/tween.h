@@ -1,0 +1,144 @@
+// Tweens: a value of a target (position, scale, rotation, colour, transparency, fill amount, size,
+// offsets, or any float through a setter) moved over time with an ease, a delay, loops (restart or yoyo),
+// an id for pause/resume/kill, and start/update/complete callbacks. A tween is bound to a target and is
+// killed without callbacks when the target dies; it runs on while the target is inactive. Tweens advance
+// in the engine's tween stage, in scaled time unless made unscaled; a tween made in frame N first moves
+// in frame N+1. Not responsible for animators or sequences.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/time.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/vec.h"
+#include "platform/ui/color.h"
+#include "platform/ui/ease.h"
+
+namespace pel {
+
+class Engine;
+class GameObject;
+class Graphic;
+class Image;
+class CanvasGroup;
+class RectTransform;
+class Material;
+class TweenManager;
+
+enum class LoopType { Restart, Yoyo };
+// Rotation tweens: Shortest turns by the smallest angle (in (-180, 180]); Beyond360 uses the raw
+// difference, so 90 -> -270 turns a whole -360.
+enum class RotateMode { Shortest, Beyond360 };
+
+// Refers to a tween; every setter returns the same reference so calls chain. Reads "not alive" once the
+// tween completed or was killed.
+class Tween {
+ public:
+  Tween() = default;
+  bool alive() const;
+  bool isPlaying() const;  // alive and not paused
+
+  Tween& SetEase(Ease ease);
+  Tween& SetDelay(double seconds);
+  Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: forever (never completes)
+  Tween& SetId(std::string id);
+  Tween& SetUnscaled(bool unscaled = true);  // real time, not the scaled game time
+  // The value given at creation is a speed (units per second): duration = |end - start| / speed, fixed
+  // when the tween starts.
+  Tween& SetSpeedBased(bool speedBased = true);
+  Tween& OnStart(std::function<void()> fn);
+  Tween& OnUpdate(std::function<void()> fn);
+  Tween& OnComplete(std::function<void()> fn);
+
+  void Pause();
+  void Play();
+  // complete = true jumps to the end value and fires OnComplete; false stops silently.
+  void Kill(bool complete = false);
+
+ private:
+  friend class TweenManager;
+  Tween(TweenManager* m, std::uint32_t slot, std::uint32_t gen) : manager_(m), slot_(slot), gen_(gen) {}
+  TweenManager* manager_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t gen_ = 0;
+};
+
+class TweenManager {
+ public:
+  // Up to four float channels; the getter is read when the delay ends, the setter writes each step.
+  using Getter = std::function<std::array<float, 4>()>;
+  using Setter = std::function<void(const std::array<float, 4>&)>;
+  // Optional: the end value computed from the start value (rotations turning the shortest way).
+  using EndResolver = std::function<std::array<float, 4>(const std::array<float, 4>&)>;
+
+  explicit TweenManager(Engine& engine);
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  // The generic tween: `channels` floats from the getter's value (read at start) to `to`.
+  Tween Make(const HandleTarget* target, int channels, Getter get, Setter set, std::array<float, 4> to,
+             double durationSeconds, EndResolver resolveTo = nullptr);
+  // The tween stage: advances every tween made before this frame.
+  void Step();
+
+  // By id: pause, resume, kill (complete as for Tween::Kill). Return how many tweens they touched.
+  int Pause(const std::string& id);
+  int Play(const std::string& id);
+  int Kill(const std::string& id, bool complete = false);
+  // Every tween bound to `target`; when `target` is an object, also those bound to its components.
+  int KillTarget(const HandleTarget* target, bool complete = false);
+  int KillAll(bool complete = false);
+  int activeCount() const;
+
+ private:
+  friend class Tween;
+  struct Data;
+  Data* Find(std::uint32_t slot, std::uint32_t gen) const;
+  void Finish(std::uint32_t slot);
+  void KillData(std::uint32_t slot, bool complete);
+  static void ApplyAt(Data& d, float elapsedFraction);
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<Data>> slots_;
+  std::vector<std::uint32_t> free_;
+  std::uint32_t nextGen_ = 1;
+};
+
+// --- Typed tweens on the current engine's UI system (Engine::Current()). Durations in seconds.
+Tween TweenLocalMove(GameObject* target, Vec3 to, double duration);
+Tween TweenMove(GameObject* target, Vec3 worldTo, double duration);
+Tween TweenLocalMoveX(GameObject* target, float to, double duration);
+Tween TweenLocalMoveY(GameObject* target, float to, double duration);
+Tween TweenAnchorPos(RectTransform* target, Vec2 to, double duration);
+Tween TweenAnchorPosX(RectTransform* target, float to, double duration);
+Tween TweenAnchorPosY(RectTransform* target, float to, double duration);
+Tween TweenSizeDelta(RectTransform* target, Vec2 to, double duration);
+Tween TweenOffsetMin(RectTransform* target, Vec2 to, double duration);
+Tween TweenOffsetMax(RectTransform* target, Vec2 to, double duration);
+Tween TweenScale(GameObject* target, Vec3 to, double duration);
+Tween TweenScale(GameObject* target, float to, double duration);
+Tween TweenLocalRotateZ(GameObject* target, float toDegrees, double duration, RotateMode mode = RotateMode::Shortest);
+Tween TweenRotateZ(GameObject* target, float toWorldDegrees, double duration, RotateMode mode = RotateMode::Shortest);
+Tween TweenColor(Graphic* target, Color to, double duration);
+Tween TweenFade(Graphic* target, float toAlpha, double duration);
+Tween TweenFade(CanvasGroup* target, float toAlpha, double duration);
+Tween TweenFill(Image* target, float to, double duration);
+// A material colour: bound to `owner` (the tween dies with it); the material is shared, not owned.
+Tween TweenMaterialColor(const HandleTarget* owner, std::shared_ptr<Material> material, std::string property,
+                         Color to, double duration);
+// A number from `from` to `to`, handed to `setter` each step; bound to `owner` (may be null: unbound).
+Tween TweenFloat(const HandleTarget* owner, float from, float to, double duration, std::function<void(float)> setter);
+
+// Shorthands on the current engine's tween manager.
+int KillTweens(const HandleTarget* target, bool complete = false);
+int KillTweens(const std::string& id, bool complete = false);
+int PauseTweens(const std::string& id);
+int PlayTweens(const std::string& id);
+
+}  // namespace pel

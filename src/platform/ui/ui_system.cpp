@@ -1,0 +1,412 @@
+// The UI system's passes: pointer routing (down, up, click, begin-drag, drag, end-drag) through real hit
+// testing, the layout pass (root canvases from the camera and scaler, fitters, grids, size hooks), and
+// the draw pass (canvases by sorting layer and order, pre-order inside), plus the geometry queries.
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_math.h"
+
+namespace pel {
+
+namespace {
+
+std::map<const Engine*, UiSystem*>& Registry() {
+  static std::map<const Engine*, UiSystem*> r;
+  return r;
+}
+
+// The first object from `obj` upward that has an active, enabled component implementing T.
+template <class T>
+GameObject* FindHandlerObject(GameObject* obj) {
+  for (GameObject* o = obj; o; o = o->parent())
+    for (std::size_t i = 0; i < o->componentCount(); ++i) {
+      Component* c = o->GetComponentAt(i);
+      if (c && c->isActiveAndEnabled() && dynamic_cast<T*>(c)) return o;
+    }
+  return nullptr;
+}
+
+// Calls `fn` on every active, enabled component of `obj` implementing T (a snapshot of handles).
+template <class T, class F>
+void SendTo(GameObject* obj, F&& fn) {
+  if (!obj) return;
+  std::vector<Handle<Component>> targets;
+  for (std::size_t i = 0; i < obj->componentCount(); ++i) {
+    Component* c = obj->GetComponentAt(i);
+    if (c && c->isActiveAndEnabled() && dynamic_cast<T*>(c)) targets.emplace_back(c);
+  }
+  for (const auto& h : targets)
+    if (Component* c = h.Get())
+      if (c->isActiveAndEnabled()) fn(*dynamic_cast<T*>(c));
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine), atlas_(textures_), tweens_(engine) {
+  Registry()[&engine] = this;
+  engine.AddSystem(this);
+}
+
+UiSystem::~UiSystem() {
+  engine_.RemoveSystem(this);
+  auto it = Registry().find(&engine_);
+  if (it != Registry().end() && it->second == this) Registry().erase(it);
+}
+
+UiSystem* UiSystem::Of(const Engine* engine) {
+  if (!engine) return nullptr;
+  auto it = Registry().find(engine);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+Status UiSystem::LoadDefaultFont(const std::string& assetsDir) {
+  Result<FontId> font = atlas_.LoadFont(assetsDir + "/fonts/DejaVuSans.ttf");
+  if (!font.ok()) return Status::Fail(font.error());
+  defaultFont_ = *font;
+  return Status::Ok();
+}
+
+RectF UiSystem::safeArea() const {
+  if (safeArea_) return *safeArea_;
+  return {0, 0, static_cast<float>(screenWidth()), static_cast<float>(screenHeight())};
+}
+
+const ShaderEmitter* UiSystem::FindShader(const std::string& shader) const {
+  auto it = shaders_.find(shader);
+  return it == shaders_.end() ? nullptr : &it->second;
+}
+
+// --- Geometry
+
+Affine2D UiSystem::WorldToScreenAffine() const {
+  Camera cam = camera_;
+  cam.screenWidth = screenWidth();
+  cam.screenHeight = screenHeight();
+  const RectF r = cam.pixelRect();
+  const float k = cam.pixelsPerUnit();
+  return Affine2D{k, 0, 0, k, r.x + r.w * 0.5f - cam.position.x * k, r.y + r.h * 0.5f - cam.position.y * k};
+}
+
+Affine2D UiSystem::LocalToScreen(const GameObject& object) const {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  Affine2D m = WorldToScreenAffine();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    m = Multiply(m, LocalToParent((*it)->localPosition(), (*it)->localRotationZ(), (*it)->localScale()));
+  return m;
+}
+
+RectF UiSystem::ScreenRect(const GameObject& object) const {
+  const Affine2D m = LocalToScreen(object);
+  const RectTransform* rt = RectTransform::Of(&object);
+  if (!rt) {
+    const Vec2 p = Apply(m, Vec2{0, 0});
+    return {p.x, p.y, 0, 0};
+  }
+  const Rect2 r = rt->rect();
+  const Vec2 c[4] = {Apply(m, {r.xMin(), r.yMin()}), Apply(m, {r.xMin(), r.yMax()}), Apply(m, {r.xMax(), r.yMax()}),
+                     Apply(m, {r.xMax(), r.yMin()})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec2& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool UiSystem::RectContainsScreenPoint(const GameObject& object, Vec2 screenPoint) const {
+  const RectTransform* rt = RectTransform::Of(&object);
+  if (!rt) return false;
+  const auto inv = Invert(LocalToScreen(object));
+  return inv && rt->rect().Contains(Apply(*inv, screenPoint));
+}
+
+// --- Collecting what canvases show, in draw order
+
+void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
+  out.clear();
+  const Affine2D base = WorldToScreenAffine();
+  engine_.ForEachRoot([&](const GameObject& root) {
+    CollectNode(const_cast<GameObject&>(root), base, 1.0f, -1, false, out, forHits);
+    return true;
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    return a.order < b.order;
+  });
+}
+
+void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, float alpha, int batch, bool hittable,
+                           std::vector<Batch>& out, bool forHits) {
+  if (!obj.activeInHierarchy() || !obj.alive()) return;
+  const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
+  Canvas* canvas = nullptr;
+  CanvasGroup* group = nullptr;
+  HitTester* tester = nullptr;
+  Graphic* graphics[4];
+  int graphicCount = 0;
+  for (std::size_t i = 0; i < obj.componentCount(); ++i) {
+    Component* c = obj.GetComponentAt(i);
+    if (!c || !c->alive()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c)) {
+      if (graphicCount < 4) graphics[graphicCount++] = g;
+    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+      if (!canvas) canvas = cv;
+    } else if (auto* gr = dynamic_cast<CanvasGroup*>(c)) {
+      if (!group) group = gr;
+    } else if (auto* t = dynamic_cast<HitTester*>(c)) {
+      if (!tester) tester = t;
+    }
+  }
+  if (canvas) {
+    if (!canvas->enabled()) return;
+    if (batch < 0 || canvas->overrideSorting) {
+      Batch b;
+      b.layer = SortingLayerIndex(canvas->sortingLayerName);
+      b.order = canvas->sortingOrder;
+      b.sequence = static_cast<int>(out.size());
+      out.push_back(std::move(b));
+      batch = static_cast<int>(out.size()) - 1;
+    }
+    hittable = tester && tester->enabled();
+  }
+  if (group && group->enabled()) alpha *= group->alpha;
+  if (!forHits && alpha <= 0.0f) return;  // nothing below is drawn
+  if (batch >= 0) {
+    for (int i = 0; i < graphicCount; ++i) {
+      Graphic* g = graphics[i];
+      if (!g->enabled()) continue;
+      if (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f))
+        out[batch].items.push_back({g, m, alpha, hittable});
+    }
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i)
+    CollectNode(*obj.GetChild(i), m, alpha, batch, hittable, out, forHits);
+}
+
+// --- Hit testing
+
+std::vector<GameObject*> UiSystem::HitTestAll(Vec2 screenPoint) {
+  std::vector<Batch> batches;
+  Collect(batches, true);
+  std::vector<GameObject*> hits;
+  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
+    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+      const auto inv = Invert(it->toScreen);
+      if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) hits.push_back(it->graphic->gameObject());
+    }
+  return hits;
+}
+
+GameObject* UiSystem::HitTest(Vec2 screenPoint) {
+  std::vector<Batch> batches;
+  Collect(batches, true);
+  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
+    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+      const auto inv = Invert(it->toScreen);
+      if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) return it->graphic->gameObject();
+    }
+  return nullptr;
+}
+
+// --- Pointer routing
+
+void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
+  (void)engine;
+  // Moves are folded: a pointer's moves between its downs and ups count once, at the last position.
+  std::map<int, Vec2> pendingMove;
+  auto flush = [&](int id) {
+    auto it = pendingMove.find(id);
+    if (it == pendingMove.end()) return;
+    const Vec2 p = it->second;
+    pendingMove.erase(it);
+    PointerMove(id, p);
+  };
+  for (const InputEvent& e : events) {
+    switch (e.type) {
+      case InputEventType::PointerDown:
+        flush(e.pointerId);
+        PointerDown(e.pointerId, e.position);
+        break;
+      case InputEventType::PointerMove:
+        pendingMove[e.pointerId] = e.position;
+        break;
+      case InputEventType::PointerUp:
+        flush(e.pointerId);
+        PointerUp(e.pointerId, e.position);
+        break;
+      default:
+        break;
+    }
+  }
+  while (!pendingMove.empty()) flush(pendingMove.begin()->first);
+}
+
+void UiSystem::PointerDown(int id, Vec2 pos) {
+  if (!multiTouchEnabled) {
+    if (primaryPointer_ >= 0 && primaryPointer_ != id) return;
+    primaryPointer_ = id;
+  }
+  PointerState& st = pointers_[id];
+  st = PointerState{};
+  st.pressed = true;
+  PointerEventData& d = st.data;
+  d.pointerId = id;
+  d.position = d.pressPosition = pos;
+  GameObject* hit = HitTest(pos);
+  d.currentHit = d.pressHit = Handle<GameObject>(hit);
+  GameObject* down = FindHandlerObject<PointerDownHandler>(hit);
+  GameObject* press = down ? down : FindHandlerObject<PointerClickHandler>(hit);
+  d.pressTarget = Handle<GameObject>(press);
+  GameObject* drag = FindHandlerObject<DragHandler>(hit);
+  if (!drag) drag = FindHandlerObject<BeginDragHandler>(hit);
+  d.dragTarget = Handle<GameObject>(drag);
+  SendTo<PointerDownHandler>(down, [&](PointerDownHandler& h) { h.OnPointerDown(d); });
+}
+
+void UiSystem::PointerMove(int id, Vec2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end() || !it->second.pressed) return;
+  PointerEventData& d = it->second.data;
+  d.delta = pos - d.position;
+  if (d.delta == Vec2{0, 0}) return;
+  d.position = pos;
+  d.currentHit = Handle<GameObject>(HitTest(pos));
+  if (!d.dragging) {
+    const Vec2 off = pos - d.pressPosition;
+    if (off.x * off.x + off.y * off.y >= dragThreshold * dragThreshold) {
+      d.dragging = true;
+      SendTo<BeginDragHandler>(d.dragTarget.Get(), [&](BeginDragHandler& h) { h.OnBeginDrag(d); });
+    }
+  }
+  if (d.dragging) SendTo<DragHandler>(d.dragTarget.Get(), [&](DragHandler& h) { h.OnDrag(d); });
+}
+
+void UiSystem::PointerUp(int id, Vec2 pos) {
+  if (!multiTouchEnabled && primaryPointer_ != id) return;
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  if (it->second.data.position != pos) PointerMove(id, pos);
+  it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerEventData d = it->second.data;  // a copy: the handlers below may press again
+  pointers_.erase(it);
+  if (primaryPointer_ == id) primaryPointer_ = -1;
+  d.position = pos;
+  GameObject* hit = HitTest(pos);
+  d.currentHit = Handle<GameObject>(hit);
+  GameObject* press = d.pressTarget.Get();
+  SendTo<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(d); });
+  press = d.pressTarget.Get();
+  if (press && !d.dragging && FindHandlerObject<PointerClickHandler>(hit) == press)
+    SendTo<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(d); });
+  if (d.dragging) SendTo<EndDragHandler>(d.dragTarget.Get(), [&](EndDragHandler& h) { h.OnEndDrag(d); });
+}
+
+// --- Tweens
+
+void UiSystem::RunTweens(Engine& engine) {
+  (void)engine;
+  tweens_.Step();
+}
+
+// --- Layout
+
+void UiSystem::UpdateRootCanvas(Canvas& canvas) {
+  GameObject* obj = canvas.gameObject();
+  RectTransform* rt = RectTransform::Ensure(obj);
+  Camera cam = camera_;
+  cam.screenWidth = screenWidth();
+  cam.screenHeight = screenHeight();
+  const RectF px = cam.pixelRect();
+  float s = 1.0f;
+  if (const CanvasScaler* scaler = obj->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    s = CanvasScaler::ScaleFor(px.w, px.h, scaler->referenceResolution, scaler->matchWidthOrHeight);
+  if (!(s > 0.0f) || !std::isfinite(s)) s = 1.0f;
+  canvas.scaleFactor_ = s;
+  const float k = cam.pixelsPerUnit();
+  const float world = k > 0 ? s / k : 1.0f;
+  obj->SetLocalScale({world, world, world});
+  obj->SetLocalRotationZ(0.0f);
+  if (rt->pivot() != Vec2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
+  rt->SetAnchoredPosition3D({cam.position.x, cam.position.y, cam.position.z + canvas.planeDistance});
+  const Vec2 size{px.w / s, px.h / s};
+  if (rt->sizeDelta() != size || rt->anchorMin() != rt->anchorMax()) {
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+  }
+}
+
+void UiSystem::LayoutNode(GameObject& obj) {
+  if (!obj.activeInHierarchy() || !obj.alive()) return;
+  if (Canvas* canvas = obj.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->isRootCanvas())
+    UpdateRootCanvas(*canvas);
+  if (RectTransform* rt = RectTransform::Of(&obj)) {
+    rt->Apply(false);
+    if (ContentSizeFitter* f = obj.GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Apply(*this);
+    if (GridLayoutGroup* g = obj.GetComponent<GridLayoutGroup>(); g && g->enabled()) g->LayOut();
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i) LayoutNode(*obj.GetChild(i));
+}
+
+void UiSystem::LayoutNow() {
+  engine_.ForEachRoot([&](const GameObject& root) {
+    LayoutNode(const_cast<GameObject&>(root));
+    return true;
+  });
+  // Size hooks: find the rects whose size changed, then call their listeners (which may change the tree).
+  std::vector<Handle<RectTransform>> changed;
+  engine_.ForEachRoot([&](const GameObject& root) {
+    root.WalkPreOrder(false, [&](const GameObject& o) {
+      if (RectTransform* rt = RectTransform::Of(&o)) {
+        const Vec2 size = rt->rect().size();
+        if (size != rt->reportedSize_) {
+          const bool seen = rt->reportedSize_.x >= 0;
+          rt->reportedSize_ = size;
+          if (seen) changed.emplace_back(rt);
+        }
+      }
+      return true;
+    });
+    return true;
+  });
+  for (const auto& h : changed)
+    if (RectTransform* rt = h.Get())
+      SendTo<RectSizeListener>(rt->gameObject(), [](RectSizeListener& l) { l.OnRectSizeChanged(); });
+}
+
+void UiSystem::RunLayout(Engine& engine) {
+  (void)engine;
+  LayoutNow();
+}
+
+// --- Drawing
+
+void UiSystem::DrawNow() {
+  const int w = screenWidth(), h = screenHeight();
+  drawList_.Reset(w, h, clearColor);
+  Collect(batches_, false);
+  const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(h)};
+  for (const Batch& b : batches_)
+    for (const DrawItem& item : b.items) {
+      const RectTransform* rt = item.graphic->rectTransform();
+      if (!rt) continue;
+      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), rt->rect(), item.alpha, ClipRect::Full()};
+      item.graphic->Emit(ctx);
+    }
+  atlas_.Flush();
+}
+
+void UiSystem::RunDraw(Engine& engine) {
+  (void)engine;
+  DrawNow();
+}
+
+}  // namespace pel

@@ -1,0 +1,145 @@
+// The UI system: the engine stage system that routes pointer input to widgets (stage 2), advances
+// tweens (4), lays out canvases, layout groups and fitters and reports rect size changes (9) and emits
+// the draw list (10). It owns the camera, the safe area, the texture store, the glyph atlas and the
+// pointer state. One per engine; components reach it with UiSystem::Of(engine). Not responsible for the
+// input gate or the window stack (the shell), nor for presenting the draw list (render / sdl).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_system.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/glyph_atlas.h"
+#include "platform/render/texture_store.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/tween.h"
+
+namespace pel {
+
+class Canvas;
+
+// Portrait exactly when the screen is at least as high as it is wide.
+inline bool IsPortrait(int width, int height) { return height >= width; }
+
+class UiSystem final : public EngineSystem {
+ public:
+  // Registers itself with `engine` (and removes itself in the destructor).
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  static UiSystem* Of(const Engine* engine);
+  static UiSystem* Current() { return Of(Engine::Current()); }
+
+  Engine& engine() const { return engine_; }
+  TextureStore& textures() { return textures_; }
+  GlyphAtlas& atlas() { return atlas_; }
+  TweenManager& tweens() { return tweens_; }
+  Camera& camera() { return camera_; }
+
+  // The font texts use when theirs is unset. LoadDefaultFont reads assets/fonts/DejaVuSans.ttf below
+  // `assetsDir`.
+  Status LoadDefaultFont(const std::string& assetsDir);
+  void SetDefaultFont(FontId font) { defaultFont_ = font; }
+  FontId defaultFont() const { return defaultFont_; }
+
+  // Screen size (pixels) comes from the engine; the safe area is a rectangle in pixels, origin bottom-left
+  // (the whole screen until the front end says otherwise).
+  int screenWidth() const { return engine_.screenWidth(); }
+  int screenHeight() const { return engine_.screenHeight(); }
+  RectF safeArea() const;
+  void SetSafeArea(std::optional<RectF> area) { safeArea_ = area; }
+  bool portrait() const { return IsPortrait(screenWidth(), screenHeight()); }
+
+  // --- Pointer input
+  // Pixels the pointer must move from its press before a drag begins.
+  float dragThreshold = 10.0f;
+  // Off: only the first pointer that went down is tracked; the others raise nothing until it is up.
+  bool multiTouchEnabled = true;
+  // The object under a screen point (origin bottom-left): the topmost hit graphic's object, or null.
+  GameObject* HitTest(Vec2 screenPoint);
+  // Every hit graphic's object under the point, topmost first.
+  std::vector<GameObject*> HitTestAll(Vec2 screenPoint);
+  // The current selection: the last pressed button (during its click, the clicked button).
+  GameObject* currentSelection() const { return selection_.Get(); }
+  void SetCurrentSelection(GameObject* object) { selection_ = Handle<GameObject>(object); }
+  // Pointers currently down.
+  std::size_t pressedPointerCount() const { return pointers_.size(); }
+
+  // --- Geometry
+  // Local (own rect space) -> screen pixels (origin bottom-left), through the transform chain and camera.
+  Affine2D LocalToScreen(const GameObject& object) const;
+  // Axis-aligned bounds of the object's rect on screen (pixels, origin bottom-left); a plain object
+  // without a rect gives a zero-size rect at its position.
+  RectF ScreenRect(const GameObject& object) const;
+  bool RectContainsScreenPoint(const GameObject& object, Vec2 screenPoint) const;
+
+  // --- Drawing
+  // The list emitted by the last draw stage (screen pixels, y down).
+  const DrawList& drawList() const { return drawList_; }
+  Rgba8 clearColor{0, 0, 0, 255};
+  void RegisterShader(const std::string& shader, ShaderEmitter emitter) { shaders_[shader] = std::move(emitter); }
+  const ShaderEmitter* FindShader(const std::string& shader) const;
+
+  // --- Stages (the engine calls these).
+  void RouteInput(Engine& engine, std::span<const InputEvent> events) override;
+  void RunTweens(Engine& engine) override;
+  void RunLayout(Engine& engine) override;
+  void RunDraw(Engine& engine) override;
+
+  // The layout pass and the draw pass on demand (tests, benchmarks, screenshots between frames).
+  void LayoutNow();
+  void DrawNow();
+
+ private:
+  struct PointerState {
+    PointerEventData data;
+    bool pressed = false;
+  };
+  struct DrawItem {
+    Graphic* graphic;
+    Affine2D toScreen;  // own rect space -> screen pixels, y up
+    float alpha;
+    bool hittable;
+  };
+  struct Batch {
+    int layer = 0, order = 0, sequence = 0;
+    std::vector<DrawItem> items;
+  };
+  void Collect(std::vector<Batch>& out, bool forHits);
+  void CollectNode(GameObject& obj, const Affine2D& parentToScreen, float alpha, int batch, bool hittable,
+                   std::vector<Batch>& out, bool forHits);
+  void LayoutNode(GameObject& obj);
+  void ReportSizes(GameObject& obj);
+  void UpdateRootCanvas(Canvas& canvas);
+  Affine2D WorldToScreenAffine() const;
+
+  void PointerDown(int id, Vec2 pos);
+  void PointerMove(int id, Vec2 pos);
+  void PointerUp(int id, Vec2 pos);
+
+  Engine& engine_;
+  TextureStore textures_;
+  GlyphAtlas atlas_;
+  TweenManager tweens_;
+  Camera camera_;
+  FontId defaultFont_ = -1;
+  std::optional<RectF> safeArea_;
+  std::map<int, PointerState> pointers_;
+  int primaryPointer_ = -1;  // with multi-touch off: the tracked pointer
+  Handle<GameObject> selection_;
+  DrawList drawList_;
+  std::map<std::string, ShaderEmitter, std::less<>> shaders_;
+  std::vector<Batch> batches_;  // reused between frames
+};
+
+}  // namespace pel
