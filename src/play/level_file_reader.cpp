@@ -344,6 +344,10 @@ Status ReadLevel(const pugi::xml_document& doc, GameplayLevelData& gp) {
 }
 
 Status ReadLevelText(std::string_view text, pugi::xml_document& doc, GameplayLevelData& gp) {
+  if (text.size() > kMaxLevelTextBytes) {
+    Reset(gp);
+    return Fail("the text is larger than a level can be");
+  }
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
   if (!parsed) {
     Reset(gp);

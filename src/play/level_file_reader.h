@@ -3,6 +3,7 @@
 // every value is checked; a bad file is reported with its reason and leaves no partial cells.
 // Not responsible for finding the file (the loader) or for building the board or tray.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace pel {
 inline constexpr int kMaxLevelRows = 100;
 inline constexpr int kMaxLevelColumns = 200;
 inline constexpr int kMaxLevelPieceId = 1 << 24;
+inline constexpr std::size_t kMaxLevelTextBytes = 16u << 20;
 
 // One entry of a tray position list ("Group_3:-120.5,40") or angle list ("Group_3:90").
 struct TrayListEntry {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/formats/xml_document.h"
 #include "play/level_file_reader.h"
 
 namespace pel {
@@ -275,6 +276,21 @@ TEST(LevelFileReader, BadTextsAreReported) {
     EXPECT_FALSE(s.ok()) << text;
     EXPECT_TRUE(gp.listOfPieces.empty());
   }
+  // A valid level padded past the size limit is refused before parsing.
+  std::string huge = Fixture("basic_2x4.xml");
+  huge.insert(huge.rfind("</Level>"), std::string(kMaxLevelTextBytes, ' '));
+  pugi::xml_document doc;
+  GameplayLevelData gp;
+  EXPECT_FALSE(ReadLevelText(huge, doc, gp).ok());
+}
+
+// A document parsed by the game's XML layer reads the same way.
+TEST(LevelFileReader, ReadsAParsedDocument) {
+  auto doc = XmlDocument::Parse(Fixture("duplicate_keys.xml"));
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  GameplayLevelData gp;
+  ASSERT_TRUE(ReadLevel(doc->Doc(), gp).ok());
+  EXPECT_EQ(gp.totalNoOfGroup, (std::vector<std::string>{"3", "1", "2"}));
 }
 
 TEST(LevelFileReader, TrayListEntries) {
