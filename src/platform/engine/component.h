@@ -122,7 +122,6 @@ class Component : public HandleTarget {
   bool destroyQueued_ = false;
   std::int32_t updateIndex_ = -1;     // slot in the engine's update list, -1 when not there
   std::vector<std::uint32_t> routines_;  // routine slots owned by this component
-  int pendingCalls_ = 0;                 // delayed calls pending for this component
 };
 
 // CRTP base giving Clone() by copy construction: `class Foo : public ComponentT<Foo> { ... };`.

@@ -205,10 +205,12 @@ class Engine {
   struct Internals;
 
   Component* InstantiateComponent(const Component& c, GameObject* parent, bool worldPositionStays);
+  GameObject* InstantiateImpl(const GameObject& original, GameObject* parent, bool worldPositionStays, CloneMap& map);
   std::unique_ptr<GameObject> CopyTree(const GameObject& src, CloneMap& map, std::vector<Component*>& copies);
   void AttachRoot(std::unique_ptr<GameObject> obj, Scene* scene);
   std::unique_ptr<GameObject> Detach(GameObject* obj);
   void RefreshActive(GameObject* obj);
+  void RefreshActive(std::span<GameObject* const> objs);
   void RunEnableFor(GameObject* obj);
   void RunDisableFor(GameObject* obj);
   void EnableComponent(Component* c);

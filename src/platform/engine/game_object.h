@@ -167,7 +167,9 @@ class GameObject final : public HandleTarget {
   // in the hierarchy (and their subtrees) are skipped unless includeInactive.
   template <class F>
   bool WalkPreOrder(bool includeInactive, F&& visit) const {
-    if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return true;
+    // Templates never become active in a hierarchy; for them the activeSelf chain counts.
+    const bool active = isTemplate() ? activeSelf_ : activeInHierarchy_;
+    if (!includeInactive && !active) return true;
     if (!visit(*this)) return false;
     for (const auto& c : children_)
       if (!c->WalkPreOrder(includeInactive, visit)) return false;

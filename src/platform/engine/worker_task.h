@@ -55,6 +55,13 @@ class WorkerTask {
       }
     });
   }
+  // Blocks until every build started so far has finished on its worker; the results still arrive
+  // through the main-thread queue (the next frame's input stage).
+  void JoinWorkers() {
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+    threads_.clear();
+  }
   // Builds started whose result has not been delivered (or dropped) on the main thread yet.
   int running() const { return state_->running; }
 

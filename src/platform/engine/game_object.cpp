@@ -1,0 +1,272 @@
+// Scene-object operations that need no scheduling: names and layers, the child list and sibling
+// order, slash-path lookup, the local/world transform arithmetic and re-parenting. Activation,
+// component lifecycle and destruction are delegated to the Engine.
+#include "platform/engine/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.h"
+#include "platform/engine/engine.h"
+
+namespace pel {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+// x' = a x + c y + tx, y' = b x + d y + ty, z' = sz z + tz.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
+  Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
+  Vec3 ApplyInverse(Vec3 p) const {
+    const float det = a * d - b * c;
+    const float x = p.x - tx, y = p.y - ty;
+    if (det == 0.0f) return {0, 0, sz == 0.0f ? 0.0f : (p.z - tz) / sz};
+    return {(d * x - c * y) / det, (-b * x + a * y) / det, sz == 0.0f ? 0.0f : (p.z - tz) / sz};
+  }
+  Affine Then(const Affine& local) const {  // this * local
+    Affine r;
+    r.a = a * local.a + c * local.b;
+    r.b = b * local.a + d * local.b;
+    r.c = a * local.c + c * local.d;
+    r.d = b * local.c + d * local.d;
+    r.tx = a * local.tx + c * local.ty + tx;
+    r.ty = b * local.tx + d * local.ty + ty;
+    r.sz = sz * local.sz;
+    r.tz = sz * local.tz + tz;
+    return r;
+  }
+};
+
+Affine LocalAffine(Vec3 pos, float rotDeg, Vec3 scale) {
+  const float r = rotDeg * kPi / 180.0f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  Affine m;
+  m.a = cs * scale.x;
+  m.b = sn * scale.x;
+  m.c = -sn * scale.y;
+  m.d = cs * scale.y;
+  m.tx = pos.x;
+  m.ty = pos.y;
+  m.sz = scale.z;
+  m.tz = pos.z;
+  return m;
+}
+
+Affine WorldAffine(const GameObject* o) {
+  if (!o) return {};
+  return WorldAffine(o->parent()).Then(LocalAffine(o->localPosition(), o->localRotationZ(), o->localScale()));
+}
+
+}  // namespace
+
+GameObject::~GameObject() = default;
+
+std::unique_ptr<GameObject> GameObject::MakeTemplate(std::string name) {
+  return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+Scene* GameObject::scene() const {
+  if (!alive()) return nullptr;
+  const GameObject* r = this;
+  while (r->parent_) r = r->parent_;
+  return r->scene_;
+}
+
+GameObject* GameObject::root() {
+  GameObject* r = this;
+  while (r->parent_) r = r->parent_;
+  return r;
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    LogWarning("Engine", "layer " + std::to_string(layer) + " out of 0..31 for " + Path());
+    layer = std::clamp(layer, 0, 31);
+  }
+  layer_ = layer;
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
+  for (auto& c : children_) c->SetLayerRecursively(layer_);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  if (engine_) AssertMainThread("GameObject::SetActive");
+  activeSelf_ = active;
+  if (engine_ && alive()) engine_->RefreshActive(this);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+std::string GameObject::Path() const {
+  return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+GameObject* GameObject::CreateChild(std::string name) {
+  if (engine_) return engine_->CreateObject(std::move(name), this);
+  std::unique_ptr<GameObject> child(new GameObject(std::move(name)));
+  child->parent_ = this;
+  GameObject* raw = child.get();
+  children_.push_back(std::move(child));
+  return raw;
+}
+
+int GameObject::siblingIndex() const {
+  const auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return 0;
+  for (std::size_t i = 0; i < list->size(); ++i)
+    if ((*list)[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list || list->empty()) return;
+  const int from = siblingIndex();
+  const int to = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
+  if (from == to) return;
+  auto owned = std::move((*list)[static_cast<std::size_t>(from)]);
+  list->erase(list->begin() + from);
+  list->insert(list->begin() + to, std::move(owned));
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (seg.empty()) continue;
+    const GameObject* next = nullptr;
+    for (const auto& c : cur->children_)
+      if (c->alive() && c->name_ == seg) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+// --- Transform
+
+Vec3 GameObject::position() const { return WorldAffine(this).Apply({0, 0, 0}); }
+
+void GameObject::SetPosition(Vec3 world) { localPosition_ = WorldAffine(parent_).ApplyInverse(world); }
+
+float GameObject::rotationZ() const {
+  float r = localRotationZ_;
+  for (const GameObject* p = parent_; p; p = p->parent_) r += p->localRotationZ_;
+  return r;
+}
+
+void GameObject::SetRotationZ(float worldDegrees) {
+  localRotationZ_ = worldDegrees - (parent_ ? parent_->rotationZ() : 0.0f);
+}
+
+Vec3 GameObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+  return s;
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const { return WorldAffine(this).Apply(local); }
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return WorldAffine(this).ApplyInverse(world); }
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+  if (!alive() || parent == parent_) {
+    if (parent == parent_ && parent_) SetAsLastSibling();
+    return;
+  }
+  if (parent && (parent->IsChildOf(this) || !parent->alive())) {
+    LogError("Engine", "SetParent refused: " + (parent->alive() ? parent->Path() : std::string("a destroyed object")) +
+                           " cannot become the parent of " + Path());
+    return;
+  }
+  if (parent && parent->isTemplate() != isTemplate()) {
+    LogError("Engine", "SetParent refused: templates and scene objects do not mix (" + Path() + ")");
+    return;
+  }
+  const Vec3 worldPos = position();
+  const float worldRot = rotationZ();
+  const Vec3 worldScale = lossyScale();
+  Scene* scene = this->scene();
+
+  std::unique_ptr<GameObject> owned;
+  if (engine_) {
+    owned = engine_->Detach(this);
+  } else if (parent_) {
+    auto& list = parent_->children_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == this; });
+    owned = std::move(*it);
+    list.erase(it);
+    parent_ = nullptr;
+  } else {
+    LogError("Engine", "SetParent refused: a template root stays owned by its holder (" + name_ + ")");
+    return;
+  }
+  if (!owned) return;
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+  } else if (engine_) {
+    engine_->AttachRoot(std::move(owned), scene ? scene : engine_->activeScene());
+  }
+  if (keepWorld) {
+    const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+    localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    SetRotationZ(worldRot);
+    SetPosition(worldPos);
+  }
+  if (engine_) {
+    engine_->RefreshActive(this);
+    std::vector<Handle<Component>> comps;
+    WalkPreOrder(true, [&](const GameObject& o) {
+      for (const auto& c : o.components_) comps.emplace_back(c.get());
+      return true;
+    });
+    for (auto& h : comps)
+      if (Component* c = h.Get()) c->OnTransformParentChanged();
+  }
+}
+
+// --- Components
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
+  Component* raw = component.get();
+  raw->object_ = this;
+  components_.push_back(std::move(component));
+  if (!alive()) {
+    if (engine_) raw->KillHandles();
+    return raw;
+  }
+  if (engine_ && activeInHierarchy_) {
+    engine_->AwakeComponent(raw);
+    if (activeInHierarchy_ && raw->alive() && raw->enabled_) engine_->EnableComponent(raw);
+  }
+  return raw;
+}
+
+void GameObject::RemoveComponent(Component* component) {
+  if (!component || component->object_ != this) return;
+  if (engine_) {
+    engine_->Destroy(component);
+  } else {
+    std::erase_if(components_, [&](const auto& c) { return c.get() == component; });
+  }
+}
+
+}  // namespace pel

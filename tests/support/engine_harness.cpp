@@ -1,0 +1,65 @@
+// The fake-clock stepping and the failure report of the headless harness.
+#include "support/engine_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace pel::test {
+
+EngineHarness::EngineHarness(int fps) : fps_(fps) {}
+
+EngineHarness::~EngineHarness() {
+  if (::testing::Test::HasFailure()) std::cerr << "--- engine state at failure (frame " << frame() << ")\n" << Report();
+}
+
+void EngineHarness::Step() {
+  std::vector<InputEvent> events;
+  events.swap(pending_);
+  Step(std::move(events));
+}
+
+void EngineHarness::Step(std::vector<InputEvent> events) {
+  const std::int64_t next = frame() + 1;
+  const Micros target = FrameTime(next, fps_) + backgroundOffset_;
+  const Micros dt = next == 0 ? 0 : target - engine_.unscaledTime();
+  engine_.Step(dt, events);
+}
+
+void EngineHarness::Steps(int count) {
+  for (int i = 0; i < count; ++i) Step();
+}
+
+void EngineHarness::StepTo(std::int64_t target) {
+  while (frame() < target) Step();
+}
+
+void EngineHarness::Advance(double seconds) {
+  const Micros target = now() + SecondsToMicros(seconds);
+  do {
+    Step();
+  } while (now() < target);
+}
+
+bool EngineHarness::RunUntil(const std::function<bool()>& done, double limitSeconds) {
+  const Micros limit = now() + SecondsToMicros(limitSeconds);
+  if (done()) return true;
+  while (now() < limit) {
+    Step();
+    if (done()) return true;
+  }
+  std::cerr << "--- RunUntil gave up after " << limitSeconds << " s (frame " << frame() << ")\n" << Report();
+  return false;
+}
+
+void EngineHarness::PauseFor(double seconds) {
+  Step({InputEvent::Of(InputEventType::Pause)});
+  backgroundOffset_ += SecondsToMicros(seconds);
+  Step({InputEvent::Of(InputEventType::Resume)});
+}
+
+std::string EngineHarness::Report() const {
+  return "objects:\n" + engine_.DumpTree() + "pending:\n" + engine_.DumpPending();
+}
+
+}  // namespace pel::test
