@@ -16,6 +16,7 @@ constexpr Entry kEnglish[] = {
     {"txt_quitMessage", "Do you really want to quit the game?"},
     {"txt_yes", "Yes"},
     {"txt_no", "No"},
+    {"txt_gameTitle", "Pelmora"},
     {"txt_play", "Play"},
     {"txt_pause", "Paused"},
     {"txt_resume", "Resume"},

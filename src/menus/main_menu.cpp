@@ -1,0 +1,160 @@
+// The stand-in main menu, level window and pause popup, and the main scene's shell (main_menu.h).
+#include "menus/main_menu.h"
+
+#include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/input_controller.h"
+#include "shell/quit_game_popup.h"
+#include "shell/stack_manager.h"
+#include "shell/text_lookup.h"
+#include "shell/window_parts.h"
+#include "shell/window_templates.h"
+#include "state/constants.h"
+
+namespace pel {
+namespace {
+constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
+constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
+constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
+
+int CurrentLevel() { return MainMenu::currentLevel ? MainMenu::currentLevel() : 1; }
+}  // namespace
+
+// ---------------------------------------------------------------- main menu
+
+MainMenu* MainMenu::Instance() {
+  if (MainMenu* m = instance_.Get()) return m;
+  if (Engine* e = Engine::Current()) instance_ = e->FindComponent<MainMenu>();
+  return instance_.Get();
+}
+
+void MainMenu::Start() {
+  instance_ = this;
+  StackManager::Instance()->PushScreen(gameObject());
+}
+
+void MainMenu::OnEnable() {
+  statusSub_ = StackManager::OnScreenStatusChangedEvent.Subscribe(
+      this, [this](bool s, const std::string& n, bool f) { OnScreenChangedEvent(s, n, f); });
+}
+
+void MainMenu::OnDisable() {
+  StackManager::OnScreenStatusChangedEvent.Unsubscribe(statusSub_);
+  statusSub_ = 0;
+}
+
+void MainMenu::OnScreenChangedEvent(bool /*isSpawned*/, const std::string& /*name*/, bool /*flag*/) {
+  InputController::DisableInputForDelay(kTapLock);
+}
+
+void MainMenu::OnPlayButton() {
+  if (!InputController::canInput()) return;
+  InputController::DisableInputForDelay(kTapLock);
+  Invoke("OpenGameplay", Constants::MethodInvokeDelay(),
+         [] { StackManager::Instance()->SpawnUIScreen("Gameplay", false, true); });
+}
+
+// ---------------------------------------------------------------- stand-in level window
+
+void GameplayStandIn::Start() {
+  if (GameObject* label = gameObject()->Find("SafeArea/txt_level"))
+    if (Text* t = label->GetComponent<Text>()) t->SetText(TextForId("txt_level") + " " + std::to_string(CurrentLevel()));
+}
+
+void GameplayStandIn::DestroyHintShuffleDeleteShareHelp() {
+  helpAvailable = false;
+  ++helpDismissals;
+}
+
+void GameplayStandIn::OnPauseButton() { StackManager::Instance()->SpawnUIScreen("PausePopup", false, true); }
+
+void GameplayStandIn::OnPauseButtonPressed() {
+  if (!InputController::canInput()) return;
+  InputController::DisableInputForDelay(MainMenu::kTapLock);
+  Invoke("OnPauseButton", Constants::MethodInvokeDelay(), [this] { OnPauseButton(); });
+}
+
+// ---------------------------------------------------------------- stand-in pause popup
+
+void PausePopupStandIn::OnResumeButtonPressed() {
+  if (!InputController::canInput()) return;
+  StackManager::Instance()->OnBackButtonPressed(true);
+}
+
+void PausePopupStandIn::OnHomeButtonPressed() {
+  if (!InputController::canInput()) return;
+  StackManager* stack = StackManager::Instance();
+  stack->OnBackButtonPressed(true);  // the pause popup
+  GameObject* level = stack->PeekScreen();
+  if (level == nullptr || level->name() != "Gameplay") return;
+  if (auto* flow = level->GetComponent<GameplayStandIn>()) flow->homeButtonPressed = true;
+  stack->OnBackButtonPressed(true);  // the level window, routed home
+}
+
+// ---------------------------------------------------------------- templates and scene
+
+namespace {
+
+std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
+  auto root = MakeWindowTemplate(name);
+  GameplayStandIn* level = root->AddComponent<GameplayStandIn>();
+  AddImage(root.get(), Color{0.1f, 0.12f, 0.18f, 1});
+  GameObject* safe = AddStretchChild(root.get(), "SafeArea");
+  AddTextById(safe, "txt_level", "txt_level", {400, 80}, {0, 400}, 48);
+  AddButton(safe, "btnPause", "txt_pause", {220, 80}, {0, -420}, kPanel)
+      ->BindTemplate(level, &GameplayStandIn::OnPauseButtonPressed);
+  return root;
+}
+
+std::unique_ptr<GameObject> BuildPausePopup(const std::string& name) {
+  auto root = MakeWindowTemplate(name);
+  PausePopupStandIn* popup = root->AddComponent<PausePopupStandIn>();
+  AddDimmer(root.get());
+  GameObject* safe = AddStretchChild(root.get(), "SafeArea");
+  GameObject* content = AddMainContent(safe, {480, 400}, kPanel);
+  AddTextById(content, "txt_title", "txt_pause", {440, 80}, {0, 130}, 44);
+  AddButton(content, "btnResume", "txt_resume", {300, 80}, {0, 10}, kGo)
+      ->BindTemplate(popup, &PausePopupStandIn::OnResumeButtonPressed);
+  AddButton(content, "btnHome", "txt_home", {300, 80}, {0, -110}, kStop)
+      ->BindTemplate(popup, &PausePopupStandIn::OnHomeButtonPressed);
+  return root;
+}
+
+}  // namespace
+
+void RegisterMenuWindowTemplates() {
+  WindowTemplates::Register("Gameplay", BuildGameplay);
+  WindowTemplates::Register("PausePopup", BuildPausePopup);
+}
+
+GameObject* BuildMainMenuScene(Engine& engine) {
+  RegisterShellWindowTemplates();
+  RegisterMenuWindowTemplates();
+
+  GameObject* canvasObject = engine.CreateObject("UICanvas");
+  RectTransform::Ensure(canvasObject);
+  canvasObject->AddComponent<Canvas>();
+  CanvasScaler* scaler = canvasObject->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {640, 1136};
+  scaler->matchWidthOrHeight = 1;
+  HitTester::AddTo(canvasObject);
+
+  engine.CreateObject("InputController")->AddComponent<InputController>();
+  StackManager* stack = engine.CreateObject("StackManager")->AddComponent<StackManager>();
+  stack->UICanvas = canvasObject;
+
+  GameObject* menu = AddStretchChild(canvasObject, "MainMenu");
+  HitTester::AddTo(menu);
+  AddImage(menu, Color{0.12f, 0.16f, 0.26f, 1});
+  MainMenu* component = menu->AddComponent<MainMenu>();
+  GameObject* safe = AddStretchChild(menu, "SafeArea");
+  AddTextById(safe, "txt_title", "txt_gameTitle", {560, 120}, {0, 300}, 64);
+  AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -100}, kGo)->AddListener([component] {
+    component->OnPlayButton();
+  });
+  stack->AddPrespawnedScreen(menu, true);
+  return menu;
+}
+
+}  // namespace pel

@@ -1,0 +1,47 @@
+// Building blocks of window templates: the stretch-anchored root with its own canvas and hit-tester,
+// the dimmer "BlackBg", the content "MainContent" (optionally under "SafeArea"), texts set by text id and
+// buttons. Every template builder uses these so that the names the window hooks and the stack look up
+// are right. Not responsible for what a window does (its component).
+#pragma once
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/vec.h"
+#include "platform/ui/button.h"
+#include "platform/ui/color.h"
+#include "platform/ui/graphic.h"
+
+namespace pel {
+
+// The text id of a template text: the text is looked up (shell/text_lookup.h) whenever a copy of the
+// template is created, so a replaced lookup shows on the next opening.
+class TemplateTextId : public ComponentT<TemplateTextId> {
+ public:
+  std::string id;
+  void Awake() override;
+  // Sets the id and shows its text now.
+  void Apply(const std::string& textId);
+};
+
+// A template root filling its parent (anchors 0..1, size delta 0), with a canvas and a hit-tester so the
+// stack can switch its pointer input.
+std::unique_ptr<GameObject> MakeWindowTemplate(const std::string& name);
+// A child filling its parent.
+GameObject* AddStretchChild(GameObject* parent, const std::string& name);
+// A centred child of the given size at an offset from the parent's centre (canvas units).
+GameObject* AddBox(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset = {0, 0});
+// The dimmer "BlackBg": a full-window image; `animated` adds the fade animator.
+GameObject* AddDimmer(GameObject* window, Color color = {0, 0, 0, 0.7f}, bool animated = true);
+// "MainContent" of the given size; `animated` adds the scale animator (the content starts at scale 0).
+GameObject* AddMainContent(GameObject* parent, Vec2 size, Color background, bool animated = true);
+// A plain coloured image on the object.
+Image* AddImage(GameObject* object, Color color);
+// A text child showing the text of `textId`.
+Text* AddTextById(GameObject* parent, const std::string& name, const std::string& textId, Vec2 size, Vec2 offset,
+                  int fontSize, Color color = Color::White());
+// A button child with a background image and a label by text id.
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& labelId, Vec2 size, Vec2 offset,
+                  Color background);
+
+}  // namespace pel

@@ -1,0 +1,101 @@
+// A headless world for the shell's tests: an engine with the UI system on a fake 60 fps clock, the
+// main scene's shell (canvas, window stack, input gate, main menu), and helpers to step, tap by object
+// path through real hit testing and press the back key.
+#pragma once
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menus/main_menu.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
+#include "shell/app_plugin.h"
+#include "shell/input_controller.h"
+#include "shell/stack_manager.h"
+#include "shell/window_parts.h"
+#include "shell/window_templates.h"
+#include "shell/window_ui.h"
+#include "state/constants.h"
+
+namespace pel::test {
+
+// Records the home step and the send-to-background call of a quit.
+class RecordingActivity final : public AppActivity {
+ public:
+  void SetHomeVariable() override { ++homeCalls; }
+  void moveTaskToBack(bool) override { ++backgroundCalls; }
+  int homeCalls = 0;
+  int backgroundCalls = 0;
+};
+
+class ShellWorld {
+ public:
+  ShellWorld() {
+    InputController::ResetState();
+    Constants::IsEpisodeAvailable = false;  // no level map yet: home is the main menu
+    activity = std::make_shared<RecordingActivity>();
+    PluginUtilityCollection::SetActivity(activity);
+    engine.SetScreenSize(540, 960);
+    menu = BuildMainMenuScene(engine);
+    stack = StackManager::instance.Get();
+    Step();  // the main menu starts and pushes itself
+  }
+  ~ShellWorld() {
+    PluginUtilityCollection::SetActivity(nullptr);
+    Constants::IsEpisodeAvailable = true;
+    InputController::ResetState();
+  }
+
+  void Step(std::vector<InputEvent> events = {}) {
+    ++frame;
+    const Micros t = FrameTime(frame);
+    engine.Step(t - now, events);
+    now = t;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+  // Whole frames covering `seconds` (rounded up, as the deadline rule does).
+  void Advance(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
+  // Waits until the input gate is open (at most 5 s).
+  void WaitForInput() {
+    for (int i = 0; i < 300 && !InputController::canInput(); ++i) Step();
+  }
+  GameObject* Find(const std::string& path) { return FindByPath(engine, path); }
+  // A tap at the centre of the object at `path`: down in one frame, up in the next.
+  void Tap(const std::string& path) {
+    GameObject* o = Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    for (auto& f : TapFrames(ScreenCenterOf(*o))) Step(f);
+  }
+  void Back() { Step({InputEvent::Of(InputEventType::BackKey)}); }
+  std::vector<std::string> StackNames() const {
+    std::vector<std::string> out;
+    for (GameObject* w : stack->WindowsTopFirst()) out.push_back(w->name());
+    return out;
+  }
+
+  Engine engine;
+  UiSystem ui{engine};
+  Micros now = 0;
+  std::int64_t frame = 0;
+  GameObject* menu = nullptr;
+  StackManager* stack = nullptr;
+  std::shared_ptr<RecordingActivity> activity;
+};
+
+// A plain window template: a root with its own hit-tester, "BlackBg" and "MainContent" with animators.
+inline void RegisterPlainWindow(const std::string& name, bool animated = true) {
+  WindowTemplates::Register(name, [animated](const std::string& n) {
+    auto root = MakeWindowTemplate(n);
+    AddDimmer(root.get(), Color{0, 0, 0, 0.7f}, animated);
+    AddMainContent(root.get(), {300, 200}, Color::White(), animated);
+    return root;
+  });
+}
+
+}  // namespace pel::test
