@@ -65,6 +65,11 @@ class Component : public HandleTarget {
   // Enabled, alive, and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
+  // Called once, synchronously, when the component is attached by AddComponent (to any object,
+  // active, inactive or a template), before Awake: the place to add companion components a type
+  // cannot work without. Not called for copies, which arrive with their companions.
+  virtual void OnAttached() {}
+
   // --- Lifecycle, called by the engine (override what you need).
   // Awake: once, synchronously when first part of an active hierarchy (inside Instantiate,
   // AddComponent or activation). OnEnable: after Awake and on each re-enable / re-activation.

@@ -67,6 +67,10 @@ void Engine::SetScreenSize(int width, int height) {
 
 void Engine::Step(Micros dt, std::span<const InputEvent> events) {
   AssertMainThread("Engine::Step");
+  if (stage_ != FrameStage::Idle) {
+    LogError("Engine", std::string("Step called from inside a frame (stage ") + FrameStageName(stage_) + "); ignored");
+    return;
+  }
   if (dt < 0) dt = 0;
   ++frame_;
   realDelta_ = dt;
@@ -435,6 +439,10 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent, 
 GameObject* Engine::InstantiateImpl(const GameObject& original, GameObject* parent, bool worldPositionStays,
                                     CloneMap& map) {
   AssertMainThread("Engine::Instantiate");
+  if (!original.alive()) {
+    LogError("Engine", "Instantiate of a destroyed object (" + original.name_ + ") refused");
+    return nullptr;
+  }
   std::vector<Component*> copies;
   auto copy = CopyTree(original, map, copies);
   copy->name_ += "(Clone)";
@@ -462,7 +470,7 @@ Component* Engine::InstantiateComponent(const Component& c, GameObject* parent, 
   const GameObject* obj = c.gameObject();
   if (!obj) return nullptr;
   CloneMap map;
-  InstantiateImpl(*obj, parent, worldPositionStays, map);
+  if (!InstantiateImpl(*obj, parent, worldPositionStays, map)) return nullptr;
   return static_cast<Component*>(map.Find(&c));
 }
 

@@ -249,11 +249,12 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  raw->OnAttached();
   if (!alive()) {
     if (engine_) raw->KillHandles();
     return raw;
   }
-  if (engine_ && activeInHierarchy_) {
+  if (engine_ && activeInHierarchy_ && raw->alive()) {
     engine_->AwakeComponent(raw);
     if (activeInHierarchy_ && raw->alive() && raw->enabled_) engine_->EnableComponent(raw);
   }

@@ -65,9 +65,11 @@ TEST(Frame, StagesRunInTheFixedOrder) {
   p->StartRoutine(p->NextFrameOnce());
   h.engine().Destroy(doomed);
   h.engine().Post([&] { log.push_back("posted"); });
+  h.engine().CreateObject("Newcomer")->AddComponent<OrderProbe>()->log = &log;  // starts in frame 1
   h.Step({InputEvent::PointerDown(0, {1, 1})});
-  EXPECT_EQ(log, (std::vector<std::string>{"input1", "posted", "update", "tweens", "call", "resume", "animators",
-                                           "contacts", "late", "layout", "draw", "eof", "destroy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "input1", "posted", "update", "update", "tweens", "call", "resume",
+                                           "animators", "contacts", "late", "late", "layout", "draw", "eof",
+                                           "destroy"}));
   h.engine().RemoveSystem(&sys);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "probe.h"
 #include "support/engine_harness.h"
@@ -187,6 +188,41 @@ TEST(Objects, GlobalFindsSeeOnlyActiveAndLiveObjects) {
   EXPECT_EQ(h.engine().FindObject("HandContent"), nullptr);
   EXPECT_EQ(h.engine().FindComponent<Marker>(), nullptr);
   EXPECT_EQ(FindObject("Holder"), h.engine().FindObject("Holder")) << "shorthand on the current engine";
+}
+
+// Adds its companion when attached, also to an inactive object.
+class HitTester : public ComponentT<HitTester> {
+ public:
+  void OnAttached() override {
+    if (!gameObject()->GetComponent<Other>()) gameObject()->AddComponent<Other>();
+  }
+};
+
+TEST(Objects, AttachingAComponentCanBringItsCompanion) {
+  EngineHarness h;
+  GameObject* o = h.engine().CreateObject("Window");
+  o->SetActive(false);
+  o->AddComponent<HitTester>();
+  EXPECT_EQ(o->GetComponents<Other>().size(), 1u);
+  o->AddComponent<HitTester>();
+  EXPECT_EQ(o->GetComponents<Other>().size(), 1u);
+  GameObject* copy = h.engine().Instantiate(*o);
+  EXPECT_EQ(copy->GetComponents<Other>().size(), 1u) << "a copy brings the companion it had";
+}
+
+TEST(Objects, MainThreadOnly) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the main-thread check aborts in debug builds only";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        EngineHarness h;
+        GameObject* o = h.engine().CreateObject("O");
+        std::thread t([o] { o->SetActive(false); });
+        t.join();
+      },
+      "off the main thread");
 }
 
 TEST(Objects, LayersAndTags) {
