@@ -174,56 +174,106 @@ LevelFileContent GenerateLevel(std::string_view folder, std::string_view name, c
   }
   OpenConnected(b, openCount);
 
-  // Colour groups: grown together from random seeds, one cell at a time in turn, so every group is
-  // connected and the sizes stay close.
+  // Colour groups: seeds spread apart (each new seed is a cell farthest from the seeds so far), then
+  // grown one cell at a time, always the smallest group that can still grow, so every group is
+  // connected and the sizes stay close; a group left below kMinGroupCells joins its smallest neighbour.
   int groups = 2 + static_cast<int>(t * 9.0);
   if (t < 0.05) groups = 2 + prng.Range(0, 2);
   groups = std::clamp(groups, 1, std::min(kThemeGroupColorCount, std::max(1, openCount / 3)));
-  std::vector<int> owner(b.Cells(), -1);
+  const int cells = b.Cells();
+  std::vector<int> owner(cells, -1);
   std::vector<int> openCells;
-  for (int i = 0; i < b.Cells(); ++i) {
+  for (int i = 0; i < cells; ++i) {
     int r, s, h;
     b.Decode(i, r, s, h);
     if (b.Open(r, s, h)) openCells.push_back(i);
   }
-  std::vector<std::vector<int>> frontier(groups);
-  for (int g = 0; g < groups; ++g) {
-    int pick;
-    do {
-      pick = openCells[prng.Below(openCells.size())];
-    } while (owner[pick] != -1);
-    owner[pick] = g;
+  auto neighbours = [&b](int cell, std::vector<int>& out) {
     int r, s, h;
-    std::vector<int> next;
-    b.Decode(pick, r, s, h);
-    b.Neighbours(r, s, h, next);
-    frontier[g] = next;
-  }
-  int assigned = groups;
+    b.Decode(cell, r, s, h);
+    b.Neighbours(r, s, h, out);
+  };
   std::vector<int> next;
-  while (assigned < openCount) {
-    bool grew = false;
-    for (int g = 0; g < groups && assigned < openCount; ++g) {
-      auto& f = frontier[g];
-      while (!f.empty()) {
-        const std::size_t k = prng.Below(f.size());
-        const int cell = f[k];
-        f[k] = f.back();
-        f.pop_back();
-        if (owner[cell] != -1) continue;
-        owner[cell] = g;
-        ++assigned;
-        grew = true;
-        int r, s, h;
-        b.Decode(cell, r, s, h);
-        b.Neighbours(r, s, h, next);
-        for (int n : next) {
-          if (owner[n] == -1) f.push_back(n);
+  std::vector<int> seeds{openCells[prng.Below(openCells.size())]};
+  while (static_cast<int>(seeds.size()) < groups) {
+    std::vector<int> dist(cells, -1);
+    std::vector<int> queue(seeds);
+    for (int seed : seeds) dist[seed] = 0;
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      neighbours(queue[q], next);
+      for (int n : next) {
+        if (dist[n] < 0) {
+          dist[n] = dist[queue[q]] + 1;
+          queue.push_back(n);
         }
-        break;
       }
     }
-    if (!grew) break;  // cannot happen on a connected region; guards the loop
+    int far = 0;
+    for (int c : openCells) far = std::max(far, dist[c]);
+    std::vector<int> farthest;
+    for (int c : openCells) {
+      if (dist[c] == far) farthest.push_back(c);
+    }
+    seeds.push_back(farthest[prng.Below(farthest.size())]);
+  }
+  std::vector<std::vector<int>> frontier(groups);
+  std::vector<int> size(groups, 1);
+  for (int g = 0; g < groups; ++g) {
+    owner[seeds[g]] = g;
+    neighbours(seeds[g], frontier[g]);
+  }
+  int assigned = groups;
+  while (assigned < openCount) {
+    int g = -1;
+    for (int k = 0; k < groups; ++k) {
+      if (!frontier[k].empty() && (g < 0 || size[k] < size[g])) g = k;
+    }
+    if (g < 0) break;  // cannot happen on a connected region; guards the loop
+    auto& f = frontier[g];
+    const std::size_t k = prng.Below(f.size());
+    const int cell = f[k];
+    f[k] = f.back();
+    f.pop_back();
+    if (owner[cell] != -1) continue;
+    owner[cell] = g;
+    ++size[g];
+    ++assigned;
+    neighbours(cell, next);
+    for (int n : next) {
+      if (owner[n] == -1) f.push_back(n);
+    }
+  }
+  constexpr int kMinGroupCells = 4;
+  for (bool merged = true; merged && groups > 1;) {
+    merged = false;
+    for (int g = 0; g < groups && !merged; ++g) {
+      if (size[g] >= kMinGroupCells) continue;
+      int into = -1;
+      for (int c : openCells) {
+        if (owner[c] != g) continue;
+        neighbours(c, next);
+        for (int n : next) {
+          const int o = owner[n];
+          if (o != g && (into < 0 || size[o] < size[into])) into = o;
+        }
+      }
+      if (into < 0) continue;
+      // Group g joins `into`; the last group takes number g so numbers stay 0..groups-1.
+      for (int c : openCells) {
+        if (owner[c] == g) owner[c] = into;
+      }
+      size[into] += size[g];
+      const int last = groups - 1;
+      if (g != last) {
+        for (int c : openCells) {
+          if (owner[c] == last) owner[c] = g;
+        }
+        size[g] = size[last];
+      }
+      size.pop_back();
+      --groups;
+      merged = true;
+    }
   }
 
   // Colour keys: distinct theme colours, in a level-specific order.
