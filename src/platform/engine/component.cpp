@@ -24,8 +24,15 @@ std::string Component::TypeName() const {
   char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = (status == 0 && d) ? d : mangled;
   std::free(d);
-  if (name.rfind("pel::", 0) == 0) name.erase(0, 5);
-  return name;
+  // Drop the namespaces (outside template arguments): "pel::ui::Image" -> "Image".
+  int depth = 0;
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+    if (name[i] == '<') ++depth;
+    else if (name[i] == '>') --depth;
+    else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i + 2;
+  }
+  return name.substr(cut);
 }
 
 void Component::SetEnabled(bool enabled) {

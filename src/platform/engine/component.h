@@ -55,7 +55,7 @@ class Component : public HandleTarget {
   GameObject* gameObject() const { return object_; }
   Engine* engine() const;
   Handle<Component> handle() const { return Handle<Component>(this); }
-  // The class name, for dumps and logs.
+  // The class name without namespaces, for dumps and logs.
   std::string TypeName() const;
 
   bool enabled() const { return enabled_; }
