@@ -228,9 +228,9 @@ std::optional<std::vector<ShopOffer>> ParseShopPriceString(std::string_view text
   return out;
 }
 
-std::optional<StarThresholds> ParseStarThresholds(std::string_view text) {
+std::optional<StarAccuracyThresholds> ParseStarThresholds(std::string_view text) {
   auto items = Split(text, ',');
-  StarThresholds t;
+  StarAccuracyThresholds t;
   for (size_t i = 0; i < items.size() && i < 2; ++i) {
     const size_t at = items[i].find('_');
     if (at == std::string_view::npos) return std::nullopt;

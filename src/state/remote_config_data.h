@@ -203,10 +203,10 @@ std::optional<std::vector<ShopOffer>> ParseShopPriceString(std::string_view text
 // The first two accuracy numbers of a star-threshold string ("2_30,3_70"): the 2-star and the 3-star
 // threshold. A missing second item gives none for it. None overall when one of the first two items has no
 // "_" or no integer after it.
-struct StarThresholds {
+struct StarAccuracyThresholds {
   std::int32_t twoStar = 0;
   std::optional<std::int32_t> threeStar;
 };
-std::optional<StarThresholds> ParseStarThresholds(std::string_view text);
+std::optional<StarAccuracyThresholds> ParseStarThresholds(std::string_view text);
 
 }  // namespace pel
