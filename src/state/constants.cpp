@@ -51,4 +51,6 @@ void Constants::FixNumberCulture() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+void Constants::Awake() { FixNumberCulture(); }
+
 }  // namespace pel

@@ -1,15 +1,18 @@
 // The game's process-wide settings table: default level counts, developer switches, run-time flags
 // shared across screens, the hard Classic levels, the shared routine waits and the short button delay;
-// plus en-US decimal parsing. Holds no files and talks to no service.
+// plus en-US decimal parsing. As a component placed in the first scene, its creation step fixes the
+// number culture. Holds no files and talks to no service.
 #pragma once
 #include <array>
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
 
 namespace pel {
 
-class Constants {
+class Constants : public ComponentT<Constants> {
  public:
   // ---- The short delay between a button press and its action, in seconds ----
   static inline float _methodInvokeDelay = 0.2f;
@@ -39,6 +42,17 @@ class Constants {
   static const std::array<int, 209> ClassicHardLevel;
   static bool IsClassicHardLevel(int level);
 
+  // ---- Shared waits (scaled seconds), one object per duration for every routine to reuse ----
+  static constexpr WaitSeconds mOneSecond{1.0};
+  static constexpr WaitSeconds mTwoSecond{2.0};
+  static constexpr WaitSeconds mPointOneSecond{0.1};
+  static constexpr WaitSeconds mPointTwoSecond{0.2};
+  static constexpr WaitSeconds mPointThreeSecond{0.3};
+  static constexpr WaitSeconds mPointTwentyFiveSecond{0.25};
+  static constexpr WaitSeconds mPointFiveSecond{0.5};
+  static constexpr WaitSeconds mPointZeroFourSecond{0.04};
+  static constexpr WaitSeconds mPointZeroFiveSecond{0.05};
+
   // Restores every flag and the button delay to its start value (the values above).
   static void ResetToDefaults();
 
@@ -50,6 +64,9 @@ class Constants {
   // parsing of numbers (and dates) use "." whatever the device language. The creation step of the
   // Constants component calls it; it may also be called directly before anything is parsed.
   static void FixNumberCulture();
+
+  // Creation step of the component: FixNumberCulture().
+  void Awake() override;
 };
 
 }  // namespace pel

@@ -1,9 +1,57 @@
-// Parsing with defaults on top of the en-US number and date text of platform/base.
+// The window hooks over the animator interfaces, the layer helper, and parsing with defaults on top of
+// the en-US number and date text of platform/base.
 #include "state/extention_menthods.h"
 
 #include "platform/base/numtext.h"
+#include "platform/ui/rect_transform.h"
+#include "state/window_hooks.h"
 
 namespace pel {
+namespace {
+
+constexpr const char* kContentPaths[] = {"MainContent", "SafeArea/MainContent"};
+constexpr double kScaleUpDelaySeconds = 0.1;
+
+template <class Animator>
+Animator* AnimatorAt(GameObject* window, std::string_view path) {
+  GameObject* part = window->Find(path);
+  return part ? part->GetComponent<Animator>() : nullptr;
+}
+
+}  // namespace
+
+bool ExtentionMenthods::OnWindowSpawned(GameObject* window) {
+  if (window == nullptr) return false;
+  if (auto* fade = AnimatorAt<WindowFadeAnimator>(window, "BlackBg")) fade->FadeIn();
+  for (const char* path : kContentPaths) {
+    if (auto* scale = AnimatorAt<WindowScaleAnimator>(window, path)) scale->ScaleUp(kScaleUpDelaySeconds);
+  }
+  return false;
+}
+
+bool ExtentionMenthods::OnWindowDespawned(GameObject* window) {
+  if (window == nullptr) return false;
+  if (auto* fade = AnimatorAt<WindowFadeAnimator>(window, "BlackBg")) fade->FadeOut();
+  bool started = false;
+  for (const char* path : kContentPaths) {
+    if (auto* scale = AnimatorAt<WindowScaleAnimator>(window, path)) {
+      scale->ScaleDown(window);
+      started = true;
+    }
+  }
+  return started;
+}
+
+void ExtentionMenthods::ResetRectTransform(GameObject* object) {
+  if (object == nullptr) return;
+  object->SetLocalPosition(Vec3{0.0f, 0.0f, 0.0f});
+  object->SetLocalScale(Vec3{1.0f, 1.0f, 1.0f});
+  if (RectTransform* rect = RectTransform::Of(object)) rect->SetSizeDelta(Vec2{0.0f, 0.0f});
+}
+
+void ExtentionMenthods::SetLayerRecursively(GameObject* object, int layer) {
+  if (object != nullptr) object->SetLayerRecursively(layer);
+}
 
 int ExtentionMenthods::TryParseInt(std::optional<std::string_view> text, int defaultValue) {
   if (!text) return defaultValue;

@@ -10,11 +10,32 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/result.h"
+#include "platform/engine/game_object.h"
 
 namespace pel {
 
 class ExtentionMenthods {
  public:
+  // ---- Window hooks (called by the window stack; the animators are those of window_hooks.h) ----
+
+  // Open hook: fades in the fade animator of the child "BlackBg", and starts, 0.1 s later, the
+  // scale-up of the scale animator of each of "MainContent" and "SafeArea/MainContent" that exists.
+  // Returns false; callers ignore the result.
+  static bool OnWindowSpawned(GameObject* window);
+  // Close hook: fades out "BlackBg"'s fade animator, then for "MainContent" and then
+  // "SafeArea/MainContent" starts the scale-down of its scale animator, handing it the window to
+  // destroy when the animation ends. True when at least one scale-down started: the window is left to
+  // its animation; false: the caller removes the window at once.
+  static bool OnWindowDespawned(GameObject* window);
+
+  // ---- Objects ----
+
+  // Local position (0, 0, 0), local scale 1 and, for an object with a rect transform, a size delta of
+  // zero (the same size as the parent's rect when stretched).
+  static void ResetRectTransform(GameObject* object);
+  // Sets the drawing layer of `object` and of all its descendants, depth first.
+  static void SetLayerRecursively(GameObject* object, int layer);
+
   // ---- Parsing with a default (en-US; none or malformed text gives `defaultValue`) ----
 
   // Integer text: white space and one sign allowed; no group separators ("1,000" is malformed).

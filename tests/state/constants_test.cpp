@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "state/extention_menthods.h"
 
 namespace pel {
@@ -94,14 +95,56 @@ TEST_F(DecimalCommaLocale, FloatParseHandleReadsThePoint) {
   EXPECT_EQ(ExtentionMenthods::TryParseFloat("2.75", 9.0f), 2.75f);
 }
 
-TEST_F(DecimalCommaLocale, FixNumberCultureMakesLibraryNumbersInvariant) {
+TEST_F(DecimalCommaLocale, ConstantsCreationStepMakesLibraryNumbersInvariant) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", 0.5);
   EXPECT_STREQ(buf, "0,5");  // the device's language, before the fix
-  Constants::FixNumberCulture();
+  Engine engine;
+  engine.CreateObject("Constants")->AddComponent<Constants>();
   std::snprintf(buf, sizeof buf, "%.1f", 0.5);
   EXPECT_STREQ(buf, "0.5");
   EXPECT_EQ(std::strtod("0.25", nullptr), 0.25);
+}
+
+// Waits on the shared wait objects, in a routine (a member function, as routine bodies must be).
+class Waiter : public ComponentT<Waiter> {
+ public:
+  int stage = 0;
+  Routine Run() {
+    co_await Constants::mPointFiveSecond;
+    stage = 1;
+    co_await Constants::mPointZeroFourSecond;
+    stage = 2;
+  }
+};
+
+TEST(Constants, SharedWaitsAreScaledSecondsAndReusable) {
+  EXPECT_EQ(Constants::mOneSecond.seconds, 1.0);
+  EXPECT_EQ(Constants::mTwoSecond.seconds, 2.0);
+  EXPECT_EQ(Constants::mPointOneSecond.seconds, 0.1);
+  EXPECT_EQ(Constants::mPointTwoSecond.seconds, 0.2);
+  EXPECT_EQ(Constants::mPointThreeSecond.seconds, 0.3);
+  EXPECT_EQ(Constants::mPointTwentyFiveSecond.seconds, 0.25);
+  EXPECT_EQ(Constants::mPointFiveSecond.seconds, 0.5);
+  EXPECT_EQ(Constants::mPointZeroFourSecond.seconds, 0.04);
+  EXPECT_EQ(Constants::mPointZeroFiveSecond.seconds, 0.05);
+
+  Engine engine;
+  Waiter* a = engine.CreateObject("A")->AddComponent<Waiter>();
+  Waiter* b = engine.CreateObject("B")->AddComponent<Waiter>();
+  a->StartRoutine(a->Run());
+  b->StartRoutine(b->Run());  // the same wait object serves both
+  engine.SetTimeScale(0.0f);
+  for (int i = 0; i < 60; ++i) engine.Step(16'667);
+  EXPECT_EQ(a->stage, 0);  // scaled time is frozen
+  engine.SetTimeScale(1.0f);
+  for (int i = 0; i < 29; ++i) engine.Step(16'667);
+  EXPECT_EQ(a->stage, 0);
+  engine.Step(16'667);  // 0.5 s of scaled time reached
+  EXPECT_EQ(a->stage, 1);
+  EXPECT_EQ(b->stage, 1);
+  for (int i = 0; i < 3; ++i) engine.Step(16'667);
+  EXPECT_EQ(a->stage, 2);
 }
 
 }  // namespace
