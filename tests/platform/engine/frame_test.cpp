@@ -73,7 +73,7 @@ TEST(Frame, StagesRunInTheFixedOrder) {
   h.engine().RemoveSystem(&sys);
 }
 
-TEST(Frame, ScaledTimeIsCappedAndScaledRealTimeIsNot) {
+TEST(Frame, ScaledTimeIsCappedAndScaledButRealTimeIsNot) {
   EngineHarness h;
   h.Step();
   h.engine().Step(SecondsToMicros(100.0));
