@@ -22,8 +22,9 @@ class Piece {
   std::int32_t colId = 0;
   // Number of the cell's tray group; set by the tray build.
   std::int32_t groupId = 0;
-  // True for every cell read from a file (cells with "IsVisible" "false" are never created).
-  bool isVisible = false;
+  // A new record is visible; cells with "IsVisible" "false" are never created from a file, and the
+  // board build clears it for a cell without a triangle.
+  bool isVisible = true;
   // Which triangle of its square the cell is: "0" upper-left, "1" lower-left, "2" lower-right,
   // "3" upper-right, or "" for a cell that is not shown.
   std::string VisibleNo;
