@@ -124,4 +124,76 @@ Micros SessionCounter::CurrentSessionLength(const DeviceMoment& now) const {
   return opened ? Between(*opened, now.local) : 0;
 }
 
+// ---- DeviceClock ----
+
+DeviceClock::Source& DeviceClock::Slot() {
+  static Source source;
+  return source;
+}
+
+DeviceMoment DeviceClock::Now() {
+  if (Slot()) return Slot()();
+  const Engine* engine = Engine::Current();
+  const std::int64_t seconds = engine ? engine->unscaledTime() / kMicrosPerSecond : 0;
+  return DeviceMoment{AddSeconds(CivilTime{2024, 1, 1, 12, 0, 0, 0}, seconds), 0};
+}
+
+// ---- SessionManager ----
+
+void SessionManager::Awake() {
+  Singleton<SessionManager>::Awake();
+  if (instance.Get() != this) return;
+  SettingsStore* store = engine()->settingsStore();
+  if (store == nullptr) {
+    LogError(kTag, "no settings store: sessions are not counted");
+    return;
+  }
+  counter_ = std::make_unique<SessionCounter>(*store);
+  counter_->hooks.OnSessionUpdate = [](int count) {
+    if (OnSessionUpdate) OnSessionUpdate(count);
+  };
+  counter_->hooks.UpdateTotalPlayedDays = [] {
+    if (UpdateTotalPlayedDays) UpdateTotalPlayedDays();
+  };
+  counter_->hooks.FetchRemoteConfig = [] {
+    if (FetchDataAsync) FetchDataAsync();
+  };
+  counter_->hooks.OnSessionChanged = [this](const SessionInfo& info) {
+    currentSessionInfo = info;
+    OnSessionChangedEvent.Raise(info);
+  };
+  counter_->hooks.OnAdsExpire = [] {
+    if (OnAdsExpireEvent.HasListeners()) OnAdsExpireEvent.Raise();
+  };
+}
+
+void SessionManager::OnEnable() {
+  if (!counter_ || PauseResumeSource == nullptr) return;
+  subscribedTo_ = PauseResumeSource;
+  pauseSubscription_ = subscribedTo_->Subscribe(this, [this](bool paused) { OnAppPauseResume(paused); });
+}
+
+void SessionManager::Start() {
+  if (counter_) counter_->Start(GetCurrentTime());
+}
+
+void SessionManager::OnDisable() {
+  if (subscribedTo_) subscribedTo_->Unsubscribe(pauseSubscription_);
+  subscribedTo_ = nullptr;
+  if (counter_) counter_->Close(GetCurrentTime());
+}
+
+void SessionManager::OnAppPauseResume(bool paused) {
+  if (!counter_) return;
+  if (paused) {
+    counter_->Pause(GetCurrentTime());
+  } else {
+    Invoke("ResumeCheck", 0.1, [this] { counter_->ResumeCheck(GetCurrentTime()); });
+  }
+}
+
+Micros SessionManager::GetCurrentSessionLength() const {
+  return counter_ ? counter_->CurrentSessionLength(GetCurrentTime()) : 0;
+}
+
 }  // namespace pel

@@ -1,16 +1,20 @@
 // Sessions: counting on the settings store (the new-session step, pause and the resume check), with the
 // moments stored as the binary form of a local date-time (UTC ticks with the local mark in the top bit).
-// Time is handed in by the caller; the engine-facing component that schedules and announces is
-// SessionManager. A settings value that does not read as a number is logged and treated as missing.
+// SessionCounter takes time from its caller; SessionManager, the manager component, reads the device
+// clock, follows the pause events and announces each session. A settings value that does not read as a
+// number is logged and treated as missing.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/datetime.h"
 #include "platform/base/time.h"
+#include "platform/engine/event.h"
+#include "state/singleton.h"
 
 namespace pel {
 
@@ -79,6 +83,59 @@ class SessionCounter {
 
   SettingsStore& settings_;
   SessionInfo info_;
+};
+
+// The device's local clock. The front end installs the real one; without it (headless runs, tests that
+// do not set one) the clock starts at 2024-01-01 12:00 UTC and follows the current engine's real time.
+class DeviceClock {
+ public:
+  using Source = std::function<DeviceMoment()>;
+  static void Set(Source source) { Slot() = std::move(source); }
+  static DeviceMoment Now();
+
+ private:
+  static Source& Slot();
+};
+
+// The session manager of the main scene: counts a launch when it starts and a return after two minutes
+// in the background, and announces each new session.
+class SessionManager : public Singleton<SessionManager> {
+ public:
+  static constexpr Micros backgroundSessionTerminationTime = SessionCounter::kBackgroundSessionTerminationTime;
+  static constexpr Micros AdsExpirySession = SessionCounter::kAdsExpirySession;
+
+  SessionManager() = default;
+  SessionManager(const SessionManager&) = delete;  // one per game; never copied
+
+  // Raised once per new session, with its record.
+  static inline Event<const SessionInfo&> OnSessionChangedEvent;
+  // Raised after a background stay of at least an hour (when it has listeners).
+  static inline Event<> OnAdsExpireEvent;
+
+  // The pause-and-resume announcement this manager follows (true: pause or focus loss, false: resume);
+  // the main scene points it at the orientation detector's event before the manager is enabled.
+  static inline Event<bool>* PauseResumeSource = nullptr;
+  // The calls a new session makes into other services; each is skipped while unset.
+  static inline std::function<void(int count)> OnSessionUpdate;  // advertising attempt counter
+  static inline std::function<void()> UpdateTotalPlayedDays;     // the profile's played days
+  static inline std::function<void()> FetchDataAsync;            // remote configuration (when it exists)
+
+  SessionInfo currentSessionInfo;
+  SessionInfo GetSessionInfo() const { return currentSessionInfo; }
+  // Time since this session's stored start; 0 when unknown.
+  Micros GetCurrentSessionLength() const;
+  static DeviceMoment GetCurrentTime() { return DeviceClock::Now(); }
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void OnAppPauseResume(bool paused);
+  std::unique_ptr<SessionCounter> counter_;
+  SubscriptionId pauseSubscription_ = 0;
+  Event<bool>* subscribedTo_ = nullptr;
 };
 
 }  // namespace pel

@@ -1,0 +1,89 @@
+// The two start scenes and the wiring between the managers of the main scene.
+#include "shell/start_scenes.h"
+
+#include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+#include "shell/audio_manager.h"
+#include "shell/check_orientation.h"
+#include "shell/loading_scene.h"
+#include "shell/locale_manager.h"
+#include "shell/orientation_changed_trigger.h"
+#include "shell/orientation_detector.h"
+#include "shell/stack_manager.h"
+#include "shell/ui_audio_controller.h"
+#include "shell/window_parts.h"
+#include "state/session_manager.h"
+
+namespace pel {
+namespace {
+
+void ConnectManagers() {
+  SessionManager::PauseResumeSource = &OrientationDetector::OnAppPauseResumeHandle;
+  // The remote-configuration defaults hold `ab_time_scale` = 1 until a fetched value replaces them.
+  if (!OrientationDetector::AbTimeScale) OrientationDetector::AbTimeScale = [] { return std::optional<int>(1); };
+  UIAudioController::CurrentSelectedButton = []() -> GameObject* {
+    UiSystem* ui = UiSystem::Current();
+    GameObject* selected = ui ? ui->currentSelection() : nullptr;
+    return selected && selected->GetComponent<Button>() ? selected : nullptr;
+  };
+  UIAudioController::TopWindowName = [] {
+    StackManager* stack = StackManager::instance.Get();
+    return stack ? stack->PeekScreenName() : std::string();
+  };
+}
+
+void LoadClips(UIAudioController& audio) {
+  audio.MainMenuBG = UIAudioController::LoadClip("Sounds/MainMenuMusic");
+  audio.GameplayBGMusic = {UIAudioController::LoadClip("Sounds/GameplayMusic"), UIAudioController::LoadClip("Sounds/MatchMusic")};
+  audio.LevelCompleteBG = UIAudioController::LoadClip("Sounds/LevelCompleteMusic");
+  audio.ButtonTapSound = UIAudioController::LoadClip("Sounds/ButtonTap");
+  audio.Close_Button = UIAudioController::LoadClip("Sounds/CloseButton");
+}
+
+// Template texts carry their text id; a change of language shows every open one in the new language.
+void RetextTemplatesOnLanguageChange(GameObject* owner) {
+  LocaleManager::OnLocaleChangedEvent.Subscribe(owner, [](const Locale&) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    for (TemplateTextId* t : engine->FindComponents<TemplateTextId>()) t->Apply(t->id);
+  });
+}
+
+}  // namespace
+
+void BuildMainScene(Engine& engine, const MenuSceneBuilder& buildMenus) {
+  ConnectManagers();
+  // Game state first, in the order they come up: the session manager counts this launch.
+  engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
+  // The shell's managers.
+  GameObject* locale = engine.CreateObject("LocaleManager");
+  locale->AddComponent<LocaleManager>();
+  RetextTemplatesOnLanguageChange(locale);
+  GameObject* audioObject = engine.CreateObject("UIAudioController");
+  LoadClips(*audioObject->AddComponent<UIAudioController>());
+  // The window stack's canvas, the input gate and the main menu.
+  if (buildMenus) buildMenus(engine);
+  if (GameObject* canvas = engine.FindObject("UICanvas")) {
+    canvas->AddComponent<CheckOrientation>();
+    canvas->AddComponent<OrientationChangedTrigger>();
+  }
+  // The main menu's music when it opens.
+  StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
+    if (isSpawned && name == "MainMenu")
+      if (UIAudioController* audio = UIAudioController::instance.Get()) audio->EnableBGSoundForMainMenu();
+  });
+}
+
+void RegisterStartScenes(Engine& engine, MenuSceneBuilder buildMenus) {
+  engine.RegisterScene("LoadingScene", [](Engine& e, Scene&) { BuildLoadingScene(e); });
+  engine.RegisterScene("MainScene", [buildMenus](Engine& e, Scene&) { BuildMainScene(e, buildMenus); });
+}
+
+void StartGame(Engine& engine, MenuSceneBuilder buildMenus) {
+  RegisterStartScenes(engine, std::move(buildMenus));
+  engine.LoadScene("LoadingScene");
+}
+
+}  // namespace pel

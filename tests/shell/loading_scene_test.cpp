@@ -1,0 +1,147 @@
+// The start of the game on the fake 60 fps clock: the loading scene, the background load of the main
+// scene, the simulated percentage and the removal of the loading screen, the managers of the main scene
+// in their order, and the main menu as the first screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "menus/main_menu.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/ui_system.h"
+#include "shell/audio_manager.h"
+#include "shell/loading_scene.h"
+#include "shell/locale_manager.h"
+#include "shell/orientation_detector.h"
+#include "shell/stack_manager.h"
+#include "shell/start_scenes.h"
+#include "shell/ui_audio_controller.h"
+#include "state/session_manager.h"
+
+namespace pel {
+namespace {
+
+class StartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
+    engine_ = std::make_unique<Engine>();
+    engine_->SetSettingsStore(store_.get());
+    engine_->SetScreenSize(540, 960);
+    ui_ = std::make_unique<UiSystem>(*engine_);
+  }
+  void TearDown() override {
+    ui_.reset();
+    engine_.reset();
+    OrientationDetector::ResetStaticsForTests();
+    UIAudioController::ResetStaticsForTests();
+    LocaleManager::ResetStaticsForTests();
+    AudioManager::ResetForTests();
+    SessionManager::PauseResumeSource = nullptr;
+    SessionManager::instance.Reset();
+    StackManager::instance.Reset();
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
+  }
+  LoadingScene* Loader() const { return engine_->FindComponent<LoadingScene>(); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<UiSystem> ui_;
+};
+
+TEST_F(StartTest, LoadingSceneLoadsTheMainSceneAndRemovesItself) {
+  StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
+  Frames(1);
+  ASSERT_NE(Loader(), nullptr);
+  EXPECT_EQ(engine_->targetFrameRate(), 60);
+  // The component started in the first frame; its first tick is due 1 s later, i.e. on the first frame
+  // at or past that moment (60 frames of 16666 us are just short of it).
+  Frames(60);
+  EXPECT_EQ(Loader()->loadingPercentage(), 0.0f);
+  Frames(1);
+  EXPECT_GT(Loader()->loadingPercentage(), 0.0f);
+  EXPECT_EQ(engine_->GetScene("MainScene"), nullptr);
+  Frames(40);  // past 1.5 s and the load's frames
+  ASSERT_NE(engine_->GetScene("MainScene"), nullptr);
+  ASSERT_NE(Loader(), nullptr);  // still shown: the percentage has not run out
+  EXPECT_TRUE(Loader()->mainSceneLoaded());
+  EXPECT_GE(Loader()->loadingPercentage(), 99.0f);  // raised when the main scene arrived
+  // The main scene's managers started under the loading screen.
+  EXPECT_NE(SessionManager::instance.Get(), nullptr);
+  EXPECT_EQ(store_->GetInt("currentSessionCount"), 1);
+  int frames = 0;
+  while (Loader() && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(Loader(), nullptr);
+  EXPECT_EQ(engine_->FindObject("LoadingCanvas"), nullptr);
+  EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "MainMenu");
+}
+
+TEST_F(StartTest, TheLoaderGoesHalfASecondAfterThePercentagePasses100) {
+  StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
+  int frame = 0;
+  while (Loader() && Loader()->loadingPercentage() < 100.0f && frame < 1200) {
+    Frames(1);
+    ++frame;
+  }
+  ASSERT_NE(Loader(), nullptr);
+  ASSERT_TRUE(Loader()->mainSceneLoaded());
+  Frames(29);  // 0.483 s later it is still there
+  EXPECT_NE(Loader(), nullptr);
+  Frames(2);
+  EXPECT_EQ(Loader(), nullptr);
+}
+
+TEST_F(StartTest, MainSceneManagersComeUpInOrder) {
+  StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
+  Frames(200);
+  const Scene* main = engine_->GetScene("MainScene");
+  ASSERT_NE(main, nullptr);
+  std::vector<std::string> roots;
+  for (const auto& r : main->roots()) roots.push_back(r->name());
+  const std::vector<std::string> expected{"SessionManager", "LocaleManager", "UIAudioController", "UICanvas",
+                                          "InputController", "StackManager"};
+  ASSERT_GE(roots.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(roots.begin(), roots.begin() + static_cast<long>(expected.size())), expected);
+  // The detector came with the loading scene and stays for the whole run.
+  ASSERT_NE(OrientationDetector::instance.Get(), nullptr);
+  EXPECT_EQ(OrientationDetector::instance->gameObject()->scene(), &engine_->survivorScene());
+  const std::string dump = engine_->DumpTree();
+  EXPECT_LT(dump.find("SessionManager"), dump.find("LocaleManager"));
+  EXPECT_LT(dump.find("LocaleManager"), dump.find("UIAudioController"));
+}
+
+TEST(LoadingSceneMatchTest, CanvasMatchFromOrientationAndAspect) {
+  struct Case {
+    ScreenOrientation o;
+    int w, h;
+    bool extraTall;
+    float match;
+    bool detected;
+  };
+  for (const Case& c : {Case{ScreenOrientation::LandscapeLeft, 2400, 1080, false, 0.77f, true},
+                        Case{ScreenOrientation::LandscapeLeft, 2048, 1536, false, 0.79f, false},
+                        Case{ScreenOrientation::LandscapeLeft, 1920, 1200, false, 0.7f, false},
+                        Case{ScreenOrientation::LandscapeLeft, 1920, 1200, true, 0.77f, false},
+                        Case{ScreenOrientation::Portrait, 1080, 2400, false, 1.0f, false},
+                        Case{ScreenOrientation::LandscapeRight, 2400, 1080, false, 1.0f, false}}) {
+    bool detected = false;
+    EXPECT_FLOAT_EQ(LoadingScene::MatchFor(c.o, c.w, c.h, c.extraTall, &detected), c.match) << c.w << "x" << c.h;
+    EXPECT_EQ(detected, c.detected) << c.w << "x" << c.h;
+  }
+}
+
+}  // namespace
+}  // namespace pel
