@@ -41,8 +41,8 @@ Engine::~Engine() {
   });
   for (GameObject* r : roots) Destroy(r);
   RunDestroys();
-  for (auto& s : in_->routines)
-    if (s->inUse) FinishRoutine(s.get());
+  for (std::size_t i = 0; i < in_->routines.size(); ++i)  // by index: a frame's destructor may start one
+    if (in_->routines[i]->inUse) FinishRoutine(in_->routines[i].get());
   in_->timers.clear();
   in_->endOfFrame.clear();
   CommitSettings();
@@ -604,6 +604,7 @@ void Engine::SetSurvivesSceneLoad(GameObject* object, bool survives) {
   auto owned = Detach(r);
   r->survives_ = survives;
   if (owned) AttachRoot(std::move(owned), target);
+  RefreshActive(r);  // the survivors are live even while a scene is still being built
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,8 +29,7 @@ class WorkerTask {
   explicit WorkerTask(std::shared_ptr<MainThreadQueue> queue) : queue_(std::move(queue)), state_(std::make_shared<State>()) {}
   ~WorkerTask() {
     state_->alive = false;
-    for (auto& t : threads_)
-      if (t.joinable()) t.join();
+    JoinWorkers();
   }
   WorkerTask(const WorkerTask&) = delete;
   WorkerTask& operator=(const WorkerTask&) = delete;
@@ -42,9 +41,18 @@ class WorkerTask {
     const std::uint64_t gen = ++state_->generation;
     state_->apply = std::move(apply);
     ++state_->running;
+    // Join the workers that have finished, so threads do not pile up.
+    std::erase_if(workers_, [](Worker& w) {
+      if (!w.finished->load()) return false;
+      w.thread.join();
+      return true;
+    });
     std::weak_ptr<MainThreadQueue> weakQueue = queue_;
     std::shared_ptr<State> state = state_;
-    threads_.emplace_back([weakQueue, state, gen, build = std::move(build)]() mutable {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    Worker& worker = workers_.emplace_back();
+    worker.finished = finished;
+    worker.thread = std::thread([weakQueue, state, gen, finished, build = std::move(build)]() mutable {
       T value = build();
       if (auto q = weakQueue.lock()) {
         auto shared = std::make_shared<T>(std::move(value));
@@ -53,14 +61,15 @@ class WorkerTask {
           if (state->alive && state->generation == gen && state->apply) state->apply(std::move(*shared));
         });
       }
+      finished->store(true);
     });
   }
   // Blocks until every build started so far has finished on its worker; the results still arrive
   // through the main-thread queue (the next frame's input stage).
   void JoinWorkers() {
-    for (auto& t : threads_)
-      if (t.joinable()) t.join();
-    threads_.clear();
+    for (auto& w : workers_)
+      if (w.thread.joinable()) w.thread.join();
+    workers_.clear();
   }
   // Builds started whose result has not been delivered (or dropped) on the main thread yet.
   int running() const { return state_->running; }
@@ -73,8 +82,12 @@ class WorkerTask {
     std::function<void(T)> apply;
   };
   std::shared_ptr<MainThreadQueue> queue_;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
   std::shared_ptr<State> state_;
-  std::vector<std::thread> threads_;
+  std::vector<Worker> workers_;
 };
 
 }  // namespace pel

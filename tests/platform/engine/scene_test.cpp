@@ -88,6 +88,22 @@ TEST_F(SceneFixture, AsyncLoadReportsRisingProgressThenBuildsOnceAndKeepsSurvivo
   EXPECT_EQ(loadedEvents, 1);
 }
 
+TEST_F(SceneFixture, ARootMarkedToSurviveWhileItsSceneIsBuiltComesAlive) {
+  h.engine().RegisterScene("Editor", [](Engine& e, Scene&) {
+    GameObject* keeper = e.CreateObject("LevelCreaterManager");
+    keeper->AddComponent<ManagerA>();
+    e.SetSurvivesSceneLoad(keeper);
+  });
+  h.engine().LoadScene("Editor");
+  GameObject* keeper = h.engine().FindObject("LevelCreaterManager");
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(keeper->scene(), &h.engine().survivorScene());
+  h.engine().LoadScene("LoadingScene");
+  EXPECT_EQ(h.engine().FindObject("LevelCreaterManager"), keeper);
+  h.Step();
+  EXPECT_EQ(keeper->GetComponent<ManagerA>()->starts, 1);
+}
+
 TEST_F(SceneFixture, AdditiveLoadKeepsTheLoadedScenes) {
   h.engine().LoadScene("LoadingScene");
   h.engine().LoadScene("MainScene", SceneLoadMode::Additive);
