@@ -20,6 +20,13 @@ class VetoAnswer : public ComponentT<VetoAnswer, OnBackButtonAnswer> {
   }
 };
 
+// An answer under the other hook name, for the erasure-info and offer windows.
+class PressedAnswer : public ComponentT<PressedAnswer, OnBackButtonPressedAnswer> {
+ public:
+  bool allow = false;
+  bool OnBackButtonPressed() override { return allow; }
+};
+
 class StackManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,6 +38,11 @@ class StackManagerTest : public ::testing::Test {
       root->AddComponent<VetoAnswer>();
       AddDimmer(root.get());
       AddMainContent(root.get(), {300, 200}, Color::White());
+      return root;
+    });
+    WindowTemplates::Register("PersonalizeOfferAccept", [](const std::string& n) {
+      auto root = MakeWindowTemplate(n);
+      root->AddComponent<PressedAnswer>();
       return root;
     });
     world = std::make_unique<ShellWorld>();
@@ -152,6 +164,62 @@ TEST_F(StackManagerTest, VetoingWindowStaysYetInputIsLockedFor07Seconds) {
   round->GetComponent<VetoAnswer>()->allow = true;
   stack().OnBackButtonPressed(false);
   EXPECT_EQ(stack().PeekScreenName(), "MainMenu");
+}
+
+TEST_F(StackManagerTest, PressedHookVetoesUntilThePlayerAnswered) {
+  GameObject* offer = stack().SpawnUIScreen("PersonalizeOfferAccept", false, true);
+  stack().OnBackButtonPressed(true);
+  EXPECT_EQ(stack().PeekScreen(), offer);
+  offer->GetComponent<PressedAnswer>()->allow = true;
+  stack().OnBackButtonPressed(true);
+  EXPECT_EQ(stack().PeekScreenName(), "MainMenu");
+}
+
+TEST_F(StackManagerTest, CompletedLevelResultPopupClosesWithTheLevelWindowAndGoesHome) {
+  for (bool homePressed : {false, true}) {
+    SCOPED_TRACE(homePressed ? "home pressed: the level window stays" : "the level window goes too");
+    GameObject* level = stack().SpawnUIScreen("Gameplay", false, true);
+    auto* flow = level->GetComponent<GameplayStandIn>();
+    flow->levelCompleted = true;
+    flow->homeButtonPressed = homePressed;
+    Handle<GameObject> popup(stack().SpawnUIScreen("LevelCompletedPopupAB", false, true));
+    Handle<GameObject> hl(level);
+    stack().OnBackButtonPressed(true);
+    world->Step();
+    EXPECT_FALSE(popup.alive());
+    EXPECT_EQ(hl.alive(), homePressed);
+    if (homePressed) {
+      EXPECT_EQ(world->StackNames(), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+      stack().PopScreeen();
+      world->engine.Destroy(level);
+    } else {
+      EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
+    }
+  }
+}
+
+TEST_F(StackManagerTest, ResultPopupOfAnUnfinishedLevelClosesLikeAnyWindow) {
+  GameObject* level = stack().SpawnUIScreen("Gameplay", false, true);
+  Handle<GameObject> popup(stack().SpawnUIScreen("LevelCompletedPopupAB", false, true));
+  stack().OnBackButtonPressed(true);
+  world->Advance(0.2);
+  EXPECT_FALSE(popup.alive());
+  EXPECT_EQ(stack().PeekScreen(), level);
+}
+
+TEST_F(StackManagerTest, PrespawnedWindowWithLoadingLocksInputForTheLoadTime) {
+  GameObject* extra = world->engine.CreateObject("ExtraScreen", world->Find("UICanvas"));
+  stack().AddPrespawnedScreen(extra, false);
+  extra->SetActive(false);
+  world->WaitForInput();
+  world->menu->GetComponent<MainMenu>()->SetEnabled(false);  // its own 0.7-s lock on every open would win
+  stack().SpawnUIScreen("ExtraScreen", true, 2.0f, true, true);
+  EXPECT_TRUE(extra->activeSelf());
+  world->Advance(1.0);
+  EXPECT_FALSE(InputController::canInput());
+  world->Advance(1.1);
+  EXPECT_TRUE(InputController::canInput());
+  EXPECT_TRUE(world->menu->activeSelf()) << "not a full screen: the top stays";
 }
 
 TEST_F(StackManagerTest, BackStepWhileTheGateIsClosedDoesNothingUnlessIgnored) {
