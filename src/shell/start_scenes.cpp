@@ -2,6 +2,7 @@
 #include "shell/start_scenes.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
@@ -53,7 +54,7 @@ void RetextTemplatesOnLanguageChange(GameObject* owner) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const MenuSceneBuilder& buildMenus) {
+void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus) {
   ConnectManagers();
   // Game state first, in the order they come up: the session manager counts this launch.
   engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
@@ -65,9 +66,13 @@ void BuildMainScene(Engine& engine, const MenuSceneBuilder& buildMenus) {
   LoadClips(*audioObject->AddComponent<UIAudioController>());
   // The window stack's canvas, the input gate and the main menu.
   if (buildMenus) buildMenus(engine);
-  if (GameObject* canvas = engine.FindObject("UICanvas")) {
-    canvas->AddComponent<CheckOrientation>();
-    canvas->AddComponent<OrientationChangedTrigger>();
+  // (The scene is still being built, so its objects are found among its roots, not by a search of the
+  // active objects.)
+  for (const auto& root : scene.roots()) {
+    if (root->name() != "UICanvas") continue;
+    root->AddComponent<CheckOrientation>();
+    root->AddComponent<OrientationChangedTrigger>();
+    break;
   }
   // The main menu's music when it opens.
   StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
@@ -78,7 +83,7 @@ void BuildMainScene(Engine& engine, const MenuSceneBuilder& buildMenus) {
 
 void RegisterStartScenes(Engine& engine, MenuSceneBuilder buildMenus) {
   engine.RegisterScene("LoadingScene", [](Engine& e, Scene&) { BuildLoadingScene(e); });
-  engine.RegisterScene("MainScene", [buildMenus](Engine& e, Scene&) { BuildMainScene(e, buildMenus); });
+  engine.RegisterScene("MainScene", [buildMenus](Engine& e, Scene& s) { BuildMainScene(e, s, buildMenus); });
 }
 
 void StartGame(Engine& engine, MenuSceneBuilder buildMenus) {

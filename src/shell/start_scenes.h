@@ -8,6 +8,7 @@
 namespace pel {
 
 class Engine;
+class Scene;
 
 // Builds the menu layer's part of the main scene (canvas "UICanvas", window stack, input gate, main
 // menu). The menu layer hands it in, since the shell does not know the menus.
@@ -19,6 +20,6 @@ void RegisterStartScenes(Engine& engine, MenuSceneBuilder buildMenus);
 // the engine has its settings store, UI system and screen size.
 void StartGame(Engine& engine, MenuSceneBuilder buildMenus);
 // The main scene's content (also for tests that skip the loading screen).
-void BuildMainScene(Engine& engine, const MenuSceneBuilder& buildMenus);
+void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus);
 
 }  // namespace pel
