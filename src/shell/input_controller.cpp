@@ -3,15 +3,25 @@
 
 #include "platform/base/time.h"
 #include "platform/engine/engine.h"
+#include "shell/orientation_detector.h"
 #include "shell/stack_manager.h"
 
 namespace pel {
 namespace {
+// Through the installed hooks, else through the orientation detector when one exists.
 void PinOrientation() {
-  if (InputController::lockOrientation) InputController::lockOrientation();
+  if (InputController::lockOrientation) {
+    InputController::lockOrientation();
+  } else if (OrientationDetector* d = OrientationDetector::instance.Get()) {
+    d->LockOrientation(false);
+  }
 }
 void ReleaseOrientation() {
-  if (InputController::unlockOrientation) InputController::unlockOrientation();
+  if (InputController::unlockOrientation) {
+    InputController::unlockOrientation();
+  } else if (OrientationDetector* d = OrientationDetector::instance.Get()) {
+    d->UnlockOrientation(false);
+  }
 }
 }  // namespace
 

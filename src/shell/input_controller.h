@@ -35,7 +35,8 @@ class InputController : public Singleton<InputController> {
   // Opens the gate at once and cancels a pending reopening; with true releases the orientation.
   static void EnableInput(bool isUpdateOrientation);
 
-  // Orientation pinning and release (the orientation detector installs them; none: nothing is pinned).
+  // Orientation pinning and release. Unset: the orientation detector's LockOrientation(false) and
+  // UnlockOrientation(false) when a detector exists, else nothing.
   static inline std::function<void()> lockOrientation;
   static inline std::function<void()> unlockOrientation;
 

@@ -6,6 +6,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween.h"
 #include "shell/input_controller.h"
+#include "shell/orientation_detector.h"
 
 namespace pel {
 namespace {
@@ -19,6 +20,8 @@ void SetBothOffsets(GameObject* o, Vec2 v) {
 
 bool PopUpTrasitionAnim::LandscapeLeft() const {
   if (isLandscapeLeft) return isLandscapeLeft();
+  if (const OrientationDetector* d = OrientationDetector::instance.Get())
+    return d->currentOrientation == ScreenOrientation::LandscapeLeft;
   const Engine* e = engine();
   return e->screenWidth() > e->screenHeight();
 }

@@ -30,8 +30,8 @@ class PopUpTrasitionAnim : public ComponentT<PopUpTrasitionAnim> {
   std::vector<Handle<GameObject>> ScaleBendList;
   float TransformHight = 0;  // computed when enabled
 
-  // Whether the layout orientation is landscape left (the orientation detector installs it; unset: the
-  // screen is landscape when wider than high).
+  // Whether the layout orientation is landscape left. Unset: the orientation detector's current
+  // orientation when a detector exists, else the screen is landscape when wider than high.
   static inline std::function<bool()> isLandscapeLeft;
 
   void OnEnable() override;

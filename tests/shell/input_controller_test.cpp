@@ -2,6 +2,7 @@
 // and the back key (main menu asks to quit, the consent question ignores it, others go to the stack).
 #include <gtest/gtest.h>
 
+#include "shell/orientation_detector.h"
 #include "shell_world.h"
 
 namespace pel::test {
@@ -54,6 +55,16 @@ TEST_F(InputControllerTest, TimedClosingPinsTheOrientationUntilItReopens) {
   InputController::EnableInput(true);
   EXPECT_EQ(locks, 2);
   EXPECT_EQ(unlocks, 2);
+}
+
+TEST_F(InputControllerTest, WithoutHooksTheOrientationDetectorIsPinnedAndReleased) {
+  auto* detector = world->engine.CreateObject("OrientationDetector")->AddComponent<OrientationDetector>();
+  detector->_gameOrientation = GameOrientation::AutoRotation;
+  ScreenRotation::SetAllAutorotation(true);
+  InputController::DisableInputForDelay(0.5f);
+  EXPECT_FALSE(ScreenRotation::autorotateToLandscapeLeft) << "pinned while the timed closing lasts";
+  ScreenRotation::SetAllAutorotation(true);
+  OrientationDetector::ResetStaticsForTests();
 }
 
 TEST_F(InputControllerTest, EnableInputCancelsAPendingReopeningAndDisableInputHoldsPastIt) {
