@@ -84,10 +84,9 @@ void GridLayoutGroup::LayOut() {
     RectTransform* c = kids[i];
     const Vec2 p = c->pivot();
     const Vec3 old = c->anchoredPosition3D();
-    c->SetAnchors({0, 1}, {0, 1});
-    c->SetSizeDelta(cellSize);
-    c->SetAnchoredPosition3D({startX + col * (cellSize.x + spacing.x) + p.x * cellSize.x,
-                              -(startY + row * (cellSize.y + spacing.y) + (1.0f - p.y) * cellSize.y), old.z});
+    c->SetPlacement({0, 1}, {0, 1}, cellSize,
+                    {startX + col * (cellSize.x + spacing.x) + p.x * cellSize.x,
+                     -(startY + row * (cellSize.y + spacing.y) + (1.0f - p.y) * cellSize.y), old.z});
   }
 }
 

@@ -2,6 +2,8 @@
 // step with the object's local position, offsets, and propagation of size changes to the children.
 #include "platform/ui/rect_transform.h"
 
+#include <typeinfo>
+
 namespace pel {
 
 namespace {
@@ -12,8 +14,7 @@ Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y
 RectTransform* RectTransform::Of(const GameObject* object) {
   if (!object) return nullptr;
   if (Component* ext = object->transformExtension())
-    if (ext->alive())
-      if (auto* rt = dynamic_cast<RectTransform*>(ext)) return rt;
+    if (ext->alive() && typeid(*ext) == typeid(RectTransform)) return static_cast<RectTransform*>(ext);
   RectTransform* rt = object->GetComponent<RectTransform>();
   if (rt) const_cast<GameObject*>(object)->SetTransformExtension(rt);
   return rt;
@@ -75,6 +76,33 @@ void RectTransform::Apply(bool propagate) {
 }
 
 void RectTransform::Refresh() { Apply(true); }
+
+Vec2 RectTransform::ApplyAgainst(Vec2 ps, Vec2 pp) {
+  const Vec3 local = gameObject()->localPosition();
+  if (!wroteLocal_ || !(local == writtenLocal_)) {
+    const Vec2 ref = AnchorReference(ps, pp);
+    anchored_ = {local.x - ref.x, local.y - ref.y, local.z};
+  }
+  const Vec2 ref = AnchorReference(ps, pp);
+  const Vec3 next{ref.x + anchored_.x, ref.y + anchored_.y, anchored_.z};
+  if (!(next == local)) gameObject()->SetLocalPosition(next);
+  writtenLocal_ = next;
+  wroteLocal_ = true;
+  const Vec2 size = Mul(ps, anchorMax_ - anchorMin_) + sizeDelta_;
+  lastSize_ = size;
+  lastPivot_ = pivot_;
+  return size;
+}
+
+void RectTransform::SetPlacement(Vec2 aMin, Vec2 aMax, Vec2 size, Vec3 anchored) {
+  SyncFromLocal();
+  if (aMin == anchorMin_ && aMax == anchorMax_ && size == sizeDelta_ && anchored == anchored_) return;
+  anchorMin_ = aMin;
+  anchorMax_ = aMax;
+  sizeDelta_ = size;
+  anchored_ = anchored;
+  Apply(true);
+}
 
 Vec3 RectTransform::anchoredPosition3D() const {
   SyncFromLocal();

@@ -49,6 +49,12 @@ class RectTransform final : public ComponentT<RectTransform> {
   Vec2 offsetMax() const;
   // The rectangle in own space: size = parentSize * (anchorMax - anchorMin) + sizeDelta.
   Rect2 rect() const;
+  // The rectangle for a given parent size (the passes know it already).
+  Rect2 RectIn(Vec2 parentSize) const {
+    const Vec2 size{parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+                    parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  }
 
   void SetAnchorMin(Vec2 v);
   void SetAnchorMax(Vec2 v);
@@ -60,6 +66,8 @@ class RectTransform final : public ComponentT<RectTransform> {
   void SetAnchoredPosition3D(Vec3 v);
   void SetOffsetMin(Vec2 v);
   void SetOffsetMax(Vec2 v);
+  // Anchors, size delta and anchored position together (one update; nothing happens when all are equal).
+  void SetPlacement(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec3 anchored);
   // Sets sizeDelta so that the rect's size along the axis (0 = x, 1 = y) is `size`, anchors kept.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
@@ -88,6 +96,8 @@ class RectTransform final : public ComponentT<RectTransform> {
   // SetLocalPosition): the anchored position follows it.
   void SyncFromLocal() const;
   void Apply(bool propagate);
+  // The layout pass's form: the parent's size and pivot are known; returns the own size.
+  Vec2 ApplyAgainst(Vec2 parentSize, Vec2 parentPivot);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

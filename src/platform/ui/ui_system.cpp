@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
@@ -43,6 +44,34 @@ void SendTo(GameObject* obj, F&& fn) {
   for (const auto& h : targets)
     if (Component* c = h.Get())
       if (c->isActiveAndEnabled()) fn(*dynamic_cast<T*>(c));
+}
+
+// What a component is to the passes, worked out once per component type (the passes run every frame
+// over every object, so a type test per component and pass would cost more than the passes).
+enum Kind : unsigned {
+  kOther = 0,
+  kCanvas = 1,
+  kGroup = 2,
+  kTester = 4,
+  kGraphic = 8,
+  kFitter = 16,
+  kGrid = 32,
+};
+
+unsigned KindOf(const Component* c) {
+  static std::vector<std::pair<const std::type_info*, unsigned>> cache;
+  const std::type_info* t = &typeid(*c);
+  for (const auto& [type, kind] : cache)
+    if (type == t) return kind;
+  unsigned k = kOther;
+  if (dynamic_cast<const Canvas*>(c)) k |= kCanvas;
+  if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
+  if (dynamic_cast<const HitTester*>(c)) k |= kTester;
+  if (dynamic_cast<const Graphic*>(c)) k |= kGraphic;
+  if (dynamic_cast<const ContentSizeFitter*>(c)) k |= kFitter;
+  if (dynamic_cast<const GridLayoutGroup*>(c)) k |= kGrid;
+  cache.emplace_back(t, k);
+  return k;
 }
 
 }  // namespace
@@ -134,7 +163,7 @@ void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
   out.clear();
   const Affine2D base = WorldToScreenAffine();
   engine_.ForEachRoot([&](const GameObject& root) {
-    CollectNode(const_cast<GameObject&>(root), base, 1.0f, -1, false, out, forHits);
+    CollectNode(const_cast<GameObject&>(root), base, {0, 0}, 1.0f, -1, false, out, forHits);
     return true;
   });
   std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
@@ -143,8 +172,8 @@ void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
   });
 }
 
-void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, float alpha, int batch, bool hittable,
-                           std::vector<Batch>& out, bool forHits) {
+void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
+                           bool hittable, std::vector<Batch>& out, bool forHits) {
   if (!obj.activeInHierarchy() || !obj.alive()) return;
   const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
   Canvas* canvas = nullptr;
@@ -155,14 +184,16 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, floa
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
     Component* c = obj.GetComponentAt(i);
     if (!c || !c->alive()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
-      if (graphicCount < 4) graphics[graphicCount++] = g;
-    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
-      if (!canvas) canvas = cv;
-    } else if (auto* gr = dynamic_cast<CanvasGroup*>(c)) {
-      if (!group) group = gr;
-    } else if (auto* t = dynamic_cast<HitTester*>(c)) {
-      if (!tester) tester = t;
+    const unsigned k = KindOf(c);
+    if (k == kOther) continue;
+    if (k & kGraphic) {
+      if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(c);
+    } else if (k & kCanvas) {
+      if (!canvas) canvas = static_cast<Canvas*>(c);
+    } else if (k & kGroup) {
+      if (!group) group = static_cast<CanvasGroup*>(c);
+    } else if (k & kTester) {
+      if (!tester) tester = static_cast<HitTester*>(c);
     }
   }
   if (canvas) {
@@ -179,16 +210,18 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, floa
   }
   if (group && group->enabled()) alpha *= group->alpha;
   if (!forHits && alpha <= 0.0f) return;  // nothing below is drawn
-  if (batch >= 0) {
+  const RectTransform* rt = RectTransform::Of(&obj);
+  const Rect2 rect = rt ? rt->RectIn(parentSize) : Rect2{};
+  if (batch >= 0 && rt) {
     for (int i = 0; i < graphicCount; ++i) {
       Graphic* g = graphics[i];
       if (!g->enabled()) continue;
       if (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f))
-        out[batch].items.push_back({g, m, alpha, hittable});
+        out[batch].items.push_back({g, m, rect, alpha, hittable});
     }
   }
   for (std::size_t i = 0; i < obj.childCount(); ++i)
-    CollectNode(*obj.GetChild(i), m, alpha, batch, hittable, out, forHits);
+    CollectNode(*obj.GetChild(i), m, rect.size(), alpha, batch, hittable, out, forHits);
 }
 
 // --- Hit testing
@@ -344,37 +377,45 @@ void UiSystem::UpdateRootCanvas(Canvas& canvas) {
   }
 }
 
-void UiSystem::LayoutNode(GameObject& obj) {
+void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
+                          std::vector<Handle<RectTransform>>& changed) {
   if (!obj.activeInHierarchy() || !obj.alive()) return;
-  if (Canvas* canvas = obj.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->isRootCanvas())
-    UpdateRootCanvas(*canvas);
-  if (RectTransform* rt = RectTransform::Of(&obj)) {
-    rt->Apply(false);
-    if (ContentSizeFitter* f = obj.GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Apply(*this);
-    if (GridLayoutGroup* g = obj.GetComponent<GridLayoutGroup>(); g && g->enabled()) g->LayOut();
+  Canvas* canvas = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  for (std::size_t i = 0; i < obj.componentCount(); ++i) {
+    Component* c = obj.GetComponentAt(i);
+    if (!c || !c->alive() || !c->enabled()) continue;
+    const unsigned k = KindOf(c);
+    if ((k & kCanvas) && !canvas) canvas = static_cast<Canvas*>(c);
+    if ((k & kFitter) && !fitter) fitter = static_cast<ContentSizeFitter*>(c);
+    if ((k & kGrid) && !grid) grid = static_cast<GridLayoutGroup*>(c);
   }
-  for (std::size_t i = 0; i < obj.childCount(); ++i) LayoutNode(*obj.GetChild(i));
+  if (canvas && canvas->isRootCanvas()) UpdateRootCanvas(*canvas);
+  RectTransform* rt = RectTransform::Of(&obj);
+  Vec2 size{0, 0}, pivot{0.5f, 0.5f};
+  if (rt) {
+    rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
+    if (fitter) fitter->Apply(*this);
+    if (grid) grid->LayOut();
+    size = rt->rect().size();
+    pivot = rt->pivot();
+    if (size != rt->reportedSize_) {
+      const bool seen = rt->reportedSize_.x >= 0;
+      rt->reportedSize_ = size;
+      if (seen) changed.emplace_back(rt);
+    }
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i)
+    LayoutNode(*obj.GetChild(i), rt != nullptr, size, pivot, changed);
 }
 
 void UiSystem::LayoutNow() {
-  engine_.ForEachRoot([&](const GameObject& root) {
-    LayoutNode(const_cast<GameObject&>(root));
-    return true;
-  });
-  // Size hooks: find the rects whose size changed, then call their listeners (which may change the tree).
+  // Parents first; rects whose size changed are collected, then their listeners called (they may change
+  // the tree).
   std::vector<Handle<RectTransform>> changed;
   engine_.ForEachRoot([&](const GameObject& root) {
-    root.WalkPreOrder(false, [&](const GameObject& o) {
-      if (RectTransform* rt = RectTransform::Of(&o)) {
-        const Vec2 size = rt->rect().size();
-        if (size != rt->reportedSize_) {
-          const bool seen = rt->reportedSize_.x >= 0;
-          rt->reportedSize_ = size;
-          if (seen) changed.emplace_back(rt);
-        }
-      }
-      return true;
-    });
+    LayoutNode(const_cast<GameObject&>(root), false, {0, 0}, {0.5f, 0.5f}, changed);
     return true;
   });
   for (const auto& h : changed)
@@ -396,9 +437,7 @@ void UiSystem::DrawNow() {
   const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(h)};
   for (const Batch& b : batches_)
     for (const DrawItem& item : b.items) {
-      const RectTransform* rt = item.graphic->rectTransform();
-      if (!rt) continue;
-      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), rt->rect(), item.alpha, ClipRect::Full()};
+      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), item.rect, item.alpha, ClipRect::Full()};
       item.graphic->Emit(ctx);
     }
   atlas_.Flush();

@@ -25,6 +25,7 @@
 namespace pel {
 
 class Canvas;
+class RectTransform;
 
 // Portrait exactly when the screen is at least as high as it is wide.
 inline bool IsPortrait(int width, int height) { return height >= width; }
@@ -108,6 +109,7 @@ class UiSystem final : public EngineSystem {
   struct DrawItem {
     Graphic* graphic;
     Affine2D toScreen;  // own rect space -> screen pixels, y up
+    Rect2 rect;
     float alpha;
     bool hittable;
   };
@@ -116,10 +118,10 @@ class UiSystem final : public EngineSystem {
     std::vector<DrawItem> items;
   };
   void Collect(std::vector<Batch>& out, bool forHits);
-  void CollectNode(GameObject& obj, const Affine2D& parentToScreen, float alpha, int batch, bool hittable,
-                   std::vector<Batch>& out, bool forHits);
-  void LayoutNode(GameObject& obj);
-  void ReportSizes(GameObject& obj);
+  void CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
+                   bool hittable, std::vector<Batch>& out, bool forHits);
+  void LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
+                  std::vector<Handle<RectTransform>>& changed);
   void UpdateRootCanvas(Canvas& canvas);
   Affine2D WorldToScreenAffine() const;
 
