@@ -8,6 +8,7 @@
 #include "shell/quit_game_popup.h"
 #include "shell/stack_manager.h"
 #include "shell/text_lookup.h"
+#include "shell/ui_audio_controller.h"
 #include "shell/window_parts.h"
 #include "shell/window_templates.h"
 #include "state/constants.h"
@@ -51,6 +52,7 @@ void MainMenu::OnScreenChangedEvent(bool /*isSpawned*/, const std::string& /*nam
 void MainMenu::OnPlayButton() {
   if (!InputController::canInput()) return;
   InputController::DisableInputForDelay(kTapLock);
+  UIAudioController::Instance()->OnButtonTap();
   Invoke("OpenGameplay", Constants::MethodInvokeDelay(),
          [] { StackManager::Instance()->SpawnUIScreen("Gameplay", false, true); });
 }
@@ -72,6 +74,7 @@ void GameplayStandIn::OnPauseButton() { StackManager::Instance()->SpawnUIScreen(
 void GameplayStandIn::OnPauseButtonPressed() {
   if (!InputController::canInput()) return;
   InputController::DisableInputForDelay(MainMenu::kTapLock);
+  UIAudioController::Instance()->OnButtonTap();
   Invoke("OnPauseButton", Constants::MethodInvokeDelay(), [this] { OnPauseButton(); });
 }
 
@@ -79,11 +82,13 @@ void GameplayStandIn::OnPauseButtonPressed() {
 
 void PausePopupStandIn::OnResumeButtonPressed() {
   if (!InputController::canInput()) return;
+  UIAudioController::Instance()->PlayButtonCloseSound();
   StackManager::Instance()->OnBackButtonPressed(true);
 }
 
 void PausePopupStandIn::OnHomeButtonPressed() {
   if (!InputController::canInput()) return;
+  UIAudioController::Instance()->OnButtonTap();
   StackManager* stack = StackManager::Instance();
   stack->OnBackButtonPressed(true);  // the pause popup
   GameObject* level = stack->PeekScreen();

@@ -3,6 +3,7 @@
 
 #include "shell/input_controller.h"
 #include "shell/stack_manager.h"
+#include "shell/ui_audio_controller.h"
 #include "shell/window_parts.h"
 #include "shell/window_templates.h"
 #include "state/constants.h"
@@ -12,12 +13,14 @@ namespace pel {
 void QuitGamePopup::OnYesButtonPressed() {
   if (!InputController::canInput()) return;
   InputController::DisableInputForDelay(kTapLock);
+  UIAudioController::Instance()->OnButtonTap();
   Invoke("OnYesButton", Constants::MethodInvokeDelay(), [this] { OnYesButton(); });
 }
 
 void QuitGamePopup::OnNoButtonPressed() {
   if (!InputController::canInput()) return;
   InputController::DisableInputForDelay(kTapLock);
+  UIAudioController::Instance()->OnButtonTap();
   Invoke("OnNoButton", Constants::MethodInvokeDelay(), [this] { OnNoButton(); });
 }
 
