@@ -28,12 +28,11 @@ float CanvasScaler::ScaleFor(float width, float height, Vec2 reference, float ma
 }
 
 HitTester* HitTester::AddTo(GameObject* object) {
-  if (!object->GetComponent<Canvas>()) object->AddComponent<Canvas>();
   if (HitTester* t = object->GetComponent<HitTester>()) return t;
   return object->AddComponent<HitTester>();
 }
 
-void HitTester::Awake() {
+void HitTester::OnAttached() {
   if (!gameObject()->GetComponent<Canvas>()) gameObject()->AddComponent<Canvas>();
 }
 

@@ -58,9 +58,9 @@ class CanvasGroup final : public ComponentT<CanvasGroup> {
 // its nearest canvas, and only while that tester is enabled. Adding one adds a Canvas when missing.
 class HitTester final : public ComponentT<HitTester> {
  public:
-  // Adds a tester to `object` (and a Canvas first when it has none); works on templates too.
+  // Adds a tester to `object` (its Canvas comes with it when missing); works on templates too.
   static HitTester* AddTo(GameObject* object);
-  void Awake() override;
+  void OnAttached() override;
 };
 
 }  // namespace pel

@@ -28,7 +28,7 @@ bool Material::HasProperty(const std::string& name) const {
   return textures_.count(name) || colors_.count(name) || floats_.count(name);
 }
 
-void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+void Graphic::OnAttached() { RectTransform::Ensure(gameObject()); }
 
 bool Graphic::HitTest(Vec2 localPoint) const {
   const RectTransform* rt = rectTransform();

@@ -91,7 +91,8 @@ class Graphic : public Component {
     (void)ui;
     return {0, 0};
   }
-  void Awake() override;
+  // A graphic needs a rect: one is added with it when missing.
+  void OnAttached() override;
 };
 
 enum class ImageType { Simple, Filled };

@@ -22,10 +22,12 @@ RectTransform* RectTransform::Of(const GameObject* object) {
 
 RectTransform* RectTransform::Ensure(GameObject* object) {
   if (RectTransform* rt = Of(object)) return rt;
-  auto* rt = object->AddComponent<RectTransform>();
-  object->SetTransformExtension(rt);
-  rt->Apply(false);
-  return rt;
+  return object->AddComponent<RectTransform>();
+}
+
+void RectTransform::OnAttached() {
+  gameObject()->SetTransformExtension(this);
+  Apply(false);
 }
 
 void RectTransform::Awake() {

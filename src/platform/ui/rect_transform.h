@@ -84,6 +84,7 @@ class RectTransform final : public ComponentT<RectTransform> {
   // children's) from the anchored values. Called by the setters and by the layout pass.
   void Refresh();
 
+  void OnAttached() override;
   void Awake() override;
   void OnTransformParentChanged() override;
 

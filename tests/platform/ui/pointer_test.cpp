@@ -106,6 +106,16 @@ TEST_F(HitTestTest, AddingATesterBringsACanvas) {
   o->AddComponent<HitTester>();
   EXPECT_NE(o->GetComponent<Canvas>(), nullptr);
   EXPECT_EQ(o->GetComponents<Canvas>().size(), 1u);
+  // Also on an inactive object and on a template, where nothing of the lifecycle runs yet.
+  GameObject* hidden = engine().CreateObject("Hidden", canvas);
+  hidden->SetActive(false);
+  hidden->AddComponent<HitTester>();
+  EXPECT_NE(hidden->GetComponent<Canvas>(), nullptr);
+  auto tpl = GameObject::MakeTemplate("Popup");
+  tpl->AddComponent<HitTester>();
+  tpl->AddComponent<Image>();
+  EXPECT_NE(tpl->GetComponent<Canvas>(), nullptr);
+  EXPECT_NE(RectTransform::Of(tpl.get()), nullptr);  // a graphic brings its rect
 }
 
 class PointerTest : public UiTest {
