@@ -1,0 +1,244 @@
+// The language manager on the fake clock: a new language's table is built on a worker and swapped in on
+// the main thread, then announced; open windows and localised texts show the new language; a later
+// change wins over an earlier one still building; a missing or malformed table keeps the current
+// language and is logged; the first-run choice from the device language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "menus/main_menu.h"
+#include "platform/base/log.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/resources.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
+#include "shell/app_plugin.h"
+#include "shell/audio_manager.h"
+#include "shell/locale_formatted_text.h"
+#include "shell/locale_manager.h"
+#include "shell/locale_text_ugui.h"
+#include "shell/localization_extention.h"
+#include "shell/orientation_detector.h"
+#include "shell/stack_manager.h"
+#include "shell/start_scenes.h"
+#include "shell/ui_audio_controller.h"
+#include "state/session_manager.h"
+
+namespace pel {
+namespace {
+
+class LocaleManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pel-locale-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
+    store_->SetInt("DefaultLanguage", 1);  // no first-run choice unless a test asks for it
+    engine_ = std::make_unique<Engine>();
+    engine_->SetSettingsStore(store_.get());
+    engine_->SetScreenSize(540, 960);
+    ui_ = std::make_unique<UiSystem>(*engine_);
+    sub_ = LocaleManager::OnLocaleChangedEvent.Subscribe([this](const Locale& l) {
+      changes_.push_back(l.languageName);
+      onMainThread_ = onMainThread_ && std::this_thread::get_id() == mainThread_;
+    });
+  }
+  void TearDown() override {
+    ui_.reset();
+    engine_.reset();
+    LocaleManager::ResetStaticsForTests();
+    OrientationDetector::ResetStaticsForTests();
+    UIAudioController::ResetStaticsForTests();
+    AudioManager::ResetForTests();
+    SessionManager::PauseResumeSource = nullptr;
+    SessionManager::instance.Reset();
+    StackManager::instance.Reset();
+    PluginUtilityCollection::SetPlugin(nullptr);
+    Resources::SetAssetsFolder("");
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  // A small assets folder: English and Spanish tables, a listed language without a table, one with a
+  // malformed table and one with an entry that has no name.
+  void UseTestAssets() {
+    const auto a = dir_ / "assets";
+    std::filesystem::create_directories(a / "Locales");
+    Write(a / "Locale.json", R"({"LocaleManagerData":[
+        {"languageName":"English","languageTitle":"English","languageLocale":"EN"},
+        {"languageName":"Spanish","languageTitle":"Espanol","languageLocale":"ES"},
+        {"languageName":"German","languageTitle":"Deutsch","languageLocale":"DE"},
+        {"languageName":"Broken","languageTitle":"Broken","languageLocale":"XX"},
+        {"languageName":"Nameless","languageTitle":"Nameless","languageLocale":"NN"}]})");
+    Write(a / "Locales/strings-EN.xml",
+          "<r><string name=\"txt_play\">Play</string><string name=\"txt_empty\">@</string>"
+          "<string name=\"txt_coins\">### coins</string></r>");
+    Write(a / "Locales/strings-ES.xml",
+          "<r><string name=\"txt_play\">Jugar</string><string name=\"txt_empty\">@</string>"
+          "<string name=\"txt_coins\">### monedas</string></r>");
+    Write(a / "Locales/strings-XX.xml", "<r><string name=\"txt_play\">Oops</r>");
+    Write(a / "Locales/strings-NN.xml", "<r><string name=\"txt_play\">Half</string><string>no id</string></r>");
+    Resources::SetAssetsFolder(a.string());
+  }
+  static void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+  LocaleManager* StartManager() {
+    engine_->CreateObject("LocaleManager")->AddComponent<LocaleManager>();
+    WaitForBuilds();
+    return LocaleManager::Instance();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
+  }
+  // Steps frames until no table build is outstanding (the worker's result arrives through the queue).
+  void WaitForBuilds() {
+    Frames(1);
+    for (int i = 0; i < 500 && LocaleManager::Instance() && LocaleManager::Instance()->buildsRunning() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames(1);
+    }
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<UiSystem> ui_;
+  std::vector<std::string> changes_;
+  std::thread::id mainThread_ = std::this_thread::get_id();
+  bool onMainThread_ = true;
+  SubscriptionId sub_ = 0;
+};
+
+TEST_F(LocaleManagerTest, StartBuildsTheStoredLanguageAndAnnouncesItOnTheMainThread) {
+  UseTestAssets();
+  LocaleManager* m = StartManager();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetTextFromID("txt_play"), "Play");
+  EXPECT_EQ(m->GetTextFromID("nope"), "");
+  EXPECT_EQ(m->GetTextFromID(""), "");
+  EXPECT_EQ(changes_, std::vector<std::string>{"English"});
+  EXPECT_TRUE(onMainThread_);
+  EXPECT_EQ(m->GetFormattedTextFromID("txt_coins", TextFormation("###", "50")), "50 coins");
+}
+
+TEST_F(LocaleManagerTest, SwitchingSwapsTheTableAndRetextsLocalisedTexts) {
+  UseTestAssets();
+  LocaleManager* m = StartManager();
+  GameObject* label = engine_->CreateObject("Label");
+  label->SetActive(false);
+  Text* text = label->AddComponent<Text>();
+  text->text = "Play";  // the template shows the English text; the id is found by reverse lookup
+  label->AddComponent<LocaleText_uGUI>();
+  GameObject* coins = engine_->CreateObject("Coins");
+  Text* coinText = coins->AddComponent<Text>();
+  coins->AddComponent<Locale_FormattedText>();
+  label->SetActive(true);
+  EXPECT_EQ(label->GetComponent<LocaleText_uGUI>()->txtID, "txt_play");
+  LocalizationExtention::setFormattedTextWithID_new(coinText, "txt_coins", TextFormation("###", "25"));
+  EXPECT_EQ(coinText->text, "25 coins");
+
+  m->ChangeLocale("Spanish");
+  EXPECT_EQ(m->GetTextFromID("txt_play"), "Play");  // the old table serves until the new one is in
+  WaitForBuilds();
+  EXPECT_EQ(m->GetTextFromID("txt_play"), "Jugar");
+  EXPECT_EQ(text->text, "Jugar");
+  EXPECT_EQ(coinText->text, "25 monedas");
+  EXPECT_EQ(changes_, (std::vector<std::string>{"English", "Spanish"}));
+  EXPECT_TRUE(onMainThread_);
+  EXPECT_EQ(store_->GetString("CurrentLanguage"), "Spanish");
+  EXPECT_EQ(m->currentLocale->languageName, "Spanish");
+
+  m->ChangeLocale("Spanish");  // already current: nothing
+  WaitForBuilds();
+  EXPECT_EQ(changes_.size(), 2u);
+}
+
+TEST_F(LocaleManagerTest, ALaterChangeWinsOverABuildStillRunning) {
+  UseTestAssets();
+  LocaleManager* m = StartManager();
+  m->ChangeLocale("Spanish");
+  m->ChangeLocale("English");
+  WaitForBuilds();
+  EXPECT_EQ(m->GetTextFromID("txt_play"), "Play");
+  EXPECT_EQ(changes_, (std::vector<std::string>{"English", "English"}));
+  EXPECT_EQ(store_->GetString("CurrentLanguage"), "English");
+}
+
+TEST_F(LocaleManagerTest, AMissingOrMalformedTableKeepsTheCurrentLanguageAndLogs) {
+  UseTestAssets();
+  LocaleManager* m = StartManager();
+  for (const char* language : {"German", "Broken", "Nameless"}) {
+    SCOPED_TRACE(language);
+    LogCapture log;
+    m->ChangeLocale(std::string(language));
+    WaitForBuilds();
+    EXPECT_TRUE(log.Contains("the language stays English"));
+    EXPECT_EQ(m->currentLocale->languageName, "English");
+    EXPECT_EQ(m->GetTextFromID("txt_play"), "Play");
+    EXPECT_EQ(store_->GetString("CurrentLanguage", "English"), "English");
+    EXPECT_EQ(changes_, std::vector<std::string>{"English"});
+  }
+  m->ChangeLocale("Spanish");  // a good table still switches afterwards
+  WaitForBuilds();
+  EXPECT_EQ(m->GetTextFromID("txt_play"), "Jugar");
+}
+
+TEST_F(LocaleManagerTest, TextHelpersFollowTheTableRules) {
+  UseTestAssets();
+  StartManager();
+  Text* t = engine_->CreateObject("T")->AddComponent<Text>();
+  t->text = "before";
+  LocalizationExtention::setTextWithID(t, "unknown");
+  EXPECT_EQ(t->text, "before");
+  LocalizationExtention::setTextWithID(t, "txt_empty");
+  EXPECT_EQ(t->text, "");
+  LocalizationExtention::setFormattedTextWithID(t, "txt_empty", TextFormation("###", "1"));
+  EXPECT_EQ(t->text, "@");  // no special meaning with a placeholder
+  EXPECT_FALSE(LocalizationExtention::GetTextID(t).has_value());
+}
+
+TEST_F(LocaleManagerTest, FirstRunChoosesTheDeviceLanguageOnce) {
+  UseTestAssets();
+  store_->DeleteKey("DefaultLanguage");
+  auto plugin = std::make_shared<DesktopAppPlugin>("es_ES.UTF-8");
+  PluginUtilityCollection::SetPlugin(plugin);
+  LocaleManager* m = StartManager();
+  WaitForBuilds();
+  EXPECT_EQ(m->currentLocale->languageName, "Spanish");
+  EXPECT_EQ(store_->GetInt("DefaultLanguage"), 1);
+  // A second start never asks again.
+  store_->SetString("CurrentLanguage", "English");
+  engine_->Destroy(m->gameObject());
+  Frames(1);
+  LocaleManager::ResetStaticsForTests();
+  LocaleManager* again = StartManager();
+  WaitForBuilds();
+  EXPECT_EQ(again->currentLocale->languageName, "English");
+}
+
+// The real tables and the shell's windows: an open window shows the new language after the switch.
+TEST_F(LocaleManagerTest, SwitchingRetextsOpenWindows) {
+  engine_->RegisterScene("MainScene", [](Engine& e, Scene& s) { BuildMainScene(e, s, [](Engine& en) { BuildMainMenuScene(en); }); });
+  engine_->LoadScene("MainScene");
+  WaitForBuilds();
+  GameObject* popup = StackManager::Instance()->SpawnUIScreen("QuitGamePopup", false, true);
+  ASSERT_NE(popup, nullptr);
+  Frames(30);
+  Text* title = nullptr;
+  for (Text* t : popup->GetComponentsInChildren<Text>())
+    if (t->gameObject()->name() == "txt_title") title = t;
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, "Quit");
+  LocaleManager::Instance()->ChangeLocale("Spanish");
+  WaitForBuilds();
+  EXPECT_EQ(title->text, "Salir");
+  EXPECT_TRUE(onMainThread_);
+}
+
+}  // namespace
+}  // namespace pel
