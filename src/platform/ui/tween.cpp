@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -309,7 +311,15 @@ int TweenManager::activeCount() const {
 
 namespace {
 
-TweenManager& Manager() { return UiSystem::Current()->tweens(); }
+// The current engine's tween manager. Making a tween without a UI system is a programming error.
+TweenManager& Manager() {
+  UiSystem* ui = UiSystem::Current();
+  if (!ui) {
+    LogError("Tween", "a tween was made on an engine without a UI system");
+    std::abort();
+  }
+  return ui->tweens();
+}
 
 using A4 = std::array<float, 4>;
 

@@ -100,6 +100,26 @@ TEST_F(DrawTest, ImageQuadCoversItsScreenRect) {
   EXPECT_NEAR(r.y, 1150, 1e-3f);
 }
 
+TEST_F(DrawTest, SpriteRegionAndNativeSize) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = ui.textures().Add(PixelImage(64, 32, kWhite), TextureFilter::Nearest);
+  sprite->uv = {0.5f, 0, 0.5f, 1};
+  sprite->sizePx = {32, 32};
+  sprite->pixelsPerUnit = 200;
+  Image* img = MakeImage(canvas, "Icon", {0, 0}, {1, 1});
+  img->sprite = sprite;
+  img->SetNativeSize();
+  EXPECT_EQ(RectTransform::Of(img->gameObject())->sizeDelta(), (Vec2{16, 16}));
+  h.Step();
+  const DrawList& list = ui.drawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_EQ(list.commands[0].texture, sprite->texture);
+  EXPECT_NEAR(list.vertices[0].u, 0.5f, 1e-6f);  // top-left corner samples the region's top-left
+  EXPECT_NEAR(list.vertices[0].v, 0.0f, 1e-6f);
+  EXPECT_NEAR(list.vertices[2].u, 1.0f, 1e-6f);
+  EXPECT_NEAR(list.vertices[2].v, 1.0f, 1e-6f);
+}
+
 TEST_F(DrawTest, FilledImages) {
   Image* img = MakeImage(canvas, "Clock", {0, 0}, {100, 100}, C(1, 1, 1));
   img->type = ImageType::Filled;
