@@ -189,6 +189,35 @@ TEST(Lifecycle, CodeThatDestroysItsOwnObjectRunsOn) {
   EXPECT_TRUE(flag);
 }
 
+TEST(Lifecycle, DestroysMadeByDestroyCallbacksFinishInTheSameFrame) {
+  CallLog log;  // outlives the engine, whose teardown still logs
+  EngineHarness h;
+  Probe* a = AddProbe(h.engine().CreateObject("A"), log);
+  GameObject* b = h.engine().CreateObject("B");
+  AddProbe(b, log);
+  Handle<GameObject> hb = b;
+  a->onDestroy = [hb](Probe& self) { self.engine()->Destroy(hb.Get()); };
+  h.Step();
+  log.Clear();
+  h.engine().Destroy(a->gameObject());
+  h.Step();
+  EXPECT_EQ(Events(log), (Lines{"A:OnDisable", "A:OnDestroy", "B:OnDisable", "B:OnDestroy"}));
+  EXPECT_EQ(h.engine().objectCount(), 0u);
+}
+
+TEST(Lifecycle, AComponentRemovingItselfInItsUpdateIsNotUpdatedAgain) {
+  CallLog log;  // outlives the engine, whose teardown still logs
+  EngineHarness h;
+  GameObject* o = h.engine().CreateObject("O");
+  Probe* p = AddProbe(o, log);
+  Probe* next = AddProbe(o, log);
+  p->onUpdate = [](Probe& self) { self.gameObject()->RemoveComponent(&self); };
+  h.Steps(3);
+  EXPECT_EQ(log.Count("O:Update"), 1u + 3u) << "one update of the remover, three of its sibling";
+  EXPECT_EQ(next->updates, 3);
+  EXPECT_EQ(o->componentCount(), 1u);
+}
+
 TEST(Lifecycle, EnableAndDisableAlwaysPair) {
   // Each step: 'a' activate, 'd' deactivate, 'e' enable comp, 'x' disable comp, 'p' parent off,
   // 'q' parent on, 'k' destroy (last).
