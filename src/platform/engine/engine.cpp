@@ -15,6 +15,11 @@
 namespace pel {
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_nextSerial = 0;
+std::vector<Engine*>& LiveEngines() {
+  static auto* live = new std::vector<Engine*>();
+  return *live;
+}
 
 std::string Describe(const Component* c) {
   if (!c) return "(none)";
@@ -30,6 +35,8 @@ Engine::Engine() : queue_(std::make_shared<MainThreadQueue>()), in_(std::make_un
   activeScene_ = scenes_.front().get();
   previousCurrent_ = g_current;
   g_current = this;
+  serial_ = ++g_nextSerial;
+  LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -49,9 +56,16 @@ Engine::~Engine() {
   scenes_.clear();
   survivors_.reset();
   if (g_current == this) g_current = previousCurrent_;
+  std::erase(LiveEngines(), this);
 }
 
 Engine* Engine::Current() { return g_current; }
+
+Engine* Engine::FromSerial(std::uint64_t serial) {
+  for (Engine* e : LiveEngines())
+    if (e->serial_ == serial) return e;
+  return nullptr;
+}
 
 void Engine::SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
 

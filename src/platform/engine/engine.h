@@ -46,6 +46,8 @@ class Engine {
 
   // The most recently constructed engine still alive (the free functions below use it).
   static Engine* Current();
+  // The live engine with this serial number, or null (lets handles outlive their engine safely).
+  static Engine* FromSerial(std::uint64_t serial);
 
   // --- The frame. One call = one frame, in this order: (1) start pass, (2) input + pause/focus +
   // main-thread queue + scene loads, (3) updates, (4) tweens, (5) due delayed calls and routine
@@ -274,6 +276,7 @@ class Engine {
 
   std::unique_ptr<Internals> in_;
   Engine* previousCurrent_ = nullptr;
+  std::uint64_t serial_ = 0;
 };
 
 // --- Shorthands on the current engine (Engine::Current()), for game code.

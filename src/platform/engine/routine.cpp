@@ -34,10 +34,15 @@ JoinAwaiter Promise::await_transform(Routine&& child) {
   return JoinAwaiter{state->engine->StartChild(std::coroutine_handle<Promise>::from_promise(*this), std::move(child))};
 }
 
-bool RoutineHandle::IsRunning() const { return engine_ && engine_->IsRoutineRunning(*this); }
+Engine* RoutineHandle::LiveEngine() const { return engine_ ? Engine::FromSerial(engine_) : nullptr; }
+
+bool RoutineHandle::IsRunning() const {
+  Engine* e = LiveEngine();
+  return e && e->IsRoutineRunning(*this);
+}
 
 void RoutineHandle::Stop() const {
-  if (engine_) engine_->StopRoutine(*this);
+  if (Engine* e = LiveEngine()) e->StopRoutine(*this);
 }
 
 void JoinAwaiter::await_suspend(std::coroutine_handle<> h) const {
@@ -96,7 +101,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, std::string name, Routine r
   h.promise().state = s;
   owner.routines_.push_back(s->slot);
   RoutineHandle handle;
-  handle.engine_ = this;
+  handle.engine_ = serial_;
   handle.slot_ = s->slot;
   handle.gen_ = s->gen;
   ResumeRoutine(s);
@@ -143,11 +148,13 @@ void Engine::StopRoutineState(detail::RoutineState* s) {
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
-  return handle.engine_ == this && in_->Lookup(handle.slot_, handle.gen_) != nullptr && !in_->Lookup(handle.slot_, handle.gen_)->stopped;
+  if (handle.engine_ != serial_) return false;
+  const detail::RoutineState* s = in_->Lookup(handle.slot_, handle.gen_);
+  return s != nullptr && !s->stopped;
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-  if (handle.engine_ != this) return;
+  if (handle.engine_ != serial_) return;
   if (detail::RoutineState* s = in_->Lookup(handle.slot_, handle.gen_)) StopRoutineState(s);
 }
 

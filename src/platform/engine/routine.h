@@ -18,7 +18,8 @@ namespace detail {
 struct RoutineState;
 }
 
-// Refers to a started routine. Stays valid (reading "not running") after the routine ends.
+// Refers to a started routine. Stays valid (reading "not running") after the routine ends, and after
+// its engine is gone.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
@@ -33,7 +34,8 @@ class RoutineHandle {
 
  private:
   friend class Engine;
-  Engine* engine_ = nullptr;
+  Engine* LiveEngine() const;
+  std::uint64_t engine_ = 0;  // the engine's serial number (0: empty handle)
   std::uint32_t slot_ = 0;
   std::uint32_t gen_ = 0;
 };

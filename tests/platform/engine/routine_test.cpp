@@ -181,6 +181,21 @@ TEST_F(RoutineFixture, StoppingDestroysTheFrameSoGuardsRelease) {
   EXPECT_TRUE(r->log.empty());
 }
 
+TEST(Routines, AHandleOutlivingItsEngineReadsNotRunning) {
+  RoutineHandle handle;
+  int locks = 0;
+  {
+    EngineHarness h;
+    auto* r = h.engine().CreateObject("O")->AddComponent<Runner>();
+    handle = r->StartRoutine(r->Locked(10));
+    locks = r->locks;
+    EXPECT_TRUE(handle.IsRunning());
+  }
+  EXPECT_EQ(locks, 1);
+  EXPECT_FALSE(handle.IsRunning());
+  handle.Stop();
+}
+
 TEST_F(RoutineFixture, DeactivatingTheOwnerStopsItForGood) {
   GameObject* parent = h.engine().CreateObject("Window");
   obj->SetParent(parent, false);
