@@ -18,10 +18,23 @@ inline std::uint32_t Div255(std::uint32_t x) {  // round(x / 255) for x <= 255 *
   return (x + (x >> 8)) >> 8;
 }
 
-inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
-  std::int64_t q = a / b;
-  if ((a % b != 0) && (a < 0)) --q;
+// floor(a / b) for b > 0. A double quotient (faster than an integer division) is corrected to the exact
+// integer answer, so the result is the same as the integer definition for all inputs.
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  auto q = static_cast<std::int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  while (q * b > a) --q;
+  while ((q + 1) * b <= a) ++q;
   return q;
+}
+// std::llround (halves away from zero) without the library call.
+inline std::int64_t RoundToInt(double x) {
+  auto t = static_cast<std::int64_t>(x);  // toward zero
+  if (x >= 0) {
+    if (x - static_cast<double>(t) >= 0.5) ++t;
+  } else if (static_cast<double>(t) - x >= 0.5) {
+    --t;
+  }
+  return t;
 }
 inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
@@ -48,9 +61,9 @@ Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by
 struct Plane {
   double a0 = 0, gx = 0, gy = 0, x0 = 0, y0 = 0;
   std::int64_t FixedAt(double px, double py) const {
-    return std::llround((a0 + gx * (px - x0) + gy * (py - y0)) * 65536.0);
+    return RoundToInt((a0 + gx * (px - x0) + gy * (py - y0)) * 65536.0);
   }
-  std::int64_t FixedStep() const { return std::llround(gx * 65536.0); }
+  std::int64_t FixedStep() const { return RoundToInt(gx * 65536.0); }
 };
 
 Plane MakePlane(const double x[3], const double y[3], double a0, double a1, double a2) {
@@ -88,6 +101,45 @@ inline void BlendPixel(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::u
     std::memcpy(&out, px, 4);
   }
   std::memcpy(d, &out, 4);
+}
+
+// Four 8-bit channels in four 16-bit lanes of a 64-bit word ("lanes"): lane k holds channel k (r, g, b, a).
+// Every lane operation below equals the scalar formula above channel by channel.
+inline std::uint32_t Load32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline void Store32(std::uint8_t* p, std::uint32_t v) {
+  std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                       static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  std::memcpy(p, b, 4);
+}
+inline std::uint64_t Spread(std::uint32_t v) {
+  std::uint64_t x = v;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+inline std::uint32_t Gather(std::uint64_t x) {  // lanes <= 255
+  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>((x | (x >> 16)) & 0xFFFFFFFFull);
+}
+inline std::uint64_t Div255x4(std::uint64_t x) {  // Div255 per lane, lanes <= 255 * 255
+  x += 0x0080008000800080ull;
+  return ((x + ((x >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+}
+constexpr std::uint64_t kRgbLanes = 0x0000FFFFFFFFFFFFull;
+constexpr std::uint64_t kAlphaLane255 = 255ull << 48;
+
+// BlendPixel on lanes: rgb from `src` (its alpha lane is ignored), alpha `a`. The alpha lane computes
+// Div255(255 a + dst.a (255 - a)), which equals a + Div255(dst.a (255 - a)).
+inline void BlendLanes(std::uint8_t* d, std::uint64_t src, std::uint32_t a) {
+  if (a == 0) return;
+  const std::uint64_t s = (src & kRgbLanes) | kAlphaLane255;
+  if (a == 255) {
+    Store32(d, Gather(s));
+    return;
+  }
+  Store32(d, Gather(Div255x4(s * a + Spread(Load32(d)) * (255 - a))));
 }
 
 struct Sampler {
@@ -149,7 +201,6 @@ struct SpanArgs {
 // texture row fixed along the span); every variant computes the same values as the general one.
 template <bool kWhite, bool kFlat, bool kBilinear, bool kConstV>
 void DrawSpan(SpanArgs& a) {
-  static_assert(!kConstV || kBilinear, "the fixed-row path is the bilinear one");
   std::uint8_t* d = a.d;
   std::int64_t u = a.u, v = a.v;
   const std::int64_t uStep = a.uStep, vStep = a.vStep;
@@ -160,28 +211,48 @@ void DrawSpan(SpanArgs& a) {
   std::uint32_t cr = a.flat.r, cg = a.flat.g, cb = a.flat.b, ca = a.flat.a;
   const PixelImage* img = a.s->img;
   const int w = img->width, h = img->height;
-  // Fixed texture row: each texel column's vertical blend (weight 256 - fy, fy), computed once per span for the
-  // columns the span touches; the horizontal blend of these equals the full bilinear sum exactly.
-  std::uint32_t colBuf[4 * 258];
-  std::uint32_t* cols = nullptr;
-  std::int64_t colFirst = 0;
+
+  // With the texture row fixed along the span (v constant), texels come from one or two rows:
+  //  Nearest: row iy, column clamp(u >> 16).
+  //  Aligned: bilinear with both weights 0 and one texel per pixel: texel (x0 + i, y0), clamped.
+  //  Columns: bilinear; each touched column's vertical blend V = row0 (256 - fy) + row1 fy is made once, then
+  //           t = (V(x0) (256 - fx) + V(x1) fx + 2^15) >> 16, which is the general bilinear sum regrouped.
+  enum class Mode { General, Nearest, Aligned, Columns };
+  Mode mode = Mode::General;
+  const std::uint8_t* row0 = nullptr;
+  std::uint64_t colRG[258], colBA[258];  // V of (r, g) and (b, a) in two 32-bit lanes
+  std::int64_t colFirst = 0, alignedX = 0;
   if constexpr (kConstV) {
-    std::int64_t sv = v - 32768;
-    std::int64_t y0 = sv >> 16;
-    const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 255);
-    std::int64_t y1 = std::clamp<std::int64_t>(y0 + 1, 0, h - 1);
-    y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
-    const std::uint8_t* row0 = img->pixels.data() + y0 * w * 4;
-    const std::uint8_t* row1 = img->pixels.data() + y1 * w * 4;
-    std::int64_t uEnd = u + uStep * (n - 1);
-    std::int64_t first = std::clamp<std::int64_t>((std::min(u, uEnd) - 32768) >> 16, 0, w - 1);
-    std::int64_t last = std::clamp<std::int64_t>(((std::max(u, uEnd) - 32768) >> 16) + 1, 0, w - 1);
-    if (last - first + 1 <= 258) {
-      cols = colBuf;
-      colFirst = first;
-      for (std::int64_t x = first; x <= last; ++x)
-        for (int k = 0; k < 4; ++k)
-          cols[(x - first) * 4 + k] = row0[x * 4 + k] * (256 - fy) + row1[x * 4 + k] * fy;
+    if constexpr (!kBilinear) {
+      mode = Mode::Nearest;
+      row0 = img->pixels.data() + std::clamp<std::int64_t>(v >> 16, 0, h - 1) * w * 4;
+    } else {
+      const std::int64_t sv = v - 32768;
+      std::int64_t y0 = sv >> 16;
+      const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 255);
+      const std::int64_t y1 = std::clamp<std::int64_t>(y0 + 1, 0, h - 1);
+      y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
+      row0 = img->pixels.data() + y0 * w * 4;
+      const std::uint8_t* row1 = img->pixels.data() + y1 * w * 4;
+      const std::int64_t su = u - 32768;
+      const std::int64_t uEnd = u + uStep * (n - 1);
+      const std::int64_t first = std::clamp<std::int64_t>((std::min(u, uEnd) - 32768) >> 16, 0, w - 1);
+      const std::int64_t last = std::clamp<std::int64_t>(((std::max(u, uEnd) - 32768) >> 16) + 1, 0, w - 1);
+      if (fy == 0 && uStep == 65536 && (su & 0xFF00) == 0) {
+        mode = Mode::Aligned;
+        alignedX = su >> 16;
+      } else if (last - first + 1 <= 258) {
+        mode = Mode::Columns;
+        colFirst = first;
+        for (std::int64_t x = first; x <= last; ++x) {
+          const std::uint8_t* p0 = row0 + x * 4;
+          const std::uint8_t* p1 = row1 + x * 4;
+          std::uint64_t vr = p0[0] * (256 - fy) + p1[0] * fy, vg = p0[1] * (256 - fy) + p1[1] * fy;
+          std::uint64_t vb = p0[2] * (256 - fy) + p1[2] * fy, va = p0[3] * (256 - fy) + p1[3] * fy;
+          colRG[x - first] = vr | vg << 32;
+          colBA[x - first] = vb | va << 32;
+        }
+      }
     }
   }
   for (int i = 0; i < n; ++i, d += 4) {
@@ -193,29 +264,45 @@ void DrawSpan(SpanArgs& a) {
       for (int k = 0; k < 4; ++k) c[k] += cStep[k];
     }
     if constexpr (kWhite) {
-      BlendPixel(d, cr, cg, cb, ca);
+      BlendLanes(d, static_cast<std::uint64_t>(cr) | static_cast<std::uint64_t>(cg) << 16 |
+                        static_cast<std::uint64_t>(cb) << 32, ca);
     } else {
       std::uint32_t t[4];
-      if constexpr (kConstV) {
-        if (cols != nullptr) {
-          std::int64_t su = u - 32768;
-          std::int64_t x0 = su >> 16;
-          const std::uint32_t fx = static_cast<std::uint32_t>((su >> 8) & 255);
-          std::int64_t x1 = std::clamp<std::int64_t>(x0 + 1, 0, w - 1);
-          x0 = std::clamp<std::int64_t>(x0, 0, w - 1);
-          const std::uint32_t* ca0 = cols + (x0 - colFirst) * 4;
-          const std::uint32_t* ca1 = cols + (x1 - colFirst) * 4;
-          for (int k = 0; k < 4; ++k) t[k] = (ca0[k] * (256 - fx) + ca1[k] * fx + 32768) >> 16;
-        } else {
-          sampler.Fetch(u, v, t);
-        }
+      if (mode == Mode::Nearest) {
+        const std::uint8_t* p = row0 + std::clamp<std::int64_t>(u >> 16, 0, w - 1) * 4;
+        t[0] = p[0];
+        t[1] = p[1];
+        t[2] = p[2];
+        t[3] = p[3];
+      } else if (mode == Mode::Aligned) {
+        const std::uint8_t* p = row0 + std::clamp<std::int64_t>(alignedX + i, 0, w - 1) * 4;
+        t[0] = p[0];
+        t[1] = p[1];
+        t[2] = p[2];
+        t[3] = p[3];
+      } else if (mode == Mode::Columns) {
+        const std::int64_t su = u - 32768;
+        const std::uint64_t fx = static_cast<std::uint64_t>((su >> 8) & 255);
+        const std::int64_t x0 = std::clamp<std::int64_t>(su >> 16, 0, w - 1) - colFirst;
+        const std::int64_t x1 = std::clamp<std::int64_t>((su >> 16) + 1, 0, w - 1) - colFirst;
+        constexpr std::uint64_t kHalf = 0x0000800000008000ull, kByte = 0x000000FF000000FFull;
+        const std::uint64_t rg = ((colRG[x0] * (256 - fx) + colRG[x1] * fx + kHalf) >> 16) & kByte;
+        const std::uint64_t ba = ((colBA[x0] * (256 - fx) + colBA[x1] * fx + kHalf) >> 16) & kByte;
+        t[0] = static_cast<std::uint32_t>(rg);
+        t[1] = static_cast<std::uint32_t>(rg >> 32);
+        t[2] = static_cast<std::uint32_t>(ba);
+        t[3] = static_cast<std::uint32_t>(ba >> 32);
       } else {
         sampler.Fetch(u, v, t);
       }
       u += uStep;
       if constexpr (!kConstV) v += vStep;
       if (t[3] == 0) continue;
-      BlendPixel(d, Div255(t[0] * cr), Div255(t[1] * cg), Div255(t[2] * cb), Div255(t[3] * ca));
+      const std::uint64_t m = Div255x4(static_cast<std::uint64_t>(t[0] * cr) |
+                                       static_cast<std::uint64_t>(t[1] * cg) << 16 |
+                                       static_cast<std::uint64_t>(t[2] * cb) << 32 |
+                                       static_cast<std::uint64_t>(t[3] * ca) << 48);
+      BlendLanes(d, m, static_cast<std::uint32_t>(m >> 48));
     }
   }
 }
@@ -313,12 +400,21 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
       if (flatColor) DrawSpan<true, true, false, false>(a);
       else DrawSpan<true, false, false, false>(a);
     } else if (s.bilinear) {
-      if (flatColor && constV) DrawSpan<false, true, true, true>(a);
-      else if (flatColor) DrawSpan<false, true, true, false>(a);
-      else DrawSpan<false, false, true, false>(a);
+      if (constV) {
+        if (flatColor) DrawSpan<false, true, true, true>(a);
+        else DrawSpan<false, false, true, true>(a);
+      } else {
+        if (flatColor) DrawSpan<false, true, true, false>(a);
+        else DrawSpan<false, false, true, false>(a);
+      }
     } else {
-      if (flatColor) DrawSpan<false, true, false, false>(a);
-      else DrawSpan<false, false, false, false>(a);
+      if (constV) {
+        if (flatColor) DrawSpan<false, true, false, true>(a);
+        else DrawSpan<false, false, false, true>(a);
+      } else {
+        if (flatColor) DrawSpan<false, true, false, false>(a);
+        else DrawSpan<false, false, false, false>(a);
+      }
     }
   }
 }

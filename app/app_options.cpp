@@ -1,0 +1,78 @@
+// Command line parsing for the game program (see app_options.h).
+#include "app_options.h"
+
+#include "platform/base/numtext.h"
+
+namespace pel {
+
+namespace {
+bool ParseSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto pw = ParseInt32(text.substr(0, x));
+  auto ph = ParseInt32(text.substr(x + 1));
+  if (!pw || !ph || *pw < 1 || *ph < 1 || *pw > 16384 || *ph > 16384) return false;
+  w = *pw;
+  h = *ph;
+  return true;
+}
+}  // namespace
+
+Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
+  using R = Result<AppOptions>;
+  AppOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return R::Fail("--data-dir needs a folder");
+    } else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height)) return R::Fail("--size needs WxH, e.g. 540x960");
+    } else if (a == "--seconds") {
+      if (!value(v)) return R::Fail("--seconds needs a number");
+      auto s = ParseDouble(v);
+      if (!s || !(*s >= 0) || *s > 1e6) return R::Fail("--seconds needs a number of seconds >= 0: " + v);
+      o.seconds = *s;
+    } else if (a == "--script") {
+      if (!value(o.script) || o.script.empty()) return R::Fail("--script needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return R::Fail("--screenshot needs a file");
+    } else if (a == "--dump") {
+      if (!value(o.dump) || o.dump.empty()) return R::Fail("--dump needs a file");
+    } else {
+      return R::Fail("unknown argument: " + a + " (see --help)");
+    }
+  }
+  if (o.headless && !o.seconds && o.script.empty() && !o.help)
+    return R::Fail("--headless needs --seconds or --script to know when to stop");
+  return o;
+}
+
+std::string AppHelpText() {
+  return "usage: pelmora [options]\n"
+         "  --data-dir DIR      folder for the player's saved data (default: the user's data folder)\n"
+         "  --headless          run without a window; frames are drawn by the software rasterizer\n"
+         "  --size WxH          window / screen size in pixels (default 540x960, portrait)\n"
+         "  --seconds S         run S seconds of game time at a fixed 60 fps step, then exit 0\n"
+         "  --script FILE       timed input, one command a line:\n"
+         "                        AT <seconds> tap <object path>\n"
+         "                        AT <s> drag <path or x,y> <x,y> <seconds>\n"
+         "                        AT <s> key back\n"
+         "                        AT <s> resize WxH\n"
+         "                        AT <s> screenshot FILE\n"
+         "                        AT <s> dump FILE\n"
+         "  --screenshot FILE   write a PNG of the last frame\n"
+         "  --dump FILE         write JSON of the window stack (top first) and the object tree at the end\n"
+         "  --help              this text\n";
+}
+
+}  // namespace pel

@@ -1,0 +1,28 @@
+// The game program's command line: the flags, their checks and the --help text.
+// Not responsible for acting on them (game_app.h does).
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/base/result.h"
+
+namespace pel {
+
+struct AppOptions {
+  std::string dataDir;               // --data-dir: the persistent folder (default: the user's data folder)
+  bool headless = false;             // --headless: no window, frames drawn by the software rasterizer
+  int width = 540, height = 960;     // --size WxH (portrait by default)
+  std::optional<double> seconds;     // --seconds: game time to run at a fixed 60 fps step, then exit 0
+  std::string script;                // --script FILE: timed input lines
+  std::string screenshot;            // --screenshot FILE: PNG of the last frame
+  std::string dump;                  // --dump FILE: JSON of the window stack and object tree at the end
+  bool help = false;                 // --help
+};
+
+// Parses the arguments after the program name. Unknown flags, missing values and bad numbers fail.
+Result<AppOptions> ParseAppOptions(std::span<const std::string> args);
+std::string AppHelpText();
+
+}  // namespace pel

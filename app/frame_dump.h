@@ -1,0 +1,17 @@
+// The program's --dump output: the window stack (top first, from the shell's stack) and the object tree
+// with names, active flags, screen rectangles and texts (from the UI layer), as JSON.
+// Not responsible for writing files atomically or for what the windows contain.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace pel {
+
+class Engine;
+
+// {"frame", "time", "screen": [w, h], "topWindow", "windows": [...], "objects": [...]}; each object:
+// {"name", "activeSelf", "active", "rect": [x, y, w, h] (screen pixels, origin bottom-left; objects with a
+// rect transform), "text" (objects with a text), "children": [...]}.
+nlohmann::json BuildFrameDump(const Engine& engine);
+
+}  // namespace pel

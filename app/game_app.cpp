@@ -1,0 +1,209 @@
+// The game program's body (see game_app.h).
+#include "game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "frame_dump.h"
+#include "menus/main_menu.h"
+#include "platform/base/log.h"
+#include "platform/engine/engine.h"
+#include "platform/render/rasterizer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/storage/files.h"
+#include "platform/storage/resources.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/ui_system.h"
+#include "shell/app_plugin.h"
+#include "shell/script_runner.h"
+#include "shell/start_scenes.h"
+
+namespace pel {
+
+namespace {
+constexpr int kFps = 60;
+constexpr Micros kMaxRealDelta = 250'000;  // a stalled window (dragged, debugger) does not jump the game
+}  // namespace
+
+struct GameApp::Impl {
+  GameApp* self = nullptr;
+  AppOptions options;
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<SdlWindow> window;
+  std::optional<ScriptRunner> script;
+  std::unique_ptr<EngineScriptHost> host;
+  bool minimised = false;
+  int exitCode = 0;
+
+  Status Boot();
+  void RunFrame(Micros now, Micros dt, std::vector<InputEvent> events);
+  void Present();
+  bool Done(std::int64_t frame, Micros now) const;
+};
+
+GameApp::GameApp(AppOptions options) : impl_(std::make_unique<Impl>()) { 
+  impl_->options = std::move(options);
+  impl_->self = this;
+}
+
+GameApp::~GameApp() {
+  // Reverse order of creation: the UI system leaves the engine before the engine destroys its objects.
+  impl_->host.reset();
+  impl_->ui.reset();
+  impl_->engine.reset();
+  impl_->window.reset();
+  impl_->settings.reset();
+}
+
+Status GameApp::Impl::Boot() {
+  if (!options.dataDir.empty()) Files::SetPersistentDataPath(options.dataDir);
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) return Status::Fail("cannot read script " + options.script);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = ScriptRunner::FromText(text.str());
+    if (!parsed.ok()) return Status::Fail(options.script + ": " + parsed.error());
+    script.emplace(std::move(*parsed));
+  }
+  if (!options.headless) {
+    SdlWindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    auto w = SdlWindow::Create(wo);
+    if (!w.ok()) return Status::Fail(w.error() + " (use --headless to run without a window)");
+    window = std::move(*w);
+    Log("app", "window on video driver " + window->DriverName() + ", renderer " + window->RendererName());
+  }
+  const char* locale = std::getenv("LC_ALL");
+  if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
+  PluginUtilityCollection::SetPlugin(std::make_shared<DesktopAppPlugin>(locale != nullptr ? locale : ""));
+  PluginUtilityCollection::SetActivity(std::make_shared<DesktopActivity>([this] {
+    minimised = true;
+    if (window) window->Minimise();
+  }));
+
+  settings = std::make_unique<SettingsStore>(Files::SettingsStorePath());
+  engine = std::make_unique<Engine>();
+  engine->SetSettingsStore(settings.get());
+  engine->SetTargetFrameRate(kFps);
+  engine->SetScreenSize(options.width, options.height);
+  ui = std::make_unique<UiSystem>(*engine);
+  Status font = ui->LoadDefaultFont(Resources::AssetsFolder());
+  if (!font.ok()) return font;
+  // The loading scene first, then the main scene with the menus.
+  StartGame(*engine, [](Engine& e) { BuildMainMenuScene(e); });
+
+  host = std::make_unique<EngineScriptHost>(*engine);
+  host->screenshot = [this](const std::string& f) { return self->Screenshot(f); };
+  host->dump = [this](const std::string& f) { return self->Dump(f); };
+  host->resize = [this](int w, int h) {
+    if (window) window->Resize(w, h);
+  };
+  return Status::Ok();
+}
+
+void GameApp::Impl::RunFrame(Micros now, Micros dt, std::vector<InputEvent> events) {
+  if (script) {
+    std::vector<InputEvent> scripted = script->BeforeStep(now, *host);
+    events.insert(events.end(), scripted.begin(), scripted.end());
+  }
+  engine->Step(dt, events);
+  if (window) {
+    auto shown = window->Present(ui->drawList(), ui->textures());
+    if (!shown.ok()) LogError("app", shown.error());
+  }
+  if (script) script->AfterStep(now, *host);
+}
+
+bool GameApp::Impl::Done(std::int64_t frame, Micros now) const {
+  if (engine->quitRequested()) return true;
+  if (options.seconds) return now >= SecondsToMicros(*options.seconds);
+  if (script && options.headless) return script->finished() && now >= script->endTime();
+  (void)frame;
+  return false;
+}
+
+int GameApp::Run() {
+  Impl& m = *impl_;
+  Status boot = m.Boot();
+  if (!boot.ok()) {
+    std::fprintf(stderr, "pelmora: %s\n", boot.error().c_str());
+    return 1;
+  }
+  const bool fixedStep = m.options.headless || m.options.seconds.has_value();
+  std::int64_t frame = 0;
+  Micros now = 0, last = 0;
+  Micros realStart = m.window ? m.window->Now() : 0;
+  bool quit = false;
+  while (!quit) {
+    std::vector<InputEvent> events;
+    if (fixedStep) {
+      now = FrameTime(frame, kFps);
+      if (m.window) {  // pace the fixed steps to real time so the window shows the run at its speed
+        Micros wait = now - (m.window->Now() - realStart);
+        m.window->CollectEvents(events, std::max<Micros>(0, wait));
+      }
+    } else {
+      // Real clock: wait for input or the next frame tick, whichever comes first.
+      Micros due = last + FrameTime(1, kFps);
+      Micros wait = frame == 0 ? 0 : due - (m.window->Now() - realStart);
+      m.window->CollectEvents(events, std::max<Micros>(0, wait));
+      now = frame == 0 ? 0 : std::min(m.window->Now() - realStart, last + kMaxRealDelta);
+    }
+    for (const InputEvent& e : events)
+      if (e.type == InputEventType::Quit) quit = true;
+    m.RunFrame(now, frame == 0 ? 0 : now - last, std::move(events));
+    last = now;
+    if (m.Done(frame, now)) quit = true;
+    ++frame;
+  }
+  if (m.script) {
+    for (const std::string& e : m.script->errors()) std::fprintf(stderr, "pelmora: script: %s\n", e.c_str());
+    if (!m.script->errors().empty()) m.exitCode = 3;
+  }
+  if (!m.options.screenshot.empty()) {
+    Status s = Screenshot(m.options.screenshot);
+    if (!s.ok()) {
+      std::fprintf(stderr, "pelmora: %s\n", s.error().c_str());
+      m.exitCode = 1;
+    }
+  }
+  if (!m.options.dump.empty()) {
+    Status s = Dump(m.options.dump);
+    if (!s.ok()) {
+      std::fprintf(stderr, "pelmora: %s\n", s.error().c_str());
+      m.exitCode = 1;
+    }
+  }
+  return m.exitCode;
+}
+
+Result<PixelImage> GameApp::Frame() {
+  Impl& m = *impl_;
+  if (!m.engine) return Result<PixelImage>::Fail("no frame: the game did not start");
+  if (m.window) return m.window->PresentAndRead(m.ui->drawList(), m.ui->textures());
+  return RasterizeToImage(m.ui->drawList(), m.ui->textures());
+}
+
+Status GameApp::Screenshot(const std::string& file) {
+  auto img = Frame();
+  if (!img.ok()) return Status::Fail(img.error());
+  return SavePngFile(*img, file);
+}
+
+Status GameApp::Dump(const std::string& file) {
+  if (!impl_->engine) return Status::Fail("no dump: the game did not start");
+  std::string text = BuildFrameDump(*impl_->engine).dump(2) + "\n";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return Status::Fail("cannot write " + file);
+  out << text;
+  return out ? Status::Ok() : Status::Fail("write failed: " + file);
+}
+
+}  // namespace pel
