@@ -107,6 +107,28 @@ TEST(Lifecycle, StartRunsInTheNextFrameSoCallersCanSetFieldsFirst) {
   EXPECT_EQ(p->updates, 1);
 }
 
+TEST(Lifecycle, StartWaitsWhileInactiveAndADisabledComponentIsCreatedButNotEnabled) {
+  CallLog log;  // outlives the engine, whose teardown still logs
+  EngineHarness h;
+  auto tmpl = GameObject::MakeTemplate("Row");
+  tmpl->AddComponent<Probe>(&log)->SetEnabled(false);
+  h.Step();
+  GameObject* row = h.engine().Instantiate(*tmpl);
+  Probe* p = row->GetComponent<Probe>();
+  EXPECT_EQ(p->awakes, 1) << "creation runs for a disabled component";
+  EXPECT_EQ(p->enables, 0);
+  p->SetEnabled(true);
+  EXPECT_EQ(p->enables, 1);
+  row->SetActive(false);  // before its first frame: Start stays pending
+  h.Steps(3);
+  EXPECT_EQ(p->starts, 0);
+  row->SetActive(true);
+  EXPECT_EQ(p->starts, 0);
+  h.Step();
+  EXPECT_EQ(p->starts, 1);
+  EXPECT_EQ(p->updates, 1);
+}
+
 class Painter : public ComponentT<Painter> {
  public:
   std::string id;
