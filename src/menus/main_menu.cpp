@@ -12,6 +12,7 @@
 #include "shell/window_parts.h"
 #include "shell/window_templates.h"
 #include "state/constants.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
@@ -19,7 +20,6 @@ constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
 constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
 constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
 
-int CurrentLevel() { return MainMenu::currentLevel ? MainMenu::currentLevel() : 1; }
 }  // namespace
 
 // ---------------------------------------------------------------- main menu
@@ -61,7 +61,7 @@ void MainMenu::OnPlayButton() {
 
 void GameplayStandIn::Start() {
   if (GameObject* label = gameObject()->Find("SafeArea/txt_level"))
-    if (Text* t = label->GetComponent<Text>()) t->SetText(TextForId("txt_level") + " " + std::to_string(CurrentLevel()));
+    if (Text* t = label->GetComponent<Text>()) t->SetText(TextForId("txt_level") + " " + std::to_string(UserProfile::CurrentLevel()));
 }
 
 void GameplayStandIn::DestroyHintShuffleDeleteShareHelp() {

@@ -3,7 +3,6 @@
 // level window and pause popup the play road needs until puzzle play replaces them, and the builder of
 // the main scene (canvas, window stack, input gate, main menu). Not the full menu of modes and offers.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -20,9 +19,6 @@ class MainMenu : public ComponentT<MainMenu> {
   static constexpr float kTapLock = 0.7f;
   // The main menu of the loaded scene, looked up on first use and kept; null while none is loaded.
   static MainMenu* Instance();
-
-  // The level the play button opens (the profile's current level; 1 until the profile is wired in).
-  static inline std::function<int()> currentLevel;
 
   void Start() override;  // pushes its own window onto the stack
   void OnEnable() override;

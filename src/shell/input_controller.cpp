@@ -26,8 +26,10 @@ void ReleaseOrientation() {
 }  // namespace
 
 void InputController::StopPending() {
-  if (pending_.IsRunning()) pending_.Stop();
+  // The routine's owner dies with its engine; a handle into a gone engine is never touched.
+  if (pendingOwner_.Get() != nullptr && pending_.IsRunning()) pending_.Stop();
   pending_ = RoutineHandle();
+  pendingOwner_.Reset();
 }
 
 void InputController::DisableInputForDelay(float delay) {
@@ -36,6 +38,7 @@ void InputController::DisableInputForDelay(float delay) {
   PinOrientation();
   InputController* self = Instance();
   if (self == nullptr) return;  // no engine: the gate stays closed until EnableInput
+  pendingOwner_ = self;
   pending_ = self->StartRoutine("EnableInputAfterDelay", self->EnableInputAfterDelay(delay));
 }
 

@@ -53,6 +53,7 @@ class InputController : public Singleton<InputController> {
  private:
   static void StopPending();
   static inline RoutineHandle pending_;
+  static inline Handle<InputController> pendingOwner_;
 };
 
 }  // namespace pel

@@ -12,6 +12,7 @@
 #include "shell/window_ui.h"
 #include "state/constants.h"
 #include "state/extention_menthods.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
@@ -250,7 +251,8 @@ bool StackManager::doAllowPerformBackForPopups(GameObject* window) {
 }
 
 std::string StackManager::HomeTarget() const {
-  const GameModes mode = profileGameMode ? profileGameMode() : GameModes::ClassicMode;
+  const UserProfile* profile = UserProfile::Instance();
+  const GameModes mode = profile ? profile->GetGameMode() : GameModes::ClassicMode;
   return (mode != GameModes::DailyChallangeMode && Constants::IsEpisodeAvailable) ? "EpisodeScreen" : "MainMenu";
 }
 
@@ -270,7 +272,8 @@ bool StackManager::HandleGamePlayFlow(GameObject* RemovingScreen, bool doRemoveS
       return false;
     }
     if (!alreadyClosed) PopScreeen();
-    const GameType type = profileGameType ? profileGameType() : GameType::NormalMode;
+    const UserProfile* profile = UserProfile::Instance();
+    const GameType type = profile ? profile->GetGameType() : GameType::NormalMode;
     if (type == GameType::MultiplayerMode) return doRemoveScreen;
     SpawnUIScreen(home, false, 0.0f, true, true);
     return doRemoveScreen;

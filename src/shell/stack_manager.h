@@ -5,7 +5,6 @@
 // be freed when certain windows open, and sends the app to the background on quitting.
 // Not responsible for window contents (templates) or animations (the window hooks).
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,10 +51,6 @@ class StackManager : public Singleton<StackManager> {
   // How many times the stack asked for unused resources to be freed (engine resources may ignore it).
   int unloadRequests = 0;
   static inline Event<> OnUnloadUnusedResources;
-
-  // What the routing reads of the player profile (the game mode and the kind of game).
-  static inline std::function<GameModes()> profileGameMode;
-  static inline std::function<GameType()> profileGameType;
 
   // --- Opening
   // The short form: loadTime 0 and SetPositionOnZero true.

@@ -3,7 +3,12 @@
 // kept (the main menu is never closed or destroyed by a back step, a window is popped once).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/storage/files.h"
 #include "shell/window_answers.h"
+#include "state/user_profile.h"
 #include "shell_world.h"
 
 namespace pel::test {
@@ -390,6 +395,71 @@ TEST_F(StackManagerTest, EmptyStackBackStepOnlyLocksInput) {
   EXPECT_EQ(stack().PopScreeen(), nullptr);
   stack().OnBackButtonPressed(true);
   EXPECT_FALSE(InputController::canInput());
+}
+
+}  // namespace
+}  // namespace pel::test
+
+namespace pel::test {
+namespace {
+
+// The home target follows the profile's game mode and the level map switch.
+class HomeTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() / ("pel-shell-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Files::SetPersistentDataPath(folder.string());
+    RegisterPlainWindow("EpisodeScreen");
+    world = std::make_unique<ShellWorld>();
+    profile = world->engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
+  }
+  void TearDown() override {
+    world.reset();
+    Files::SetPersistentDataPath("");
+    std::filesystem::remove_all(folder);
+  }
+  // Leaves a level with home pressed and reports the window that opened.
+  std::string HomeAfterLeavingALevel() {
+    GameObject* level = world->stack->SpawnUIScreen("Gameplay", false, true);
+    level->GetComponent<GameplayStandIn>()->homeButtonPressed = true;
+    std::string opened;
+    auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool s, const std::string& n, bool) {
+      if (s) opened = n;
+    });
+    world->stack->OnBackButtonPressed(true);
+    StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
+    return opened;
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<ShellWorld> world;
+  UserProfile* profile = nullptr;
+};
+
+TEST_F(HomeTargetTest, ByModeAndLevelMap) {
+  struct Case {
+    GameModes mode;
+    bool map;
+    const char* home;
+  } cases[] = {
+      {GameModes::ClassicMode, true, "EpisodeScreen"},
+      {GameModes::DailyChallangeMode, true, "MainMenu"},
+      {GameModes::MasterMode, false, "MainMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home);
+    profile->SetGameMode(c.mode);
+    Constants::IsEpisodeAvailable = c.map;
+    EXPECT_EQ(HomeAfterLeavingALevel(), c.home);
+    while (world->stack->PeekScreenName() != "MainMenu") world->stack->PopScreeen();
+  }
+  Constants::IsEpisodeAvailable = false;
+}
+
+TEST_F(HomeTargetTest, InAMatchNothingIsOpened) {
+  profile->SetGameType(GameType::MultiplayerMode);
+  EXPECT_EQ(HomeAfterLeavingALevel(), "");
+  EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
 }
 
 }  // namespace
