@@ -283,10 +283,8 @@ void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
 }
 
 void UiSystem::PointerDown(int id, Vec2 pos) {
-  if (!multiTouchEnabled) {
-    if (primaryPointer_ >= 0 && primaryPointer_ != id) return;
-    primaryPointer_ = id;
-  }
+  // Multi-touch off: a finger that goes down while another is held raises nothing until it is up.
+  if (!multiTouchEnabled && !pointers_.empty() && !pointers_.count(id)) return;
   PointerState& st = pointers_[id];
   st = PointerState{};
   st.pressed = true;
@@ -323,7 +321,6 @@ void UiSystem::PointerMove(int id, Vec2 pos) {
 }
 
 void UiSystem::PointerUp(int id, Vec2 pos) {
-  if (!multiTouchEnabled && primaryPointer_ != id) return;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   if (it->second.data.position != pos) PointerMove(id, pos);
@@ -331,7 +328,6 @@ void UiSystem::PointerUp(int id, Vec2 pos) {
   if (it == pointers_.end()) return;
   PointerEventData d = it->second.data;  // a copy: the handlers below may press again
   pointers_.erase(it);
-  if (primaryPointer_ == id) primaryPointer_ = -1;
   d.position = pos;
   GameObject* hit = HitTest(pos);
   d.currentHit = Handle<GameObject>(hit);

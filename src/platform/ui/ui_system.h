@@ -64,7 +64,8 @@ class UiSystem final : public EngineSystem {
   // --- Pointer input
   // Pixels the pointer must move from its press before a drag begins.
   float dragThreshold = 10.0f;
-  // Off: only the first pointer that went down is tracked; the others raise nothing until it is up.
+  // Off: while a pointer is held, other pointers that go down raise nothing (until they go up and down
+  // again after it is released).
   bool multiTouchEnabled = true;
   // The object under a screen point (origin bottom-left): the topmost hit graphic's object, or null.
   GameObject* HitTest(Vec2 screenPoint);
@@ -137,7 +138,6 @@ class UiSystem final : public EngineSystem {
   FontId defaultFont_ = -1;
   std::optional<RectF> safeArea_;
   std::map<int, PointerState> pointers_;
-  int primaryPointer_ = -1;  // with multi-touch off: the tracked pointer
   Handle<GameObject> selection_;
   DrawList drawList_;
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;

@@ -197,6 +197,11 @@ TEST_F(PointerTest, MultiTouchOffTracksOnlyTheFirstFinger) {
   h.Step({InputEvent::PointerDown(0, P(-200, 0))});
   h.Step({InputEvent::PointerDown(1, P(200, 0))});
   EXPECT_EQ(pb->log, (std::vector<std::string>{"down:B"}));
+  // Switched off while both are held: both still end.
+  ui.multiTouchEnabled = false;
+  h.Step({InputEvent::PointerUp(0, P(-200, 0)), InputEvent::PointerUp(1, P(200, 0))});
+  EXPECT_EQ(pb->log, (std::vector<std::string>{"down:B", "up:B", "click:B"}));
+  EXPECT_EQ(ui.pressedPointerCount(), 0u);
 }
 
 TEST_F(PointerTest, InputIsRoutedAtTimeScaleZero) {
