@@ -153,3 +153,23 @@ TEST_F(InputControllerTest, TwoBackKeysInOneFrameAreOneBackStep) {
 
 }  // namespace
 }  // namespace pel::test
+
+namespace pel::test {
+namespace {
+
+// A pending reopening of an engine that is gone (an earlier run, a test) is dropped, never touched.
+TEST(InputGateAcrossEngines, APendingReopeningOfAGoneEngineIsDropped) {
+  InputController::ResetState();
+  {
+    Engine first;
+    InputController::DisableInputForDelay(5.0f);
+    EXPECT_FALSE(InputController::canInput());
+  }
+  Engine second;
+  InputController::DisableInputForDelay(0.0f);  // stops "the pending one" of the first engine safely
+  EXPECT_TRUE(InputController::canInput());
+  InputController::ResetState();
+}
+
+}  // namespace
+}  // namespace pel::test
