@@ -15,8 +15,8 @@ namespace pel {
 namespace {
 
 struct BenchFolder {
-  BenchFolder() {
-    std::string tmpl = std::string(PELMORA_BINARY_DIR) + "/bench-profile-XXXXXX";
+  explicit BenchFolder(std::string root = PELMORA_BINARY_DIR) {
+    std::string tmpl = root + "/bench-profile-XXXXXX";
     path = mkdtemp(tmpl.data());
   }
   ~BenchFolder() {
@@ -41,8 +41,8 @@ UserProfileData PlayedRecord(const UserProfileDataContext* ctx) {
   return d;
 }
 
-void BM_SaveProfile(benchmark::State& state) {
-  BenchFolder folder;
+void SaveProfileIn(benchmark::State& state, const std::string& root) {
+  BenchFolder folder(root);
   UserProfileDataContext ctx;
   ctx.folder = folder.path;
   ctx.localNow = [] { return CivilTime{2024, 3, 9, 14, 5, 6}; };
@@ -52,7 +52,18 @@ void BM_SaveProfile(benchmark::State& state) {
     if (!d.UserProfileDataClassToXml(true)) state.SkipWithError("save failed");
   }
 }
+void BM_SaveProfile(benchmark::State& state) { SaveProfileIn(state, PELMORA_BINARY_DIR); }
 BENCHMARK(BM_SaveProfile)->Unit(benchmark::kMicrosecond);
+
+// The same save on a memory file system: what the save costs apart from the disk's flush latency.
+void BM_SaveProfileMemoryFolder(benchmark::State& state) {
+  if (!std::filesystem::is_directory("/dev/shm")) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  SaveProfileIn(state, "/dev/shm");
+}
+BENCHMARK(BM_SaveProfileMemoryFolder)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadProfile(benchmark::State& state) {
   BenchFolder folder;
