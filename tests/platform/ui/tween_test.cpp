@@ -206,6 +206,27 @@ TEST_F(TweenTest, ColourFillGroupAndMaterialTargetsAtMidTime) {
   EXPECT_NEAR(RectTransform::Of(obj)->sizeDelta().y, 200, 1e-3f);
 }
 
+TEST_F(TweenTest, CallbacksMayKillDestroyAndStartTweens) {
+  GameObject* other = MakeRect(canvas, "Other", {0, 0}, {1, 1})->gameObject();
+  bool otherDone = false, chainedDone = false;
+  TweenScale(other, 2.0f, 1.0).OnComplete([&] { otherDone = true; });
+  Tween chained;
+  TweenLocalMoveX(obj, 10, 0.1).OnComplete([&] {
+    engine().Destroy(other);  // its tween ends silently
+    chained = TweenLocalMoveX(obj, 20, 0.1).SetEase(Ease::Linear).OnComplete([&] { chainedDone = true; });
+  });
+  Tween selfKill;
+  selfKill = TweenLocalMoveY(obj, 50, 1.0).OnUpdate([&] { selfKill.Kill(); });
+  h.StepTo(6);
+  EXPECT_EQ(obj->localPosition().x, 10.0f);
+  EXPECT_TRUE(chained.alive());
+  EXPECT_FALSE(selfKill.alive());
+  h.StepTo(12);
+  EXPECT_TRUE(chainedDone);
+  EXPECT_EQ(obj->localPosition().x, 20.0f);
+  EXPECT_FALSE(otherDone);
+}
+
 class Spawner : public ComponentT<Spawner> {
  public:
   void Update() override {
