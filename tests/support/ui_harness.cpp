@@ -1,4 +1,5 @@
-// Taps, drags and reads by object path for tests, going through the UI system's real hit testing.
+// Taps, drags and reads by object path for tests, going through the UI system's real hit testing
+// (the same path lookup and pointer events the timed input script uses).
 #include "support/ui_harness.h"
 
 #include "platform/ui/ui_system.h"

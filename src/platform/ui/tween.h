@@ -1,9 +1,8 @@
-// Tweens: a value of a target (position, scale, rotation, colour, transparency, fill amount, size,
-// offsets, or any float through a setter) moved over time with an ease, a delay, loops (restart or yoyo),
-// an id for pause/resume/kill, and start/update/complete callbacks. A tween is bound to a target and is
-// killed without callbacks when the target dies; it runs on while the target is inactive. Tweens advance
-// in the engine's tween stage, in scaled time unless made unscaled; a tween made in frame N first moves
-// in frame N+1. Not responsible for animators or sequences.
+// Tweens: a target's value (position, scale, rotation, colour, transparency, fill, size, offsets, any
+// float through a setter) moved over time with an ease, delay, loops (restart or yoyo), an id and
+// callbacks. Bound to a target: killed without callbacks when it dies, runs on while it is inactive.
+// Advanced in the tween stage (scaled time unless unscaled); made in frame N, first moves in N+1.
+// Not responsible for animators or sequences.
 #pragma once
 
 #include <array>
