@@ -41,6 +41,8 @@ class UserProfile : public Singleton<UserProfile> {
   static void SetCurrentLevel(int n) { _CurrentLevel = n; }
   static inline int AchHelpDisplayMaxCount = 0;
 
+  // Awake loads or creates the record: a scene builder that fills `customiseData` (the free themes and
+  // avatars of a new player) adds the profile to an inactive object, fills it, then activates the object.
   void Awake() override;
   void OnEnable() override;
   void Start() override;
