@@ -1,4 +1,5 @@
 // The fake-clock stepping and the failure report of the headless harness.
+// UI input helpers (taps, drags by path) live in their own files beside this one.
 #include "support/engine_harness.h"
 
 #include <gtest/gtest.h>

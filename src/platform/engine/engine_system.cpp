@@ -1,4 +1,5 @@
 // Names of the frame stages, for logs, dumps and stage probes in tests.
+// The stage order itself is Engine::Step's (engine.cpp).
 #include "platform/engine/engine_system.h"
 
 namespace pel {

@@ -10,6 +10,9 @@
 #include <functional>
 #include <utility>
 
+// Rules for bodies: member functions or free functions taking parameters by value; no capturing lambda
+// coroutines; build a capturing lambda on its own line, never inside a co_await expression.
+
 namespace pel {
 
 class Engine;

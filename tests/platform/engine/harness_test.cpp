@@ -1,4 +1,5 @@
 // The headless harness itself: the fake 60 fps clock, Advance, RunUntil and the report.
+// The engine rules the harness drives are pinned by the other test files.
 #include <gtest/gtest.h>
 
 #include "support/engine_harness.h"
