@@ -188,6 +188,17 @@ TEST_F(UserProfileTest, LeaguesOfRanks) {
   EXPECT_EQ(p->GetUserLeague(true), 3);
 }
 
+TEST_F(UserProfileTest, NewPlayerListsTheFreeItemsOfTheCatalogue) {
+  GameObject* o = harness_->engine().CreateObject("UserProfile");
+  o->SetActive(false);
+  UserProfile* p = o->AddComponent<UserProfile>();
+  p->customiseData.ThemeDataList = {{5, 0}, {6, 2}, {7, 1}};
+  p->customiseData.AvatarDataList = {{1, 3}, {2, 0}};
+  o->SetActive(true);
+  EXPECT_EQ(OnDisk()._EnableTheme, (std::vector<std::string>{"5", "7"}));
+  EXPECT_EQ(OnDisk()._EnableAvatar, std::vector<std::string>{"2"});
+}
+
 TEST_F(UserProfileTest, InstanceNeverCreatesAProfile) {
   EXPECT_EQ(UserProfile::Instance(), nullptr);
   UserProfile* p = CreateProfile();
