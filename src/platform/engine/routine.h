@@ -1,9 +1,6 @@
 // Timed routines as C++20 coroutines: the `Routine` return type, the waits a routine can co_await,
 // and `RoutineHandle` to stop or join one. Scheduling (due times, end-of-frame FIFO, stopping with the
 // owner) lives in Engine; this file is only the coroutine plumbing.
-//
-// Rules for bodies: member functions or free functions taking parameters by value; no capturing lambda
-// coroutines; build a capturing lambda on its own line, never inside a co_await expression.
 #pragma once
 #include <coroutine>
 #include <cstdint>
