@@ -43,19 +43,39 @@ struct TweenManager::Data {
   std::function<void()> onStart, onUpdate, onComplete;
 };
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
-TweenManager::~TweenManager() = default;
+namespace {
+// Managers alive now, so a Tween that outlived its manager reads dead instead of dangling; generations
+// are unique across managers, so a new manager at the same address never matches an old Tween.
+std::vector<const TweenManager*>& LiveManagers() {
+  static std::vector<const TweenManager*> live;
+  return live;
+}
+std::uint32_t NextGeneration() {
+  static std::uint32_t next = 1;
+  return next++;
+}
+}  // namespace
+
+TweenManager::TweenManager(Engine& engine) : engine_(engine) { LiveManagers().push_back(this); }
+TweenManager::~TweenManager() { std::erase(LiveManagers(), this); }
+
+bool TweenManager::IsLive(const TweenManager* m) {
+  if (!m) return false;
+  for (const TweenManager* l : LiveManagers())
+    if (l == m) return true;
+  return false;
+}
 
 // --- Tween (reference)
 
-bool Tween::alive() const { return manager_ && manager_->Find(slot_, gen_); }
+bool Tween::alive() const { return TweenManager::IsLive(manager_) && manager_->Find(slot_, gen_); }
 bool Tween::isPlaying() const {
-  auto* d = manager_ ? manager_->Find(slot_, gen_) : nullptr;
+  auto* d = TweenManager::IsLive(manager_) ? manager_->Find(slot_, gen_) : nullptr;
   return d && !d->paused;
 }
 
 #define PEL_TWEEN_SET(stmt)                                  \
-  if (auto* d = manager_ ? manager_->Find(slot_, gen_) : nullptr) { \
+  if (auto* d = TweenManager::IsLive(manager_) ? manager_->Find(slot_, gen_) : nullptr) { \
     stmt;                                                    \
   }                                                          \
   return *this
@@ -79,13 +99,13 @@ Tween& Tween::OnComplete(std::function<void()> fn) { PEL_TWEEN_SET(d->onComplete
 #undef PEL_TWEEN_SET
 
 void Tween::Pause() {
-  if (auto* d = manager_ ? manager_->Find(slot_, gen_) : nullptr) d->paused = true;
+  if (auto* d = TweenManager::IsLive(manager_) ? manager_->Find(slot_, gen_) : nullptr) d->paused = true;
 }
 void Tween::Play() {
-  if (auto* d = manager_ ? manager_->Find(slot_, gen_) : nullptr) d->paused = false;
+  if (auto* d = TweenManager::IsLive(manager_) ? manager_->Find(slot_, gen_) : nullptr) d->paused = false;
 }
 void Tween::Kill(bool complete) {
-  if (manager_ && manager_->Find(slot_, gen_)) manager_->KillData(slot_, complete);
+  if (TweenManager::IsLive(manager_) && manager_->Find(slot_, gen_)) manager_->KillData(slot_, complete);
 }
 
 // --- Manager
@@ -98,7 +118,7 @@ TweenManager::Data* TweenManager::Find(std::uint32_t slot, std::uint32_t gen) co
 Tween TweenManager::Make(const HandleTarget* target, int channels, Getter get, Setter set, std::array<float, 4> to,
                          double durationSeconds, EndResolver resolveTo) {
   auto d = std::make_unique<Data>();
-  d->gen = nextGen_++;
+  d->gen = NextGeneration();
   if (target) {
     d->bound = true;
     d->target = AnyHandle(target);
@@ -483,9 +503,22 @@ Tween TweenFloat(const HandleTarget* owner, float from, float to, double duratio
                         duration);
 }
 
-int KillTweens(const HandleTarget* target, bool complete) { return Manager().KillTarget(target, complete); }
-int KillTweens(const std::string& id, bool complete) { return Manager().Kill(id, complete); }
-int PauseTweens(const std::string& id) { return Manager().Pause(id); }
-int PlayTweens(const std::string& id) { return Manager().Play(id); }
+// Without a UI system (shutdown, callbacks of objects outliving it) there is nothing to stop: no-ops.
+int KillTweens(const HandleTarget* target, bool complete) {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->tweens().KillTarget(target, complete) : 0;
+}
+int KillTweens(const std::string& id, bool complete) {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->tweens().Kill(id, complete) : 0;
+}
+int PauseTweens(const std::string& id) {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->tweens().Pause(id) : 0;
+}
+int PlayTweens(const std::string& id) {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->tweens().Play(id) : 0;
+}
 
 }  // namespace pel

@@ -94,6 +94,8 @@ class TweenManager {
   int KillTarget(const HandleTarget* target, bool complete = false);
   int KillAll(bool complete = false);
   int activeCount() const;
+  // Whether `m` is a manager that still exists.
+  static bool IsLive(const TweenManager* m);
 
  private:
   friend class Tween;
@@ -106,7 +108,6 @@ class TweenManager {
   Engine& engine_;
   std::vector<std::unique_ptr<Data>> slots_;
   std::vector<std::uint32_t> free_;
-  std::uint32_t nextGen_ = 1;
 };
 
 // --- Typed tweens on the current engine's UI system (Engine::Current()). Durations in seconds.

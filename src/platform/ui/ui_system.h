@@ -1,8 +1,8 @@
 // The UI system: the engine stage system that routes pointer input to widgets (stage 2), advances
 // tweens (4), lays out canvases, layout groups and fitters and reports rect size changes (9) and emits
 // the draw list (10). It owns the camera, the safe area, the texture store, the glyph atlas and the
-// pointer state. One per engine; components reach it with UiSystem::Of(engine). Not responsible for the
-// input gate or the window stack (the shell), nor for presenting the draw list (render / sdl).
+// pointer state. One per engine, destroyed before it; components reach it with UiSystem::Of(engine).
+// Not responsible for the input gate or the window stack (the shell), nor for presenting (render, sdl).
 #pragma once
 
 #include <map>

@@ -227,6 +227,23 @@ TEST_F(TweenTest, CallbacksMayKillDestroyAndStartTweens) {
   EXPECT_FALSE(otherDone);
 }
 
+TEST(TweenLifetimeTest, ATweenOutlivingItsUiSystemReadsDeadAndKillsAreNoOps) {
+  EngineHarness h;
+  Tween t;
+  {
+    UiSystem ui(h.engine());
+    GameObject* o = h.engine().CreateObject("O");
+    t = TweenScale(o, 2.0f, 1.0).SetId("x");
+    EXPECT_TRUE(t.alive());
+  }
+  EXPECT_FALSE(t.alive());
+  t.Kill();
+  t.SetEase(Ease::Linear);
+  EXPECT_EQ(KillTweens(std::string("x")), 0);
+  UiSystem again(h.engine());
+  EXPECT_FALSE(t.alive());  // a new manager never matches an old tween
+}
+
 class Spawner : public ComponentT<Spawner> {
  public:
   void Update() override {
