@@ -8,22 +8,33 @@
 #include "platform/ui/ui_system.h"
 #include "shell/audio_manager.h"
 #include "shell/check_orientation.h"
+#include "shell/iphonex_safe_area.h"
 #include "shell/loading_scene.h"
 #include "shell/locale_manager.h"
 #include "shell/orientation_changed_trigger.h"
 #include "shell/orientation_detector.h"
+#include "shell/screen_test.h"
 #include "shell/stack_manager.h"
 #include "shell/ui_audio_controller.h"
 #include "shell/window_parts.h"
+#include "state/remote_config.h"
 #include "state/session_manager.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
 
 void ConnectManagers() {
   SessionManager::PauseResumeSource = &OrientationDetector::OnAppPauseResumeHandle;
-  // The remote-configuration defaults hold `ab_time_scale` = 1 until a fetched value replaces them.
-  if (!OrientationDetector::AbTimeScale) OrientationDetector::AbTimeScale = [] { return std::optional<int>(1); };
+  SessionManager::FetchDataAsync = [] {
+    if (RemoteConfig* rc = RemoteConfig::instance.Get()) rc->FetchDataAsync();
+  };
+  // The record in use (its defaults until the cache or a fetch replaces them).
+  OrientationDetector::AbTimeScale = [] { return std::optional<int>(RemoteConfig::Data().ab_time_scale); };
+  OrientationDetector::IsNativePopupOpens = [] {
+    const UserProfile* p = UserProfile::instance.Get();
+    return p && p->isNativePopupOpens;
+  };
   UIAudioController::CurrentSelectedButton = []() -> GameObject* {
     UiSystem* ui = UiSystem::Current();
     GameObject* selected = ui ? ui->currentSelection() : nullptr;
@@ -56,7 +67,10 @@ void RetextTemplatesOnLanguageChange(GameObject* owner) {
 
 void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus) {
   ConnectManagers();
-  // Game state first, in the order they come up: the session manager counts this launch.
+  // Game state first, in the order they come up: the profile loads its file, the remote configuration
+  // installs its defaults, the session manager counts this launch.
+  engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
+  engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
   engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
   // The shell's managers.
   GameObject* locale = engine.CreateObject("LocaleManager");
@@ -74,6 +88,9 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
     root->AddComponent<OrientationChangedTrigger>();
     break;
   }
+  // The resolution pause overlay and the safe-area viewport.
+  engine.CreateObject("ScreenTest")->AddComponent<ScreenTest>();
+  engine.CreateObject("SafeAreaCamera")->AddComponent<iPhoneXSafeArea>();
   // The main menu's music when it opens.
   StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
     if (isSpawned && name == "MainMenu")

@@ -1,6 +1,7 @@
 // The game's start: the loading scene first, then the main scene with its managers in their order
-// (session manager, then the shell's localisation and interface audio, then the window stack's canvas,
-// input gate and main menu that the menu layer builds). Also connects the managers to one another.
+// (profile, remote configuration, session manager, then the shell's localisation and interface audio,
+// then the window stack's canvas, input gate and main menu that the menu layer builds, then the
+// resolution pause and safe area). Also connects the managers to one another.
 // Not responsible for the window templates or the menus themselves.
 #pragma once
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
+#include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "shell/audio_manager.h"
@@ -18,7 +19,9 @@
 #include "shell/stack_manager.h"
 #include "shell/start_scenes.h"
 #include "shell/ui_audio_controller.h"
+#include "state/remote_config.h"
 #include "state/session_manager.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
@@ -30,6 +33,7 @@ class StartTest : public ::testing::Test {
            ("pel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
+    Files::SetPersistentDataPath((dir_ / "persistent").string());
     engine_ = std::make_unique<Engine>();
     engine_->SetSettingsStore(store_.get());
     engine_->SetScreenSize(540, 960);
@@ -46,6 +50,9 @@ class StartTest : public ::testing::Test {
     SessionManager::instance.Reset();
     StackManager::instance.Reset();
     store_.reset();
+    Files::SetPersistentDataPath("");
+    UserProfile::instance.Reset();
+    RemoteConfig::instance.Reset();
     std::filesystem::remove_all(dir_);
   }
   void Frames(int n) {
@@ -111,14 +118,16 @@ TEST_F(StartTest, MainSceneManagersComeUpInOrder) {
   ASSERT_NE(main, nullptr);
   std::vector<std::string> roots;
   for (const auto& r : main->roots()) roots.push_back(r->name());
-  const std::vector<std::string> expected{"SessionManager", "LocaleManager", "UIAudioController", "UICanvas",
-                                          "InputController", "StackManager"};
+  const std::vector<std::string> expected{"UserProfile", "RemoteConfig", "SessionManager", "LocaleManager",
+                                          "UIAudioController", "UICanvas", "InputController", "StackManager"};
   ASSERT_GE(roots.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(roots.begin(), roots.begin() + static_cast<long>(expected.size())), expected);
   // The detector came with the loading scene and stays for the whole run.
   ASSERT_NE(OrientationDetector::instance.Get(), nullptr);
   EXPECT_EQ(OrientationDetector::instance->gameObject()->scene(), &engine_->survivorScene());
   const std::string dump = engine_->DumpTree();
+  EXPECT_LT(dump.find("UserProfile"), dump.find("RemoteConfig"));
+  EXPECT_LT(dump.find("RemoteConfig"), dump.find("SessionManager"));
   EXPECT_LT(dump.find("SessionManager"), dump.find("LocaleManager"));
   EXPECT_LT(dump.find("LocaleManager"), dump.find("UIAudioController"));
 }

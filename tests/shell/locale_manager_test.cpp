@@ -14,6 +14,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/resources.h"
+#include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
@@ -27,7 +28,9 @@
 #include "shell/stack_manager.h"
 #include "shell/start_scenes.h"
 #include "shell/ui_audio_controller.h"
+#include "state/remote_config.h"
 #include "state/session_manager.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
@@ -40,6 +43,7 @@ class LocaleManagerTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
+    Files::SetPersistentDataPath((dir_ / "persistent").string());
     store_->SetInt("DefaultLanguage", 1);  // no first-run choice unless a test asks for it
     engine_ = std::make_unique<Engine>();
     engine_->SetSettingsStore(store_.get());
@@ -63,6 +67,9 @@ class LocaleManagerTest : public ::testing::Test {
     PluginUtilityCollection::SetPlugin(nullptr);
     Resources::SetAssetsFolder("");
     store_.reset();
+    Files::SetPersistentDataPath("");
+    UserProfile::instance.Reset();
+    RemoteConfig::instance.Reset();
     std::filesystem::remove_all(dir_);
   }
   // A small assets folder: English and Spanish tables, a listed language without a table, one with a

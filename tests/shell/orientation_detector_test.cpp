@@ -9,6 +9,7 @@
 
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
+#include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -18,11 +19,14 @@
 #include "shell/game_object_active_pl.h"
 #include "shell/locale_manager.h"
 #include "shell/orientation_detector.h"
+#include "shell/screen_test.h"
 #include "shell/stack_manager.h"
 #include "shell/start_scenes.h"
 #include "shell/ui_audio_controller.h"
 #include "shell/ui_popup_size.h"
+#include "state/remote_config.h"
 #include "state/session_manager.h"
+#include "state/user_profile.h"
 
 namespace pel {
 namespace {
@@ -34,6 +38,7 @@ class OrientationTest : public ::testing::Test {
            ("pel-orient-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
+    Files::SetPersistentDataPath((dir_ / "persistent").string());
     engine_ = std::make_unique<Engine>();
     engine_->SetSettingsStore(store_.get());
     engine_->SetScreenSize(540, 960);
@@ -50,7 +55,11 @@ class OrientationTest : public ::testing::Test {
     SessionManager::PauseResumeSource = nullptr;
     SessionManager::instance.Reset();
     StackManager::instance.Reset();
+    ScreenTest::Instance.Reset();
     store_.reset();
+    Files::SetPersistentDataPath("");
+    UserProfile::instance.Reset();
+    RemoteConfig::instance.Reset();
     std::filesystem::remove_all(dir_);
   }
   // The detector in its mode, then the main scene with the menus.
@@ -242,6 +251,22 @@ TEST_F(OrientationTest, LocksFollowTheConsentAndTheHardLock) {
   d->UnlockOrientation(true);
   EXPECT_TRUE(ScreenRotation::autorotateToLandscapeLeft);
   EXPECT_FALSE(d->isHardLocked);
+}
+
+TEST_F(OrientationTest, TooSmallAWindowShowsTheResolutionAlert) {
+  StartGameIn(GameOrientation::AutoRotation);
+  ScreenTest* test = ScreenTest::Instance.Get();
+  ASSERT_NE(test, nullptr);
+  EXPECT_FALSE(test->GamePauseEnable);
+  Frames(2, {InputEvent::Resized(300, 500)});
+  EXPECT_TRUE(test->GamePauseEnable);
+  ASSERT_TRUE(test->GamePause.alive());
+  EXPECT_EQ(test->GamePause->parent(), engine_->FindObject("UICanvas"));
+  Frames(2, {InputEvent::Resized(540, 960)});
+  EXPECT_FALSE(test->GamePauseEnable);
+  EXPECT_FALSE(test->GamePause.alive());
+  Frames(2, {InputEvent::Resized(2000, 1000)});  // more than 1.9 times as wide as high
+  EXPECT_TRUE(test->isDeviceExtraTall);
 }
 
 TEST(OrientationAspectTest, AspectFlags) {
