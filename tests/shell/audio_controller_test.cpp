@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
+#include "shell/animator_sounds.h"
 #include "shell/audio_manager.h"
 #include "shell/ui_audio_controller.h"
 
@@ -224,6 +225,23 @@ TEST_F(AudioControllerTest, ButtonPressLeavesABreadcrumbAndAnimates) {
   EXPECT_EQ(UIAudioController::Breadcrumb("Reward", "6", "Row"), "Reward_6");
   EXPECT_EQ(UIAudioController::Breadcrumb("Shop", "btn-buy", "Pack2"), "Shop_Pack2");
   EXPECT_EQ(UIAudioController::Breadcrumb("Shop", "11", "Pack2"), "Shop_Pack2-11");
+}
+
+TEST_F(AudioControllerTest, AnimationEventsPlayTheDingAndStopTheScreensSource) {
+  UIAudioController* a = Create();
+  GameObject* o = engine_->CreateObject("OpponentSearch");
+  auto* sounds = o->AddComponent<animatorSounds>();
+  sounds->find_opponent_Ding = UIAudioController::LoadClip("Sounds/OpponentFoundDing");
+  AudioSource screenSource;
+  screenSource.clip = sounds->find_opponent_Ding;
+  screenSource.loop = true;
+  screenSource.Play();
+  animatorSounds::OpponentFindScreenSource = [&screenSource] { return &screenSource; };
+  sounds->onFind_opponent_Ding();
+  EXPECT_EQ(a->thisAudioSource->OneShotLog(), std::vector<std::string>{"OpponentFoundDing"});
+  sounds->onStopThisAudioSource();
+  EXPECT_FALSE(screenSource.isPlaying());
+  animatorSounds::OpponentFindScreenSource = nullptr;
 }
 
 }  // namespace
