@@ -18,12 +18,9 @@ inline std::uint32_t Div255(std::uint32_t x) {  // round(x / 255) for x <= 255 *
   return (x + (x >> 8)) >> 8;
 }
 
-// floor(a / b) for b > 0. A double quotient (faster than an integer division) is corrected to the exact
-// integer answer, so the result is the same as the integer definition for all inputs.
-inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  auto q = static_cast<std::int64_t>(static_cast<double>(a) / static_cast<double>(b));
-  while (q * b > a) --q;
-  while ((q + 1) * b <= a) ++q;
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  std::int64_t q = a / b;
+  if ((a % b != 0) && (a < 0)) --q;
   return q;
 }
 // std::llround (halves away from zero) without the library call.
