@@ -21,6 +21,7 @@
 #include "shell/app_plugin.h"
 #include "shell/audio_manager.h"
 #include "shell/locale_formatted_text.h"
+#include "shell/locale_image.h"
 #include "shell/locale_manager.h"
 #include "shell/locale_text_ugui.h"
 #include "shell/localization_extention.h"
@@ -226,6 +227,31 @@ TEST_F(LocaleManagerTest, FirstRunChoosesTheDeviceLanguageOnce) {
   LocaleManager* again = StartManager();
   WaitForBuilds();
   EXPECT_EQ(again->currentLocale->languageName, "English");
+}
+
+TEST_F(LocaleManagerTest, LocalisedPictureFollowsTheLanguageAndHidesWhenMissing) {
+  UseTestAssets();
+  std::filesystem::create_directories(dir_ / "assets/Flags");
+  Write(dir_ / "assets/Flags/banner_ES.png", "not decoded here");
+  std::vector<std::string> loaded;
+  LocaleImage::LoadSprite = [&loaded](const std::string& path) {
+    loaded.push_back(path);
+    return std::make_shared<const Sprite>();
+  };
+  LocaleManager* m = StartManager();
+  GameObject* o = engine_->CreateObject("Banner");
+  o->SetActive(false);
+  Image* image = o->AddComponent<Image>();
+  auto* li = o->AddComponent<LocaleImage>();
+  li->imageID = "banner";
+  li->loadFolderName = "Flags";
+  o->SetActive(true);
+  EXPECT_FALSE(image->enabled());  // no English picture
+  m->ChangeLocale("Spanish");
+  WaitForBuilds();
+  EXPECT_TRUE(image->enabled());
+  EXPECT_EQ(loaded, std::vector<std::string>{"Flags/banner_ES"});
+  LocaleImage::LoadSprite = nullptr;
 }
 
 // The real tables and the shell's windows: an open window shows the new language after the switch.
