@@ -62,6 +62,9 @@ GameApp::~GameApp() {
 
 Status GameApp::Impl::Boot() {
   if (!options.dataDir.empty()) Files::SetPersistentDataPath(options.dataDir);
+  // The folder is the program's to provide; the game writes into it without creating it.
+  Status folder = Files::CreateDirectory(Files::PersistentDataPath());
+  if (!folder.ok()) return Status::Fail("data folder: " + folder.error());
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) return Status::Fail("cannot read script " + options.script);

@@ -42,6 +42,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, HeadlessRunWritesScreenshotAndDump) {
   ASSERT_EQ(Run("--headless --seconds 3 --screenshot out.png --dump out.json"), 0) << Log();
+  EXPECT_TRUE(fs::is_directory(dir / "data")) << "the program creates its data folder";
   auto png = LoadImageFile((dir / "out.png").string());
   ASSERT_TRUE(png.ok()) << png.error();
   EXPECT_EQ(png->width, 540);
