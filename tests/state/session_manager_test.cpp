@@ -105,5 +105,27 @@ TEST_F(SessionManagerTest, ClosingTheGameStoresTheClosingMoment) {
   EXPECT_EQ(store_->GetString(keys::SessionLastClosedTime), EncodeSessionMoment(now_));
 }
 
+TEST_F(SessionManagerTest, NextDayLaunchAfterTheGameClosedStartsTheDayAtOne) {
+  now_ = DeviceMoment{CivilTime{2024, 2, 14, 23, 50, 0, 0}, 0};
+  StartManager();
+  now_.local = AddSeconds(now_.local, 300);
+  engine_.reset();  // closed at 23:55 on day 45
+  SessionManager::instance.Reset();
+  EXPECT_EQ(store_->GetInt(keys::SessionDayKey(2024, 45)), 1);
+
+  engine_ = std::make_unique<Engine>();
+  engine_->SetSettingsStore(store_.get());
+  now_ = DeviceMoment{CivilTime{2024, 2, 15, 8, 0, 0, 0}, 0};
+  StartManager();
+  ASSERT_EQ(sessions_.size(), 2u);
+  EXPECT_TRUE(sessions_[1].isFreshLaunchSession);
+  EXPECT_EQ(sessions_[1].currentSessionCount, 2);
+  EXPECT_EQ(sessions_[1].sessionCountOfDay, 1);
+  EXPECT_EQ(sessions_[1].lastSessionLength, 300 * kMicrosPerSecond);
+  EXPECT_FALSE(store_->HasKey(keys::SessionDayKey(2024, 45)));
+  EXPECT_EQ(store_->GetInt(keys::SessionDayKey(2024, 46)), 1);
+  EXPECT_EQ(playedDays_, 2);
+}
+
 }  // namespace
 }  // namespace pel
