@@ -1,6 +1,7 @@
 // The loading screen: canvas scaling, the background load of the main scene and the simulated percentage.
 #include "shell/loading_scene.h"
 
+#include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -53,6 +54,7 @@ Routine LoadingScene::LoadingRoutine() {
   InvokeRepeating("PercentageTick", 1.0, 0.1, [this] { PercentageTick(); });
   co_await WaitSeconds{1.5};
   std::shared_ptr<SceneLoadOperation> op = engine()->LoadSceneAsync("MainScene");
+  if (!op) LogError("LoadingScene", "the scene \"MainScene\" is not registered");
   while (op && !op->isDone()) {
     if (op->progress() * 100.0f > ProgressValue) ProgressValue = op->progress() * 100.0f;
     co_await WaitNextFrame{};
