@@ -48,6 +48,11 @@ void UIAudioController::Awake() {
   AudioManager::initAudioStatus();
 }
 
+void UIAudioController::OnDestroy() {
+  // The switches outlive the scene; the store they were kept in may not.
+  if (instance.Get() == nullptr || instance.Get() == this) AudioManager::UseStore(nullptr);
+}
+
 void UIAudioController::OnEnable() {
   musicSub_ = AudioManager::OnMusicStatusChangedEvent.Subscribe(this, [this](bool on) {
     if (!on) {

@@ -80,6 +80,7 @@ class UIAudioController : public Singleton<UIAudioController> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
   // Back to the start state of the static parts (tests).
