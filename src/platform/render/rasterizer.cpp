@@ -304,6 +304,30 @@ void DrawSpan(SpanArgs& a) {
   }
 }
 
+// Runs one span with the variant that fits it.
+void RunSpan(SpanArgs& a, const Sampler& s, bool flatColor, bool constV) {
+  if (s.white) {
+    if (flatColor) DrawSpan<true, true, false, false>(a);
+    else DrawSpan<true, false, false, false>(a);
+  } else if (s.bilinear) {
+    if (constV) {
+      if (flatColor) DrawSpan<false, true, true, true>(a);
+      else DrawSpan<false, false, true, true>(a);
+    } else {
+      if (flatColor) DrawSpan<false, true, true, false>(a);
+      else DrawSpan<false, false, true, false>(a);
+    }
+  } else {
+    if (constV) {
+      if (flatColor) DrawSpan<false, true, false, true>(a);
+      else DrawSpan<false, false, false, true>(a);
+    } else {
+      if (flatColor) DrawSpan<false, true, false, false>(a);
+      else DrawSpan<false, false, false, false>(a);
+    }
+  }
+}
+
 void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& vc, const Sampler& s,
                   int clipX0, int clipY0, int clipX1, int clipY1, PixelImage& target) {
   const DrawVertex* v[3] = {&va, &vb, &vc};
@@ -392,27 +416,56 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
     std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + lo) * 4];
     SpanArgs a{d, static_cast<int>(hi - lo + 1), u, uStep, vv, vStep, {c[0], c[1], c[2], c[3]},
                {cStep[0], cStep[1], cStep[2], cStep[3]}, flat, &s};
-    const bool constV = vStep == 0;
-    if (s.white) {
-      if (flatColor) DrawSpan<true, true, false, false>(a);
-      else DrawSpan<true, false, false, false>(a);
-    } else if (s.bilinear) {
-      if (constV) {
-        if (flatColor) DrawSpan<false, true, true, true>(a);
-        else DrawSpan<false, false, true, true>(a);
-      } else {
-        if (flatColor) DrawSpan<false, true, true, false>(a);
-        else DrawSpan<false, false, true, false>(a);
-      }
-    } else {
-      if (constV) {
-        if (flatColor) DrawSpan<false, true, false, true>(a);
-        else DrawSpan<false, false, false, true>(a);
-      } else {
-        if (flatColor) DrawSpan<false, true, false, false>(a);
-        else DrawSpan<false, false, false, false>(a);
-      }
-    }
+    RunSpan(a, s, flatColor, vStep == 0);
+  }
+}
+
+// Two triangles (a, b, c), (a, c, d) forming an axis-aligned rectangle whose u follows x and v follows y, in one
+// colour: drawn row by row as one span. Its coverage is the pair's under the top-left rule (pixel centres in
+// [left, right) x [top, bottom)); its texture planes equal the pair's mathematically but are rounded on their
+// own, so a texel weight can differ by one 1/256 step from the triangle path (values within 1).
+bool IsPlainRect(const DrawVertex& A, const DrawVertex& B, const DrawVertex& C, const DrawVertex& D) {
+  if (!(A.color == B.color && A.color == C.color && A.color == D.color)) return false;
+  for (const DrawVertex* v : {&A, &B, &C, &D})
+    if (!std::isfinite(v->x) || !std::isfinite(v->y) || std::fabs(v->x) > 1.0e6f || std::fabs(v->y) > 1.0e6f)
+      return false;
+  if (A.x == C.x || A.y == C.y) return false;
+  const bool horizontalFirst = A.y == B.y && B.x == C.x && C.y == D.y && D.x == A.x && A.v == B.v &&
+                               C.v == D.v && B.u == C.u && D.u == A.u;
+  const bool verticalFirst = A.x == B.x && B.y == C.y && C.x == D.x && D.y == A.y && A.u == B.u && C.u == D.u &&
+                             B.v == C.v && D.v == A.v;
+  return horizontalFirst || verticalFirst;
+}
+
+void DrawRect(const DrawVertex& A, const DrawVertex& C, const Sampler& s, int clipX0, int clipY0, int clipX1,
+              int clipY1, PixelImage& target) {
+  const std::int64_t XA = std::llround(static_cast<double>(A.x) * kSub), XC = std::llround(static_cast<double>(C.x) * kSub);
+  const std::int64_t YA = std::llround(static_cast<double>(A.y) * kSub), YC = std::llround(static_cast<double>(C.y) * kSub);
+  if (XA == XC || YA == YC) return;
+  const std::int64_t left = std::min(XA, XC), right = std::max(XA, XC);
+  const std::int64_t top = std::min(YA, YC), bottom = std::max(YA, YC);
+  const int x0 = static_cast<int>(std::max<std::int64_t>(clipX0, CeilDiv(left - kSub / 2, kSub)));
+  const int x1 = static_cast<int>(std::min<std::int64_t>(clipX1, CeilDiv(right - kSub / 2, kSub)));  // exclusive
+  const int y0 = static_cast<int>(std::max<std::int64_t>(clipY0, CeilDiv(top - kSub / 2, kSub)));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(clipY1, CeilDiv(bottom - kSub / 2, kSub)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const double xa = static_cast<double>(XA) / kSub, xc = static_cast<double>(XC) / kSub;
+  const double ya = static_cast<double>(YA) / kSub, yc = static_cast<double>(YC) / kSub;
+  std::int64_t u = 0, uStep = 0;
+  double va = 0, dvdy = 0;
+  if (!s.white) {
+    const double w = s.img->width, h = s.img->height;
+    const double dudx = (static_cast<double>(C.u) - A.u) * w / (xc - xa);
+    dvdy = (static_cast<double>(C.v) - A.v) * h / (yc - ya);
+    va = static_cast<double>(A.v) * h;
+    u = RoundToInt((A.u * w + (x0 + 0.5 - xa) * dudx) * 65536.0);
+    uStep = RoundToInt(dudx * 65536.0);
+  }
+  for (int y = y0; y < y1; ++y) {
+    const std::int64_t v = s.white ? 0 : RoundToInt((va + (y + 0.5 - ya) * dvdy) * 65536.0);
+    std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + x0) * 4];
+    SpanArgs a{d, x1 - x0, u, uStep, v, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, A.color, &s};
+    RunSpan(a, s, true, true);
   }
 }
 
@@ -439,9 +492,18 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
     if (cx0 >= cx1 || cy0 >= cy1) continue;
     std::size_t end = std::min<std::size_t>(list.indices.size(),
                                             static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount);
+    const std::size_t nv = list.vertices.size();
     for (std::size_t i = cmd.firstIndex; i + 3 <= end; i += 3) {
       std::uint32_t a = list.indices[i], b = list.indices[i + 1], c = list.indices[i + 2];
-      if (a >= list.vertices.size() || b >= list.vertices.size() || c >= list.vertices.size()) continue;
+      if (a >= nv || b >= nv || c >= nv) continue;
+      if (i + 6 <= end && list.indices[i + 3] == a && list.indices[i + 4] == c && list.indices[i + 5] < nv) {
+        const DrawVertex& d = list.vertices[list.indices[i + 5]];
+        if (IsPlainRect(list.vertices[a], list.vertices[b], list.vertices[c], d)) {
+          DrawRect(list.vertices[a], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
+          i += 3;
+          continue;
+        }
+      }
       DrawTriangle(list.vertices[a], list.vertices[b], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
     }
   }

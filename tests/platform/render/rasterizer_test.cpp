@@ -1,6 +1,9 @@
 // Software rasterizer: coverage (top-left rule, shared edges, clipping), blending arithmetic and texture sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/render/draw_list.h"
 #include "platform/render/rasterizer.h"
 
@@ -136,6 +139,56 @@ TEST(Rasterizer, GradientInterpolatesVertexColours) {
   PixelImage img = RasterizeToImage(list, tex);
   const int want[4] = {32, 96, 159, 223};  // 255 * (x + 0.5) / 4
   for (int x = 0; x < 4; ++x) EXPECT_EQ(img.At(x, 0).r, want[x]) << x;
+}
+
+TEST(Rasterizer, RectangleFastPathEqualsTheTrianglePair) {
+  // AddQuad's index pattern takes the rectangle path; the same corners as (0,1,2), (2,3,0) take the triangle path.
+  // Coverage is identical; the texture planes are the same mathematically but rounded separately, so a texel
+  // weight may differ by one step (values within 1).
+  PixelImage texels(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      texels.Set(x, y, Rgba8{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(90 * y), 200,
+                             static_cast<std::uint8_t>(120 + 30 * x)});
+  struct Case {
+    RectF rect, uv;
+    TextureFilter filter;
+  };
+  const Case cases[] = {
+      {{1.3f, 2.7f, 17.4f, 9.9f}, {0, 0, 1, 1}, TextureFilter::Bilinear},
+      {{0.5f, 0.5f, 20.0f, 11.0f}, {0.2f, 0.1f, 0.6f, 0.7f}, TextureFilter::Bilinear},
+      {{3.0f, 1.0f, 5.0f, 3.0f}, {0, 0, 1, 1}, TextureFilter::Bilinear},  // 1:1, texel aligned
+      {{2.25f, 3.75f, 13.1f, 6.2f}, {1, 1, -1, -1}, TextureFilter::Bilinear},  // mirrored
+      {{-4.4f, -2.2f, 30.0f, 20.0f}, {0, 0, 1, 1}, TextureFilter::Nearest},   // partly off target
+  };
+  for (const Case& c : cases) {
+    TextureStore tex;
+    TextureId id = tex.Add(texels, c.filter);
+    const Rgba8 tint{230, 200, 180, 210};
+    DrawList quad;
+    quad.Reset(24, 16, Rgba8{10, 20, 30, 255});
+    quad.AddQuad(id, ClipRect{1, 1, 21, 13}, c.rect, c.uv, tint);
+    DrawList pair = quad;
+    const std::uint32_t idx[6] = {0, 1, 2, 2, 3, 0};
+    pair.indices.clear();
+    pair.commands.clear();
+    std::vector<DrawVertex> corners(quad.vertices.begin(), quad.vertices.end());
+    pair.vertices.clear();
+    pair.AddTriangles(id, ClipRect{1, 1, 21, 13}, corners.data(), 4, idx, 6);
+    PixelImage a = RasterizeToImage(quad, tex), b = RasterizeToImage(pair, tex);
+    const PixelImage clear(a.width, a.height, Rgba8{10, 20, 30, 255});
+    int differing = 0, maxDiff = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        Rgba8 p = a.At(x, y), q = b.At(x, y);
+        EXPECT_EQ(p == clear.At(x, y), q == clear.At(x, y)) << "coverage differs at " << x << "," << y;
+        int dd = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        differing += dd != 0 ? 1 : 0;
+        maxDiff = std::max(maxDiff, dd);
+      }
+    EXPECT_LE(maxDiff, 1) << "rect " << c.rect.x << "," << c.rect.y;
+    EXPECT_LE(differing, 3) << "rect " << c.rect.x << "," << c.rect.y;
+  }
 }
 
 TEST(DrawList, MergesRunsAndSplitsOnTextureOrClipChange) {
