@@ -90,6 +90,16 @@ TEST_F(ProgramTest, ScriptedBackKeyOpensTheQuitPopup) {
   EXPECT_TRUE(fs::exists(dir / "end.json"));
 }
 
+TEST_F(ProgramTest, ScriptedTapByPathReachesTheButton) {
+  std::ofstream(dir / "tap.txt") << "AT 2.5 tap UICanvas/MainMenu/SafeArea/btnPlay\nAT 3.5 dump tap.json\n"
+                                    "AT 3.6 tap UICanvas/NoSuchObject\n";
+  EXPECT_EQ(Run("--headless --script tap.txt"), 3) << "a missing path is reported with exit code 3";
+  nlohmann::json d = Json("tap.json");
+  ASSERT_FALSE(d.is_discarded()) << Log();
+  EXPECT_EQ(d["topWindow"], "Gameplay");
+  EXPECT_NE(Log().find("NoSuchObject"), std::string::npos) << Log();
+}
+
 TEST_F(ProgramTest, BadArgumentsAndMissingScriptFail) {
   EXPECT_EQ(Run("--size 12"), 2);
   EXPECT_EQ(Run("--headless --script missing.txt"), 1);
