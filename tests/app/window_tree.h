@@ -35,7 +35,7 @@ inline void BuildTree(Engine& engine) {
   t->alignment = TextAnchor::MiddleCenter;
   t->outline = true;
   t->outlineColor = Color{0.9f, 0.3f, 0.1f, 1};
-  t->outlineDistance = {2, -2};
+  t->outlineDistance = {5, -5};  // right 5 and down 5
   // Sorted below the root canvas: only the part outside the menu panel shows.
   GameObject* under = AddBox(root, "Under", {60, 60}, {-80, -40});
   Canvas* underCanvas = under->AddComponent<Canvas>();
