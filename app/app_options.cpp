@@ -72,7 +72,8 @@ std::string AppHelpText() {
          "                        AT <s> dump FILE\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --dump FILE         write JSON of the window stack (top first) and the object tree at the end\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }
 
 }  // namespace pel
