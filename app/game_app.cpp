@@ -157,7 +157,15 @@ int GameApp::Run() {
       Micros due = last + FrameTime(1, kFps);
       Micros wait = frame == 0 ? 0 : due - (m.window->Now() - realStart);
       m.window->CollectEvents(events, std::max<Micros>(0, wait));
-      now = frame == 0 ? 0 : std::min(m.window->Now() - realStart, last + kMaxRealDelta);
+      Micros real = m.window->Now() - realStart;
+      if (frame == 0) {
+        realStart += real;  // game time starts at the first frame
+        real = 0;
+      } else if (real - last > kMaxRealDelta) {  // a stall is dropped, not caught up later
+        realStart += real - last - kMaxRealDelta;
+        real = last + kMaxRealDelta;
+      }
+      now = real;
     }
     for (const InputEvent& e : events)
       if (e.type == InputEventType::Quit) quit = true;
