@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "device_clock_source.h"
 #include "frame_dump.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ui_system.h"
 #include "shell/app_plugin.h"
 #include "shell/script_runner.h"
+#include "shell/sdl_audio_output.h"
 #include "shell/start_scenes.h"
 
 namespace pel {
@@ -35,6 +37,7 @@ struct GameApp::Impl {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<UiSystem> ui;
   std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<SdlAudioOutput> audio;  // windowed runs only; headless runs keep the silent model
   std::optional<ScriptRunner> script;
   std::unique_ptr<EngineScriptHost> host;
   bool minimised = false;
@@ -56,6 +59,7 @@ GameApp::~GameApp() {
   impl_->host.reset();
   impl_->ui.reset();
   impl_->engine.reset();
+  impl_->audio.reset();
   impl_->window.reset();
   impl_->settings.reset();
 }
@@ -82,7 +86,13 @@ Status GameApp::Impl::Boot() {
     if (!w.ok()) return Status::Fail(w.error() + " (use --headless to run without a window)");
     window = std::move(*w);
     Log("app", "window on video driver " + window->DriverName() + ", renderer " + window->RendererName());
+    audio = std::make_unique<SdlAudioOutput>();
+    if (!audio->Attach()) {
+      LogWarning("app", "no audio device: the game runs silent");
+      audio.reset();
+    }
   }
+  InstallDesktopDeviceClock();
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
   PluginUtilityCollection::SetPlugin(std::make_shared<DesktopAppPlugin>(locale != nullptr ? locale : ""));
