@@ -5,6 +5,7 @@
 #include <clocale>
 #include <locale>
 #include <string>
+#include <utility>
 
 #include "platform/base/numtext.h"
 
@@ -43,7 +44,10 @@ void Constants::ResetToDefaults() {
 
 Result<float> Constants::FloatParseHandle(std::string_view text) {
   if (auto v = ParseFloat(text)) return *v;
-  return Result<float>::Fail("'" + std::string(text) + "' is not a number");
+  std::string message = "'";
+  message.append(text);
+  message += "' is not a number";
+  return Result<float>::Fail(std::move(message));
 }
 
 void Constants::FixNumberCulture() {
