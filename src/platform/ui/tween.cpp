@@ -356,100 +356,82 @@ float RotationEnd(float from, float to, RotateMode mode) {
   return from + d;
 }
 
+// A three-channel tween on one Vec3 property of an object.
+Tween TweenObjectVec3(GameObject* t, Vec3 (GameObject::*get)() const, void (GameObject::*set)(Vec3), Vec3 to,
+                      double duration) {
+  Handle<GameObject> h(t);
+  return Manager().Make(t, 3, [h, get] { return V3((h.Get()->*get)()); },
+                        [h, set](const A4& v) { (h.Get()->*set)({v[0], v[1], v[2]}); }, V3(to), duration);
+}
+
+// One axis of the local position; the other axes are read back at each step and kept.
+Tween TweenLocalMoveAxis(GameObject* t, float Vec3::*axis, float to, double duration) {
+  Handle<GameObject> h(t);
+  return Manager().Make(t, 1, [h, axis] { return A4{h->localPosition().*axis}; },
+                        [h, axis](const A4& v) {
+                          Vec3 p = h->localPosition();
+                          p.*axis = v[0];
+                          h->SetLocalPosition(p);
+                        },
+                        A4{to}, duration);
+}
+
+// A two-channel tween on one Vec2 property of a rect transform; a step after the target is gone sets nothing.
+Tween TweenRectVec2(RectTransform* t, Vec2 (RectTransform::*get)() const, void (RectTransform::*set)(Vec2), Vec2 to,
+                    double duration) {
+  Handle<RectTransform> h(t);
+  return Manager().Make(t->gameObject(), 2, [h, get] { return V2((h.Get()->*get)()); },
+                        [h, set](const A4& v) {
+                          if (h) (h.Get()->*set)({v[0], v[1]});
+                        },
+                        V2(to), duration);
+}
+
+// One axis of the anchored position; the other axis is read back at each step and kept.
+Tween TweenAnchorPosAxis(RectTransform* t, float Vec2::*axis, float to, double duration) {
+  Handle<RectTransform> h(t);
+  return Manager().Make(t->gameObject(), 1, [h, axis] { return A4{h->anchoredPosition().*axis}; },
+                        [h, axis](const A4& v) {
+                          if (!h) return;
+                          Vec2 p = h->anchoredPosition();
+                          p.*axis = v[0];
+                          h->SetAnchoredPosition(p);
+                        },
+                        A4{to}, duration);
+}
+
 }  // namespace
 
 Tween TweenLocalMove(GameObject* t, Vec3 to, double duration) {
-  Handle<GameObject> h(t);
-  return Manager().Make(t, 3, [h] { return V3(h->localPosition()); },
-                        [h](const A4& v) { h->SetLocalPosition({v[0], v[1], v[2]}); }, V3(to), duration);
+  return TweenObjectVec3(t, &GameObject::localPosition, &GameObject::SetLocalPosition, to, duration);
 }
-
 Tween TweenMove(GameObject* t, Vec3 to, double duration) {
-  Handle<GameObject> h(t);
-  return Manager().Make(t, 3, [h] { return V3(h->position()); },
-                        [h](const A4& v) { h->SetPosition({v[0], v[1], v[2]}); }, V3(to), duration);
+  return TweenObjectVec3(t, &GameObject::position, &GameObject::SetPosition, to, duration);
 }
-
-Tween TweenLocalMoveX(GameObject* t, float to, double duration) {
-  Handle<GameObject> h(t);
-  return Manager().Make(t, 1, [h] { return A4{h->localPosition().x}; },
-                        [h](const A4& v) {
-                          Vec3 p = h->localPosition();
-                          p.x = v[0];
-                          h->SetLocalPosition(p);
-                        },
-                        A4{to}, duration);
-}
-
-Tween TweenLocalMoveY(GameObject* t, float to, double duration) {
-  Handle<GameObject> h(t);
-  return Manager().Make(t, 1, [h] { return A4{h->localPosition().y}; },
-                        [h](const A4& v) {
-                          Vec3 p = h->localPosition();
-                          p.y = v[0];
-                          h->SetLocalPosition(p);
-                        },
-                        A4{to}, duration);
-}
+Tween TweenLocalMoveX(GameObject* t, float to, double duration) { return TweenLocalMoveAxis(t, &Vec3::x, to, duration); }
+Tween TweenLocalMoveY(GameObject* t, float to, double duration) { return TweenLocalMoveAxis(t, &Vec3::y, to, duration); }
 
 Tween TweenAnchorPos(RectTransform* t, Vec2 to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 2, [h] { return V2(h->anchoredPosition()); },
-                        [h](const A4& v) {
-                          if (h) h->SetAnchoredPosition({v[0], v[1]});
-                        },
-                        V2(to), duration);
+  return TweenRectVec2(t, &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition, to, duration);
 }
-
 Tween TweenAnchorPosX(RectTransform* t, float to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 1, [h] { return A4{h->anchoredPosition().x}; },
-                        [h](const A4& v) {
-                          if (h) h->SetAnchoredPosition({v[0], h->anchoredPosition().y});
-                        },
-                        A4{to}, duration);
+  return TweenAnchorPosAxis(t, &Vec2::x, to, duration);
 }
-
 Tween TweenAnchorPosY(RectTransform* t, float to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 1, [h] { return A4{h->anchoredPosition().y}; },
-                        [h](const A4& v) {
-                          if (h) h->SetAnchoredPosition({h->anchoredPosition().x, v[0]});
-                        },
-                        A4{to}, duration);
+  return TweenAnchorPosAxis(t, &Vec2::y, to, duration);
 }
-
 Tween TweenSizeDelta(RectTransform* t, Vec2 to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 2, [h] { return V2(h->sizeDelta()); },
-                        [h](const A4& v) {
-                          if (h) h->SetSizeDelta({v[0], v[1]});
-                        },
-                        V2(to), duration);
+  return TweenRectVec2(t, &RectTransform::sizeDelta, &RectTransform::SetSizeDelta, to, duration);
 }
-
 Tween TweenOffsetMin(RectTransform* t, Vec2 to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 2, [h] { return V2(h->offsetMin()); },
-                        [h](const A4& v) {
-                          if (h) h->SetOffsetMin({v[0], v[1]});
-                        },
-                        V2(to), duration);
+  return TweenRectVec2(t, &RectTransform::offsetMin, &RectTransform::SetOffsetMin, to, duration);
 }
-
 Tween TweenOffsetMax(RectTransform* t, Vec2 to, double duration) {
-  Handle<RectTransform> h(t);
-  return Manager().Make(t->gameObject(), 2, [h] { return V2(h->offsetMax()); },
-                        [h](const A4& v) {
-                          if (h) h->SetOffsetMax({v[0], v[1]});
-                        },
-                        V2(to), duration);
+  return TweenRectVec2(t, &RectTransform::offsetMax, &RectTransform::SetOffsetMax, to, duration);
 }
 
 Tween TweenScale(GameObject* t, Vec3 to, double duration) {
-  Handle<GameObject> h(t);
-  return Manager().Make(t, 3, [h] { return V3(h->localScale()); },
-                        [h](const A4& v) { h->SetLocalScale({v[0], v[1], v[2]}); }, V3(to), duration);
+  return TweenObjectVec3(t, &GameObject::localScale, &GameObject::SetLocalScale, to, duration);
 }
 
 Tween TweenScale(GameObject* t, float to, double duration) { return TweenScale(t, Vec3{to, to, to}, duration); }
