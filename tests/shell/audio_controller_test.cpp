@@ -13,26 +13,22 @@
 #include "shell/animator_sounds.h"
 #include "shell/audio_manager.h"
 #include "shell/ui_audio_controller.h"
+#include "support/settings_engine_test.h"
 
 namespace pel {
 namespace {
 
-class AudioControllerTest : public ::testing::Test {
+class AudioControllerTest : public test::SettingsEngineTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
-    engine_ = std::make_unique<Engine>();
-    engine_->SetSettingsStore(store_.get());
+    OpenStore("pel-audio-");
+    CreateEngine();
   }
   void TearDown() override {
     engine_.reset();
     UIAudioController::ResetStaticsForTests();
     AudioManager::ResetForTests();
-    store_.reset();
-    std::filesystem::remove_all(dir_);
+    CloseStore();
   }
   UIAudioController* Create() {
     GameObject* o = engine_->CreateObject("UIAudioController");
@@ -46,14 +42,7 @@ class AudioControllerTest : public ::testing::Test {
     Frames(1);
     return a;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
-  }
   static const std::string& Playing(const UIAudioController* a) { return a->BGAudioSource->PlayingClipName(); }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(AudioControllerTest, FreshInstallStoresSwitchesInverted) {

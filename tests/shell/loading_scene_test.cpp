@@ -22,48 +22,16 @@
 #include "state/remote_config.h"
 #include "state/session_manager.h"
 #include "state/user_profile.h"
+#include "main_scene_test.h"
 
 namespace pel {
 namespace {
 
-class StartTest : public ::testing::Test {
+class StartTest : public test::MainSceneTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
-    Files::SetPersistentDataPath((dir_ / "persistent").string());
-    engine_ = std::make_unique<Engine>();
-    engine_->SetSettingsStore(store_.get());
-    engine_->SetScreenSize(540, 960);
-    ui_ = std::make_unique<UiSystem>(*engine_);
-  }
-  void TearDown() override {
-    ui_.reset();
-    engine_.reset();
-    OrientationDetector::ResetStaticsForTests();
-    UIAudioController::ResetStaticsForTests();
-    LocaleManager::ResetStaticsForTests();
-    AudioManager::ResetForTests();
-    SessionManager::PauseResumeSource = nullptr;
-    SessionManager::instance.Reset();
-    StackManager::instance.Reset();
-    store_.reset();
-    Files::SetPersistentDataPath("");
-    UserProfile::instance.Reset();
-    RemoteConfig::instance.Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
-  }
+  void SetUp() override { SetUpMainScene("pel-start-"); }
+  void TearDown() override { TearDownMainScene(); }
   LoadingScene* Loader() const { return engine_->FindComponent<LoadingScene>(); }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<UiSystem> ui_;
 };
 
 TEST_F(StartTest, LoadingSceneLoadsTheMainSceneAndRemovesItself) {

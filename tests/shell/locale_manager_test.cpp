@@ -32,46 +32,25 @@
 #include "state/remote_config.h"
 #include "state/session_manager.h"
 #include "state/user_profile.h"
+#include "main_scene_test.h"
 
 namespace pel {
 namespace {
 
-class LocaleManagerTest : public ::testing::Test {
+class LocaleManagerTest : public test::MainSceneTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-locale-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
-    Files::SetPersistentDataPath((dir_ / "persistent").string());
+    SetUpMainScene("pel-locale-");
     store_->SetInt("DefaultLanguage", 1);  // no first-run choice unless a test asks for it
-    engine_ = std::make_unique<Engine>();
-    engine_->SetSettingsStore(store_.get());
-    engine_->SetScreenSize(540, 960);
-    ui_ = std::make_unique<UiSystem>(*engine_);
     sub_ = LocaleManager::OnLocaleChangedEvent.Subscribe([this](const Locale& l) {
       changes_.push_back(l.languageName);
       onMainThread_ = onMainThread_ && std::this_thread::get_id() == mainThread_;
     });
   }
-  void TearDown() override {
-    ui_.reset();
-    engine_.reset();
-    LocaleManager::ResetStaticsForTests();
-    OrientationDetector::ResetStaticsForTests();
-    UIAudioController::ResetStaticsForTests();
-    AudioManager::ResetForTests();
-    SessionManager::PauseResumeSource = nullptr;
-    SessionManager::instance.Reset();
-    StackManager::instance.Reset();
+  void TearDown() override { TearDownMainScene(); }
+  void ResetMoreStatics() override {
     PluginUtilityCollection::SetPlugin(nullptr);
     Resources::SetAssetsFolder("");
-    store_.reset();
-    Files::SetPersistentDataPath("");
-    UserProfile::instance.Reset();
-    RemoteConfig::instance.Reset();
-    std::filesystem::remove_all(dir_);
   }
   // A small assets folder: English and Spanish tables, a listed language without a table, one with a
   // malformed table and one with an entry that has no name.
@@ -100,9 +79,6 @@ class LocaleManagerTest : public ::testing::Test {
     WaitForBuilds();
     return LocaleManager::Instance();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
-  }
   // Steps frames until no table build is outstanding (the worker's result arrives through the queue).
   void WaitForBuilds() {
     Frames(1);
@@ -112,10 +88,6 @@ class LocaleManagerTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<UiSystem> ui_;
   std::vector<std::string> changes_;
   std::thread::id mainThread_ = std::this_thread::get_id();
   bool onMainThread_ = true;

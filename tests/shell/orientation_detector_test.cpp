@@ -27,41 +27,19 @@
 #include "state/remote_config.h"
 #include "state/session_manager.h"
 #include "state/user_profile.h"
+#include "main_scene_test.h"
 
 namespace pel {
 namespace {
 
-class OrientationTest : public ::testing::Test {
+class OrientationTest : public test::MainSceneTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-orient-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
-    Files::SetPersistentDataPath((dir_ / "persistent").string());
-    engine_ = std::make_unique<Engine>();
-    engine_->SetSettingsStore(store_.get());
-    engine_->SetScreenSize(540, 960);
-    ui_ = std::make_unique<UiSystem>(*engine_);
+    SetUpMainScene("pel-orient-");
     sub_ = OrientationDetector::OnOrientationChanged.Subscribe([this](ScreenOrientation o) { announced_.push_back(o); });
   }
-  void TearDown() override {
-    ui_.reset();
-    engine_.reset();
-    OrientationDetector::ResetStaticsForTests();
-    UIAudioController::ResetStaticsForTests();
-    LocaleManager::ResetStaticsForTests();
-    AudioManager::ResetForTests();
-    SessionManager::PauseResumeSource = nullptr;
-    SessionManager::instance.Reset();
-    StackManager::instance.Reset();
-    ScreenTest::Instance.Reset();
-    store_.reset();
-    Files::SetPersistentDataPath("");
-    UserProfile::instance.Reset();
-    RemoteConfig::instance.Reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { TearDownMainScene(); }
+  void ResetMoreStatics() override { ScreenTest::Instance.Reset(); }
   // The detector in its mode, then the main scene with the menus.
   OrientationDetector* StartGameIn(GameOrientation mode) {
     engine_->RegisterScene("MainScene", [mode](Engine& e, Scene& s) {
@@ -83,10 +61,6 @@ class OrientationTest : public ::testing::Test {
   }
   CanvasScaler* StackScaler() { return engine_->FindObject("UICanvas")->GetComponent<CanvasScaler>(); }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<UiSystem> ui_;
   std::vector<ScreenOrientation> announced_;
   SubscriptionId sub_ = 0;
 };
