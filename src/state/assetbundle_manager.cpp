@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/storage/resources.h"
 
 namespace pel {
 namespace {
@@ -111,7 +112,11 @@ bool AssetbundleManager::ShippedLevelExists(std::string_view folder, std::string
   if (!IsPlainPath(trimmed)) return false;
   const std::string path = std::string(trimmed) + "/" + std::string(name);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(resourcesFolder_ + "/" + path + ".xml", ec)) return true;
+  if (resourcesFolder_.empty()) {
+    if (Resources::FindFile(path, {".xml"})) return true;
+  } else if (std::filesystem::is_regular_file(resourcesFolder_ + "/" + path + ".xml", ec)) {
+    return true;
+  }
   const std::string bundle = Lower(trimmed.substr(0, trimmed.find('/')));
   const std::vector<std::string>* names = BundleIndex(bundle);
   if (!names) return false;

@@ -17,7 +17,8 @@ namespace pel {
 class AssetbundleManager {
  public:
   // `streamingAssetsFolder` holds the bundles; `resourcesFolder` the plain shipped level texts
-  // (the difficulty-slot folders).
+  // (the difficulty-slot folders). An empty `resourcesFolder` looks the texts up through Resources
+  // (every registered assets folder).
   AssetbundleManager(std::string streamingAssetsFolder, std::string resourcesFolder);
 
   // Makes the bundle of level folder `name` (looked up in lower case) the loaded one. Asking for the

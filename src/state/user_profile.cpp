@@ -8,6 +8,8 @@
 #include "platform/base/numtext.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
+#include "state/assetbundle_manager.h"
+#include "state/constants.h"
 #include "state/remote_config.h"
 #include "state/session_manager.h"
 #include "state/settings_keys.h"
@@ -27,6 +29,9 @@ int SaturatingAdd(int a, int b) {
 }
 
 }  // namespace
+
+UserProfile::UserProfile() = default;
+UserProfile::~UserProfile() = default;
 
 UserProfile* UserProfile::Instance() {
   if (UserProfile* stored = instance.Get()) return stored;
@@ -255,6 +260,107 @@ Status UserProfile::WriteRemoteConfigInJson(const std::string& text) {
 
 RemoteConfigData UserProfile::ReadRemoteConfigDataFromJson() {
   return RemoteConfigData::ReadCacheFile(persistantPath.empty() ? Files::PersistentDataPath() : persistantPath);
+}
+
+LevelChoiceContext UserProfile::LevelChoice() {
+  const RemoteConfigData& remote = RemoteConfig::Data();
+  if (!shippedLevels_) {
+    // No resources folder of its own: plain level texts are looked up through Resources, so every
+    // registered assets folder serves them.
+    shippedLevels_ = std::make_unique<AssetbundleManager>(Files::StreamingAssetsPath(), std::string());
+  }
+  LevelChoiceContext ctx;
+  ctx.settings = Settings();
+  ctx.gameMode = gameMode;
+  ctx.playerType = GetPlayerType();
+  ctx.dynamic_difficulty_enable = remote.dynamic_difficulty_enable;
+  ctx.minLevelsForDifficultyClassic = remote.minLevelsForDifficultyClassic;
+  AssetbundleManager* shipped = shippedLevels_.get();
+  ctx.shippedLevelExists = [shipped](std::string_view folder, std::string_view name) {
+    return shipped->ShippedLevelExists(folder, name);
+  };
+  ctx.persistantPath = persistantPath.empty() ? Files::PersistentDataPath() : persistantPath;
+  return ctx;
+}
+
+std::string UserProfile::GetModeFolderName(int levelNo, bool ignoreDifficultySlot, bool setpreference) {
+  return UserProfileLevelChoice::GetModeFolderName(LevelChoice(), levelNo, ignoreDifficultySlot, setpreference);
+}
+
+bool UserProfile::HaveThisLevel(std::string_view levelfullname, std::string_view modeFolderName) {
+  return UserProfileLevelChoice::HaveThisLevel(LevelChoice(), levelfullname, modeFolderName);
+}
+
+int UserProfile::GetLevelType(int levelNo) {
+  return UserProfileLevelChoice::GetLevelType(LevelChoice(), levelNo, LoadPersistant);
+}
+
+int UserProfile::GetTotalLevelsInMode(GameModes mode) {
+  SettingsStore* settings = Settings();
+  if (!settings) return UserProfileLevelChoice::LevelCountFloor(mode);
+  return UserProfileLevelChoice::GetTotalLevelsInMode(*settings, mode);
+}
+
+void UserProfile::SetTotalLevelsInMode(int value, GameModes mode) {
+  if (SettingsStore* settings = Settings()) UserProfileLevelChoice::SetTotalLevelsInMode(*settings, value, mode);
+}
+
+int UserProfile::StarAccuracyCalculator(int accuracy, int levelNo) {
+  Star = UserProfileLevelChoice::StarAccuracyCalculator(accuracy, levelNo, StarThresholds{Star2Check, Star3Check},
+                                                        TournamentScore);
+  return Star;
+}
+
+void UserProfile::CalculationForPlayerType() {
+  SettingsStore* settings = Settings();
+  if (!settings) {
+    LogWarning("UserProfile", "no settings store: the player type stays as it is");
+    return;
+  }
+  const RemoteConfigData& remote = RemoteConfig::Data();
+  const PlayerTypeAverages a = UserProfileLevelChoice::CalculationForPlayerType(
+      *settings, *userProfileData(), remote.IncreaseDifficultyClassicTime, remote.DD_AccuracyPer);
+  totalTimeAvg = a.totalTimeAvg;
+  completTimeAvg = static_cast<float>(a.completTimeAvg);
+  AccuracyPer = static_cast<float>(a.AccuracyPer);
+  if (a.totalTimeAvg > 0.0f) avgTimeOfPreLevels = static_cast<float>(a.avgTimeOfPreLevels);
+}
+
+void UserProfile::LevelDataForMultiplayer(bool flag) {
+  (void)flag;  // the match levels do not depend on it
+  SettingsStore* settings = Settings();
+  SendMultiplayerLevelDataList.clear();
+  MultiPlayerCsvFileParameterbytesList.clear();
+  if (!settings) {
+    LogWarning("UserProfile", "no settings store: no match levels");
+    return;
+  }
+  SendMultiplayerLevelDataList = UserProfileLevelChoice::LevelDataForMultiplayer(
+      *settings, RemoteConfig::Data().multiplayer_NoOfRound, MultiplayerLevelNoPlayList, prng_,
+      &MultiPlayerCsvFileParameterbytesList);
+}
+
+namespace {
+
+CivilTime DailyWindowNow() {
+  const DeviceMoment m = DeviceClock::Now();
+  return Constants::IsDailyRewardLocalTime ? m.local : AddSeconds(m.local, -m.utcOffsetSeconds);
+}
+
+}  // namespace
+
+DailyWindowResult UserProfile::Daily_Puzzle_timer() {
+  SettingsStore* settings = Settings();
+  if (!settings) return DailyWindowResult{};
+  const DailyWindowResult r = UserProfileLevelChoice::Daily_Puzzle_timer(
+      *settings, DailyWindowNow(), persistantPath.empty() ? Files::PersistentDataPath() : persistantPath);
+  if (r.change != DailyWindowChange::Opened) DpEnableTime = static_cast<double>(r.DpEnableTime);
+  return r;
+}
+
+bool UserProfile::Remaining_1HourDailyChalange_popup() {
+  SettingsStore* settings = Settings();
+  return settings && UserProfileLevelChoice::Remaining_1HourDailyChalange_popup(*settings, DailyWindowNow());
 }
 
 }  // namespace pel

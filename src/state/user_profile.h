@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/prng.h"
@@ -17,8 +18,11 @@
 #include "state/send_multiplayer_level_data.h"
 #include "state/singleton.h"
 #include "state/user_profile_data.h"
+#include "state/user_profile_level_choice.h"
 
 namespace pel {
+
+class AssetbundleManager;
 
 // The customisation catalogue as the profile reads it (ids and product types of themes and avatars).
 // The menus subsystem owns the full catalogue; the profile needs only this much of it.
@@ -29,8 +33,9 @@ struct CustomiseCatalogue {
 
 class UserProfile : public Singleton<UserProfile> {
  public:
-  UserProfile() = default;
+  UserProfile();
   UserProfile(const UserProfile&) = delete;  // the record points at this object's context: never copied
+  ~UserProfile() override;
 
   // The stored profile; else the one found in the loaded scenes (stored then). Never creates one.
   static UserProfile* Instance();
@@ -106,6 +111,33 @@ class UserProfile : public Singleton<UserProfile> {
       std::swap(list[i], list[j]);
     }
   }
+
+  // ---- Level choice (rules in UserProfileLevelChoice; these supply the settings store, the mode, the
+  // record's player type, the remote values, the shipped levels and the persistent folder) ----
+  // The folder to load a Classic level from ("Levels/" or a difficulty-slot folder).
+  std::string GetModeFolderName(int levelNo, bool ignoreDifficultySlot, bool setpreference);
+  static std::string GetDifficultySlotName(std::string_view modeFolderName, int levelNo) {
+    return UserProfileLevelChoice::GetDifficultySlotName(modeFolderName, levelNo);
+  }
+  // Shipped with the game (a text resource or a bundle asset) or present in the persistent folder.
+  bool HaveThisLevel(std::string_view levelfullname, std::string_view modeFolderName);
+  int GetLevelType(int levelNo);
+  // Without a settings store the mode's floor is returned and nothing is stored.
+  int GetTotalLevelsInMode(GameModes mode);
+  void SetTotalLevelsInMode(int value, GameModes mode);
+  // Sets and returns `Star` from the profile's thresholds.
+  int StarAccuracyCalculator(int accuracy, int levelNo);
+  // Updates the dynamic-difficulty averages and, when due, the record's player type.
+  void CalculationForPlayerType();
+  // Fills SendMultiplayerLevelDataList and MultiPlayerCsvFileParameterbytesList for a new match.
+  void LevelDataForMultiplayer(bool flag);
+  // At the device clock's now (UTC unless Constants::IsDailyRewardLocalTime); sets DpEnableTime. On
+  // `Closed` the caller restarts the main menu's daily countdown.
+  DailyWindowResult Daily_Puzzle_timer();
+  // True when the caller is to open "DailyChallengeEnable" now.
+  bool Remaining_1HourDailyChalange_popup();
+  // What the level choice reads from this profile, built fresh at each call.
+  LevelChoiceContext LevelChoice();
 
   // ---- The remote-configuration cache file ("RemoteConfigData.json" in the persistent folder) ----
   Status WriteRemoteConfigInJson(const std::string& text);
@@ -188,6 +220,9 @@ class UserProfile : public Singleton<UserProfile> {
 
   UserProfileDataContext context_;
   Prng prng_;
+  // The shipped-level lookup: the bundles of the streaming-assets folder and the text resources,
+  // made on first use and kept for its index of bundle contents.
+  std::unique_ptr<AssetbundleManager> shippedLevels_;
 };
 
 }  // namespace pel

@@ -143,6 +143,8 @@ int UserProfileLevelChoice::GetTotalLevelsInMode(SettingsStore& settings, GameMo
   return stored;
 }
 
+int UserProfileLevelChoice::LevelCountFloor(GameModes mode) { return CountOf(mode).floor; }
+
 void UserProfileLevelChoice::SetTotalLevelsInMode(SettingsStore& settings, int value, GameModes mode) {
   const ModeCount c = CountOf(mode);
   settings.SetInt(c.key, std::max(value, c.floor));

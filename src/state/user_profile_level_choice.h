@@ -73,6 +73,8 @@ class UserProfileLevelChoice {
   // Level counts, never below the mode's floor; a stored count below it is repaired on read.
   static int GetTotalLevelsInMode(SettingsStore& settings, GameModes mode);
   static void SetTotalLevelsInMode(SettingsStore& settings, int value, GameModes mode);
+  // The lowest count of `mode`.
+  static int LevelCountFloor(GameModes mode);
 
   // Thresholds from the remote text: the number after "_" of the first item for two stars and of the
   // second for three. An item that does not read keeps the value in `current`.
