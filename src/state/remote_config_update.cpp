@@ -44,22 +44,11 @@ class Applier {
   void Text(std::string_view key, std::string& field) {
     if (auto raw = v_.Raw(key)) field = *raw;
   }
-  // A text whose list twin is rebuilt from it; a malformed list keeps both text and list.
   void IntListText(std::string_view key, std::string& text, std::vector<std::int32_t>& list) {
-    std::string candidate = text;
-    if (auto raw = v_.Raw(key)) candidate = *raw;
-    auto parsed = ParseIntCommaList(candidate);
-    if (!parsed) return Bad(key);
-    text = std::move(candidate);
-    list = std::move(*parsed);
+    ListText(key, text, list, ParseIntCommaList);
   }
   void FloatListText(std::string_view key, std::string& text, std::vector<float>& list) {
-    std::string candidate = text;
-    if (auto raw = v_.Raw(key)) candidate = *raw;
-    auto parsed = ParseFloatCommaList(candidate);
-    if (!parsed) return Bad(key);
-    text = std::move(candidate);
-    list = std::move(*parsed);
+    ListText(key, text, list, ParseFloatCommaList);
   }
   void Bad(std::string_view key) {
     LogWarning("RemoteConfig", "remote value " + std::string(key) + " is malformed; the previous value is kept");
@@ -68,6 +57,18 @@ class Applier {
   std::vector<std::string> TakeBad() { return std::move(bad_); }
 
  private:
+  // A text whose list twin is rebuilt from it; a malformed list keeps both text and list.
+  template <class T>
+  void ListText(std::string_view key, std::string& text, std::vector<T>& list,
+                std::optional<std::vector<T>> (*parse)(std::string_view)) {
+    std::string candidate = text;
+    if (auto raw = v_.Raw(key)) candidate = *raw;
+    auto parsed = parse(candidate);
+    if (!parsed) return Bad(key);
+    text = std::move(candidate);
+    list = std::move(*parsed);
+  }
+
   const RemoteValueReader& v_;
   std::vector<std::string> bad_;
 };
