@@ -22,6 +22,21 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, INT32_MIN, INT32_MAX));
 }
 
+// One record element read by name into its field.
+template <class T>
+struct NamedField {
+  const char* name;
+  T* v;
+};
+
+// Adds the id's text to the list unless it is there already; true when it was added.
+bool AddIdOnce(std::vector<std::string>& list, int id) {
+  const std::string text = FormatInt(id);
+  if (std::find(list.begin(), list.end(), text) != list.end()) return false;
+  list.push_back(text);
+  return true;
+}
+
 }  // namespace
 
 UserProfileData::UserProfileData(bool /*createNew*/, const UserProfileDataContext* context) : context_(context) {
@@ -86,10 +101,7 @@ void UserProfileData::ToXml(XmlRecordWriter& w) const {
 }
 
 Status UserProfileData::FromXml(const XmlRecordReader& r) {
-  struct IntField {
-    const char* name;
-    std::int32_t* v;
-  } ints[] = {
+  const NamedField<std::int32_t> ints[] = {
       {"PlayerType", &_PlayerType},
       {"Coins", &_TotalCoins},
       {"SpentCoin", &_SpentCoins},
@@ -111,10 +123,7 @@ Status UserProfileData::FromXml(const XmlRecordReader& r) {
   };
   for (const auto& f : ints)
     if (Status s = r.ReadInt(f.name, *f.v); !s) return s;
-  struct BoolField {
-    const char* name;
-    bool* v;
-  } bools[] = {
+  const NamedField<bool> bools[] = {
       {"ConsentReceived", &ConsentReceived},
       {"GDPR_user", &GDPR_user},
       {"ads_personalized_status", &ads_personalized_status},
@@ -123,10 +132,7 @@ Status UserProfileData::FromXml(const XmlRecordReader& r) {
   };
   for (const auto& f : bools)
     if (Status s = r.ReadBool(f.name, *f.v); !s) return s;
-  struct TextField {
-    const char* name;
-    std::string* v;
-  } texts[] = {
+  const NamedField<std::string> texts[] = {
       {"LastPlayedTime", &_LastPlayedTime},
       {"AdvertisingId", &_AdvertisingId},
       {"Version", &_Version},
@@ -249,17 +255,13 @@ void UserProfileData::setAdvertisingIdInDatabase(const std::string& id) {
 }
 
 void UserProfileData::AddToEnabledThemes(int id) {
-  const std::string text = FormatInt(id);
-  if (std::find(_EnableTheme.begin(), _EnableTheme.end(), text) != _EnableTheme.end()) return;
-  _EnableTheme.push_back(text);
+  if (!AddIdOnce(_EnableTheme, id)) return;
   Save();
   UserProfileDataClassToAWS(false);
 }
 
 void UserProfileData::AddToEnabledAvatars(int id) {
-  const std::string text = FormatInt(id);
-  if (std::find(_EnableAvatar.begin(), _EnableAvatar.end(), text) != _EnableAvatar.end()) return;
-  _EnableAvatar.push_back(text);
+  if (!AddIdOnce(_EnableAvatar, id)) return;
   Save();
   UserProfileDataClassToAWS(false);
 }
