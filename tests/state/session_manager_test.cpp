@@ -11,19 +11,16 @@
 #include "platform/storage/settings_store.h"
 #include "state/session_manager.h"
 #include "state/settings_keys.h"
+#include "support/settings_engine_test.h"
 
 namespace pel {
 namespace {
 
-class SessionManagerTest : public ::testing::Test {
+class SessionManagerTest : public test::SettingsEngineTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-session-mgr-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
-    engine_ = std::make_unique<Engine>();
-    engine_->SetSettingsStore(store_.get());
+    OpenStore("pel-session-mgr-");
+    CreateEngine();
     now_ = DeviceMoment{CivilTime{2024, 2, 14, 10, 0, 0, 0}, 0};
     DeviceClock::Set([this] { return now_; });
     SessionManager::PauseResumeSource = &pauseResume_;
@@ -39,11 +36,7 @@ class SessionManagerTest : public ::testing::Test {
     SessionManager::UpdateTotalPlayedDays = nullptr;
     SessionManager::instance.Reset();
     DeviceClock::Set(nullptr);
-    store_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
+    CloseStore();
   }
   void StartManager() {
     engine_->RegisterScene("MainScene", [](Engine& e, Scene&) { e.CreateObject("SessionManager")->AddComponent<SessionManager>(); });
@@ -57,9 +50,6 @@ class SessionManagerTest : public ::testing::Test {
     pauseResume_.Raise(false);
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<Engine> engine_;
   DeviceMoment now_;
   Event<bool> pauseResume_;
   std::vector<SessionInfo> sessions_;
