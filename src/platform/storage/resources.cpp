@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 
@@ -16,6 +18,16 @@ namespace {
 
 std::string& AssetsOverride() {
   static std::string folder;
+  return folder;
+}
+
+std::vector<std::string>& AddedFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
@@ -44,10 +56,22 @@ std::string Resources::AssetsFolder() {
   return fallback;
 }
 
-void Resources::SetAssetsFolder(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  AssetsOverride() = std::move(folder);
+void Resources::SetAssetsFolder(std::string folder) { AssetsOverride() = WithoutTrailingSlashes(std::move(folder)); }
+
+void Resources::AddAssetsFolder(std::string folder) {
+  folder = WithoutTrailingSlashes(std::move(folder));
+  if (folder.empty()) return;
+  auto& added = AddedFolders();
+  if (std::find(added.begin(), added.end(), folder) == added.end()) added.push_back(std::move(folder));
 }
+
+std::vector<std::string> Resources::AssetsFolders() {
+  std::vector<std::string> out{AssetsFolder()};
+  out.insert(out.end(), AddedFolders().begin(), AddedFolders().end());
+  return out;
+}
+
+void Resources::ClearAddedAssetsFolders() { AddedFolders().clear(); }
 
 bool Resources::IsValidPath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
@@ -68,10 +92,12 @@ std::optional<std::string> Resources::FindFile(std::string_view path, std::initi
     LogWarning("Resources", "rejected resource path '" + std::string(path) + "'");
     return std::nullopt;
   }
-  std::string base = Files::Join(AssetsFolder(), path);
-  for (std::string_view ext : extensions) {
-    std::string file = base + std::string(ext);
-    if (Files::FileExists(file)) return file;
+  for (const std::string& folder : AssetsFolders()) {
+    const std::string base = Files::Join(folder, path);
+    for (std::string_view ext : extensions) {
+      std::string file = base + std::string(ext);
+      if (Files::FileExists(file)) return file;
+    }
   }
   return std::nullopt;
 }

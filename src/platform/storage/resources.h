@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace pel {
 
@@ -28,12 +29,18 @@ class Resources {
   static std::string AssetsFolder();
   // Overrides the folder; an empty text restores the default.
   static void SetAssetsFolder(std::string folder);
+  // Further folders (content the build generates), searched after the main folder in the order added.
+  // A folder already listed or empty is not added again.
+  static void AddAssetsFolder(std::string folder);
+  // The main folder first, then the further ones.
+  static std::vector<std::string> AssetsFolders();
+  static void ClearAddedAssetsFolders();
 
   // A resource path is relative, "/"-separated, with no empty, "." or ".." part and no "\\" or NUL, so
   // that a path built from outside data can never leave the assets folder.
   static bool IsValidPath(std::string_view path);
-  // The file for `path` with the first of `extensions` (each with its dot) that exists; none when there
-  // is none or the path is invalid.
+  // The file for `path` with the first of `extensions` (each with its dot) that exists, in the first
+  // folder of AssetsFolders() that has one; none when there is none or the path is invalid.
   static std::optional<std::string> FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
 
   static std::optional<TextAsset> LoadText(std::string_view path);

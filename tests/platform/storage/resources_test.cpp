@@ -33,6 +33,7 @@ class ResourcesTest : public ::testing::Test {
   }
   void TearDown() override {
     Resources::SetAssetsFolder("");
+    Resources::ClearAddedAssetsFolders();
     Resources::ClearLoaders();
   }
   TempFolder dir_;
@@ -84,6 +85,36 @@ TEST_F(ResourcesTest, PathsThatLeaveTheFolderAreRejected) {
   EXPECT_FALSE(called);
   EXPECT_TRUE(log.Contains("rejected resource path"));
   EXPECT_TRUE(Resources::IsValidPath("Levels-15/1_h"));
+}
+
+TEST_F(ResourcesTest, FurtherFoldersAreSearchedAfterTheMainOneInOrder) {
+  Files::CreateDirectory(dir_ / "gen1/Levels-15");
+  Files::CreateDirectory(dir_ / "gen2/Levels-15");
+  Files::CreateDirectory(dir_ / "gen2/DataFiles");
+  Files::WriteAtomic(dir_ / "gen1/Levels-15/1_h.xml", "first");
+  Files::WriteAtomic(dir_ / "gen2/Levels-15/1_h.xml", "second");
+  Files::WriteAtomic(dir_ / "gen2/Levels-15/2.xml", "only in the second");
+  Files::WriteAtomic(dir_ / "gen2/DataFiles/AchievementData.xml", "not the main one");
+  Files::WriteAtomic(dir_ / "gen1-secret.txt", "beside, not inside");
+  EXPECT_FALSE(Resources::HasText("Levels-15/1_h"));
+  Resources::AddAssetsFolder(dir_ / "gen1/");
+  Resources::AddAssetsFolder(dir_ / "gen2");
+  Resources::AddAssetsFolder(dir_ / "gen1");  // listed already
+  EXPECT_EQ(Resources::AssetsFolders(),
+            (std::vector<std::string>{dir_ / "assets", dir_ / "gen1", dir_ / "gen2"}));
+
+  EXPECT_EQ(Resources::LoadText("DataFiles/AchievementData")->text, "<Achievements/>");  // main folder first
+  EXPECT_EQ(Resources::LoadText("Levels-15/1_h")->text, "first");
+  EXPECT_EQ(Resources::LoadText("Levels-15/2")->text, "only in the second");
+  EXPECT_EQ(Resources::FindFile("Levels-15/2", {".xml"}), dir_ / "gen2/Levels-15/2.xml");
+  EXPECT_FALSE(Resources::HasText("Levels-15/3"));
+  LogCapture log;
+  for (const char* p : {"../gen1-secret", "../secret", "Levels-15/../../secret", "/etc/passwd"}) {
+    EXPECT_FALSE(Resources::LoadText(p).has_value()) << p;  // the same checks for every folder
+  }
+  Resources::ClearAddedAssetsFolders();
+  EXPECT_FALSE(Resources::HasText("Levels-15/2"));
+  EXPECT_EQ(Resources::AssetsFolders(), std::vector<std::string>{dir_ / "assets"});
 }
 
 TEST(Resources, DefaultFolderIsTheShippedAssets) {
