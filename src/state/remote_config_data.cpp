@@ -32,6 +32,19 @@ bool HasSpace(std::string_view s) {
   return false;
 }
 
+// A comma list of numbers: every element non-empty, without white space, and read whole by `parse`.
+template <class T>
+std::optional<std::vector<T>> ParseCommaList(std::string_view text, std::optional<T> (*parse)(std::string_view)) {
+  std::vector<T> out;
+  for (std::string_view e : Split(text, ',')) {
+    if (e.empty() || HasSpace(e)) return std::nullopt;
+    auto v = parse(e);
+    if (!v) return std::nullopt;
+    out.push_back(*v);
+  }
+  return out;
+}
+
 // A float as JSON: the number whose shortest text is the float's shortest text (2.1f -> 2.1).
 Json FloatJson(float f) { return ParseDouble(FormatFloat(f)).value_or(0.0); }
 
@@ -183,25 +196,11 @@ Status RemoteConfigData::WriteCacheFile(const std::string& folder, std::string_v
 }
 
 std::optional<std::vector<std::int32_t>> ParseIntCommaList(std::string_view text) {
-  std::vector<std::int32_t> out;
-  for (std::string_view e : Split(text, ',')) {
-    if (e.empty() || HasSpace(e)) return std::nullopt;
-    auto v = ParseInt32(e);
-    if (!v) return std::nullopt;
-    out.push_back(*v);
-  }
-  return out;
+  return ParseCommaList<std::int32_t>(text, ParseInt32);
 }
 
 std::optional<std::vector<float>> ParseFloatCommaList(std::string_view text) {
-  std::vector<float> out;
-  for (std::string_view e : Split(text, ',')) {
-    if (e.empty() || HasSpace(e)) return std::nullopt;
-    auto v = ParseFloat(e);
-    if (!v) return std::nullopt;
-    out.push_back(*v);
-  }
-  return out;
+  return ParseCommaList<float>(text, ParseFloat);
 }
 
 std::optional<std::vector<RewardItem>> ParseRewardString(std::string_view text) {
