@@ -259,65 +259,43 @@ void TweenManager::Step() {
   }
 }
 
-int TweenManager::Pause(const std::string& id) {
+int TweenManager::SetPaused(const std::string& id, bool paused) {
   int n = 0;
   for (auto& d : slots_)
     if (d && d->id == id) {
-      d->paused = true;
+      d->paused = paused;
       ++n;
     }
   return n;
 }
 
-int TweenManager::Play(const std::string& id) {
+int TweenManager::Pause(const std::string& id) { return SetPaused(id, true); }
+int TweenManager::Play(const std::string& id) { return SetPaused(id, false); }
+
+int TweenManager::KillWhere(const std::function<bool(const Data&)>& match, bool complete) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> hits;
+  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i] && match(*slots_[i])) hits.push_back({i, slots_[i]->gen});
   int n = 0;
-  for (auto& d : slots_)
-    if (d && d->id == id) {
-      d->paused = false;
+  for (auto [slot, gen] : hits)
+    if (Find(slot, gen)) {
+      KillData(slot, complete);
       ++n;
     }
   return n;
 }
 
 int TweenManager::Kill(const std::string& id, bool complete) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> hits;
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i] && slots_[i]->id == id) hits.push_back({i, slots_[i]->gen});
-  int n = 0;
-  for (auto [slot, gen] : hits)
-    if (Find(slot, gen)) {
-      KillData(slot, complete);
-      ++n;
-    }
-  return n;
+  return KillWhere([&id](const Data& d) { return d.id == id; }, complete);
 }
 
 int TweenManager::KillTarget(const HandleTarget* target, bool complete) {
   const AnyHandle h(target);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> hits;
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i] && slots_[i]->bound && (slots_[i]->target == h || slots_[i]->object == h))
-      hits.push_back({i, slots_[i]->gen});
-  int n = 0;
-  for (auto [slot, gen] : hits)
-    if (Find(slot, gen)) {
-      KillData(slot, complete);
-      ++n;
-    }
-  return n;
+  return KillWhere([&h](const Data& d) { return d.bound && (d.target == h || d.object == h); }, complete);
 }
 
 int TweenManager::KillAll(bool complete) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> hits;
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i]) hits.push_back({i, slots_[i]->gen});
-  int n = 0;
-  for (auto [slot, gen] : hits)
-    if (Find(slot, gen)) {
-      KillData(slot, complete);
-      ++n;
-    }
-  return n;
+  return KillWhere([](const Data&) { return true; }, complete);
 }
 
 int TweenManager::activeCount() const {

@@ -103,6 +103,10 @@ class TweenManager {
   Data* Find(std::uint32_t slot, std::uint32_t gen) const;
   void Finish(std::uint32_t slot);
   void KillData(std::uint32_t slot, bool complete);
+  // Pauses or resumes every tween with `id`; how many.
+  int SetPaused(const std::string& id, bool paused);
+  // Kills every tween `match` picks (chosen first, so kills from completion callbacks are safe); how many.
+  int KillWhere(const std::function<bool(const Data&)>& match, bool complete);
   static void ApplyAt(Data& d, float elapsedFraction);
 
   Engine& engine_;
