@@ -23,6 +23,10 @@
 #include "shell/sdl_audio_output.h"
 #include "shell/start_scenes.h"
 
+#ifndef PELMORA_GENERATED_ASSETS
+#define PELMORA_GENERATED_ASSETS "assets-generated"
+#endif
+
 namespace pel {
 
 namespace {
@@ -100,6 +104,13 @@ Status GameApp::Impl::Boot() {
     minimised = true;
     if (window) window->Minimise();
   }));
+
+  // Content the build generates: the level bundles as the streaming assets, the difficulty-slot level
+  // texts as a second resource folder after assets/.
+  const std::string generated = PELMORA_GENERATED_ASSETS;
+  if (!Files::DirectoryExists(generated)) LogWarning("app", "no generated content in " + generated + ": no levels ship");
+  Resources::AddAssetsFolder(generated);
+  Files::SetStreamingAssetsPath(Files::Join(generated, "StreamingAssets"));
 
   settings = std::make_unique<SettingsStore>(Files::SettingsStorePath());
   engine = std::make_unique<Engine>();
