@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <variant>
 
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
@@ -22,13 +24,6 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, INT32_MIN, INT32_MAX));
 }
 
-// One record element read by name into its field.
-template <class T>
-struct NamedField {
-  const char* name;
-  T* v;
-};
-
 // Adds the id's text to the list unless it is there already; true when it was added.
 bool AddIdOnce(std::vector<std::string>& list, int id) {
   const std::string text = FormatInt(id);
@@ -36,6 +31,61 @@ bool AddIdOnce(std::vector<std::string>& list, int id) {
   list.push_back(text);
   return true;
 }
+
+// One element of the record: its name and its field, whose type says how it is written and read.
+struct RecordField {
+  std::string_view name;
+  std::variant<std::int32_t UserProfileData::*, bool UserProfileData::*, std::string UserProfileData::*,
+               std::vector<std::string> UserProfileData::*>
+      field;
+};
+
+// The record's elements in file order.
+const RecordField kRecordFields[] = {
+    {"PlayerType", &UserProfileData::_PlayerType},
+    {"Coins", &UserProfileData::_TotalCoins},
+    {"SpentCoin", &UserProfileData::_SpentCoins},
+    {"FreeCoin", &UserProfileData::_FreeCoins},
+    {"PurchasedCoin", &UserProfileData::_PurchasedCoins},
+    {"MagnetPowerCount", &UserProfileData::_MagnetPowerCount},
+    {"HintPowerCount", &UserProfileData::_HintPowerCount},
+    {"LastPlayedTime", &UserProfileData::_LastPlayedTime},
+    {"LastUnlockLevel", &UserProfileData::_LastUnlockLevel},
+    {"ClassicLastUnlockLevel", &UserProfileData::_ClassicLastUnlockLevel},
+    {"ExpertLastUnlockLevel", &UserProfileData::_ExpertLastUnlockLevel},
+    {"MasterLastUnlockLevel", &UserProfileData::_MasterLastUnlockLevel},
+    {"DailyChallangeLevel", &UserProfileData::_DailyChallangeLevel},
+    {"Themes", &UserProfileData::_EnableTheme},
+    {"Avatars", &UserProfileData::_EnableAvatar},
+    {"AdvertisingId", &UserProfileData::_AdvertisingId},
+    {"Version", &UserProfileData::_Version},
+    {"UpdatedDateTime", &UserProfileData::_UpdatedDateTime},
+    {"UserNickName", &UserProfileData::_UserNickName},
+    {"UserName", &UserProfileData::_UserName},
+    {"TotalMultiplayerWon", &UserProfileData::_TotalMultiplayerWon},
+    {"TotalMultiplayerLost", &UserProfileData::_TotalMultiplayerLost},
+    {"TotalMultiplayerTied", &UserProfileData::_TotalMultiplayerTied},
+    {"CompletedAchievementIds", &UserProfileData::_CompletedAchievementIds},
+    {"UserRank", &UserProfileData::_UserRank},
+    {"WinStrike", &UserProfileData::_WinStrike},
+    {"TotalAdSeen_10", &UserProfileData::_TotalAdSeen_10},
+    {"PushNotificationId", &UserProfileData::_PushNotificationId},
+    {"ConsentReceived", &UserProfileData::ConsentReceived},
+    {"ConsentTimeStamp", &UserProfileData::ConsentTimeStamp},
+    {"PrivacyPolicyVersion", &UserProfileData::PrivacyPolicyVersion},
+    {"GDPR_user", &UserProfileData::GDPR_user},
+    {"ads_personalized_status", &UserProfileData::ads_personalized_status},
+    {"ads_personalized_modified", &UserProfileData::ads_personalized_modified},
+    {"ads_personalized_timeStamp", &UserProfileData::ads_personalized_timeStamp},
+    {"delete_request_timestamp", &UserProfileData::delete_request_timestamp},
+    {"delete_request_current_timestamp", &UserProfileData::delete_request_current_timestamp},
+    {"delete_request_status", &UserProfileData::delete_request_status},
+};
+
+void WriteField(XmlRecordWriter& w, std::string_view name, std::int32_t v) { w.Int(name, v); }
+void WriteField(XmlRecordWriter& w, std::string_view name, bool v) { w.Bool(name, v); }
+void WriteField(XmlRecordWriter& w, std::string_view name, const std::string& v) { w.Text(name, std::string_view(v)); }
+void WriteField(XmlRecordWriter& w, std::string_view name, const std::vector<std::string>& v) { w.TextList(name, v); }
 
 }  // namespace
 
@@ -60,96 +110,24 @@ UserProfileData::UserProfileData(bool /*createNew*/, const UserProfileDataContex
 }
 
 void UserProfileData::ToXml(XmlRecordWriter& w) const {
-  w.Int("PlayerType", _PlayerType);
-  w.Int("Coins", _TotalCoins);
-  w.Int("SpentCoin", _SpentCoins);
-  w.Int("FreeCoin", _FreeCoins);
-  w.Int("PurchasedCoin", _PurchasedCoins);
-  w.Int("MagnetPowerCount", _MagnetPowerCount);
-  w.Int("HintPowerCount", _HintPowerCount);
-  w.Text("LastPlayedTime", std::string_view(_LastPlayedTime));
-  w.Int("LastUnlockLevel", _LastUnlockLevel);
-  w.Int("ClassicLastUnlockLevel", _ClassicLastUnlockLevel);
-  w.Int("ExpertLastUnlockLevel", _ExpertLastUnlockLevel);
-  w.Int("MasterLastUnlockLevel", _MasterLastUnlockLevel);
-  w.Int("DailyChallangeLevel", _DailyChallangeLevel);
-  w.TextList("Themes", _EnableTheme);
-  w.TextList("Avatars", _EnableAvatar);
-  w.Text("AdvertisingId", std::string_view(_AdvertisingId));
-  w.Text("Version", std::string_view(_Version));
-  w.Text("UpdatedDateTime", std::string_view(_UpdatedDateTime));
-  w.Text("UserNickName", std::string_view(_UserNickName));
-  w.Text("UserName", std::string_view(_UserName));
-  w.Int("TotalMultiplayerWon", _TotalMultiplayerWon);
-  w.Int("TotalMultiplayerLost", _TotalMultiplayerLost);
-  w.Int("TotalMultiplayerTied", _TotalMultiplayerTied);
-  w.Text("CompletedAchievementIds", std::string_view(_CompletedAchievementIds));
-  w.Int("UserRank", _UserRank);
-  w.Int("WinStrike", _WinStrike);
-  w.Int("TotalAdSeen_10", _TotalAdSeen_10);
-  w.Text("PushNotificationId", std::string_view(_PushNotificationId));
-  w.Bool("ConsentReceived", ConsentReceived);
-  w.Text("ConsentTimeStamp", std::string_view(ConsentTimeStamp));
-  w.Text("PrivacyPolicyVersion", std::string_view(PrivacyPolicyVersion));
-  w.Bool("GDPR_user", GDPR_user);
-  w.Bool("ads_personalized_status", ads_personalized_status);
-  w.Bool("ads_personalized_modified", ads_personalized_modified);
-  w.Text("ads_personalized_timeStamp", std::string_view(ads_personalized_timeStamp));
-  w.Text("delete_request_timestamp", std::string_view(delete_request_timestamp));
-  w.Text("delete_request_current_timestamp", std::string_view(delete_request_current_timestamp));
-  w.Bool("delete_request_status", delete_request_status);
+  for (const RecordField& f : kRecordFields)
+    std::visit([&](auto field) { WriteField(w, f.name, this->*field); }, f.field);
 }
 
 Status UserProfileData::FromXml(const XmlRecordReader& r) {
-  const NamedField<std::int32_t> ints[] = {
-      {"PlayerType", &_PlayerType},
-      {"Coins", &_TotalCoins},
-      {"SpentCoin", &_SpentCoins},
-      {"FreeCoin", &_FreeCoins},
-      {"PurchasedCoin", &_PurchasedCoins},
-      {"MagnetPowerCount", &_MagnetPowerCount},
-      {"HintPowerCount", &_HintPowerCount},
-      {"LastUnlockLevel", &_LastUnlockLevel},
-      {"ClassicLastUnlockLevel", &_ClassicLastUnlockLevel},
-      {"ExpertLastUnlockLevel", &_ExpertLastUnlockLevel},
-      {"MasterLastUnlockLevel", &_MasterLastUnlockLevel},
-      {"DailyChallangeLevel", &_DailyChallangeLevel},
-      {"TotalMultiplayerWon", &_TotalMultiplayerWon},
-      {"TotalMultiplayerLost", &_TotalMultiplayerLost},
-      {"TotalMultiplayerTied", &_TotalMultiplayerTied},
-      {"UserRank", &_UserRank},
-      {"WinStrike", &_WinStrike},
-      {"TotalAdSeen_10", &_TotalAdSeen_10},
-  };
-  for (const auto& f : ints)
-    if (Status s = r.ReadInt(f.name, *f.v); !s) return s;
-  const NamedField<bool> bools[] = {
-      {"ConsentReceived", &ConsentReceived},
-      {"GDPR_user", &GDPR_user},
-      {"ads_personalized_status", &ads_personalized_status},
-      {"ads_personalized_modified", &ads_personalized_modified},
-      {"delete_request_status", &delete_request_status},
-  };
-  for (const auto& f : bools)
-    if (Status s = r.ReadBool(f.name, *f.v); !s) return s;
-  const NamedField<std::string> texts[] = {
-      {"LastPlayedTime", &_LastPlayedTime},
-      {"AdvertisingId", &_AdvertisingId},
-      {"Version", &_Version},
-      {"UpdatedDateTime", &_UpdatedDateTime},
-      {"UserNickName", &_UserNickName},
-      {"UserName", &_UserName},
-      {"CompletedAchievementIds", &_CompletedAchievementIds},
-      {"PushNotificationId", &_PushNotificationId},
-      {"ConsentTimeStamp", &ConsentTimeStamp},
-      {"PrivacyPolicyVersion", &PrivacyPolicyVersion},
-      {"ads_personalized_timeStamp", &ads_personalized_timeStamp},
-      {"delete_request_timestamp", &delete_request_timestamp},
-      {"delete_request_current_timestamp", &delete_request_current_timestamp},
-  };
-  for (const auto& f : texts) r.ReadText(f.name, *f.v);
-  r.ReadTextList("Themes", _EnableTheme);
-  r.ReadTextList("Avatars", _EnableAvatar);
+  // By kind, each in file order: integers, then booleans (the first malformed one ends the read), then
+  // texts and lists, which cannot be malformed.
+  for (const RecordField& f : kRecordFields)
+    if (auto* field = std::get_if<std::int32_t UserProfileData::*>(&f.field))
+      if (Status s = r.ReadInt(f.name, this->**field); !s) return s;
+  for (const RecordField& f : kRecordFields)
+    if (auto* field = std::get_if<bool UserProfileData::*>(&f.field))
+      if (Status s = r.ReadBool(f.name, this->**field); !s) return s;
+  for (const RecordField& f : kRecordFields)
+    if (auto* field = std::get_if<std::string UserProfileData::*>(&f.field)) r.ReadText(f.name, this->**field);
+  for (const RecordField& f : kRecordFields)
+    if (auto* field = std::get_if<std::vector<std::string> UserProfileData::*>(&f.field))
+      r.ReadTextList(f.name, this->**field);
   return Status::Ok();
 }
 
