@@ -22,6 +22,13 @@ std::string Trimmed(std::string_view s) {
   return std::string(s);
 }
 
+// The value read by `parse`, or the default when there is none or it is malformed.
+template <class T>
+T ParsedOr(const std::optional<std::string>& raw, T defaultValue, std::optional<T> (*parse)(std::string_view)) {
+  if (!raw) return defaultValue;
+  return parse(*raw).value_or(defaultValue);
+}
+
 // Applies one key after another; remembers and logs the malformed ones.
 class Applier {
  public:
@@ -87,21 +94,15 @@ std::string RemoteValueReader::GetStringValue(std::string_view key, std::string_
 }
 
 bool RemoteValueReader::GetBoolValue(std::string_view key, bool defaultValue) const {
-  auto raw = Raw(key);
-  if (!raw) return defaultValue;
-  return ParseRemoteBool(*raw).value_or(defaultValue);
+  return ParsedOr(Raw(key), defaultValue, ParseRemoteBool);
 }
 
 std::int64_t RemoteValueReader::GetLongValue(std::string_view key, std::int64_t defaultValue) const {
-  auto raw = Raw(key);
-  if (!raw) return defaultValue;
-  return ParseInt64(*raw).value_or(defaultValue);
+  return ParsedOr(Raw(key), defaultValue, ParseInt64);
 }
 
 double RemoteValueReader::GetDoubleValue(std::string_view key, double defaultValue) const {
-  auto raw = Raw(key);
-  if (!raw) return defaultValue;
-  return ParseDouble(*raw).value_or(defaultValue);
+  return ParsedOr(Raw(key), defaultValue, ParseDouble);
 }
 
 std::optional<std::string> RemoteValueReader::GetByteArrayValue(std::string_view key) const { return Raw(key); }
