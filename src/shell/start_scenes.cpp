@@ -18,6 +18,7 @@
 #include "shell/ui_audio_controller.h"
 #include "shell/window_parts.h"
 #include "state/remote_config.h"
+#include "state/sdk_initializer.h"
 #include "state/session_manager.h"
 #include "state/user_profile.h"
 
@@ -91,6 +92,9 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   // The resolution pause overlay and the safe-area viewport.
   engine.CreateObject("ScreenTest")->AddComponent<ScreenTest>();
   engine.CreateObject("SafeAreaCamera")->AddComponent<iPhoneXSafeArea>();
+  // The service starter: with the consent answers stored it starts the remote-configuration service,
+  // whose announcement makes the remote configuration fetch.
+  engine.CreateObject("SDKInitializer")->AddComponent<SDKInitializer>();
   // The main menu's music when it opens.
   StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
     if (isSpawned && name == "MainMenu")

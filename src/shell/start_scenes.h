@@ -1,7 +1,7 @@
 // The game's start: the loading scene first, then the main scene with its managers in their order
 // (profile, remote configuration, session manager, then the shell's localisation and interface audio,
 // then the window stack's canvas, input gate and main menu that the menu layer builds, then the
-// resolution pause and safe area). Also connects the managers to one another.
+// resolution pause and safe area, then the service starter). Also connects the managers to one another.
 // Not responsible for the window templates or the menus themselves.
 #pragma once
 #include <functional>

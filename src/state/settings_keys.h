@@ -83,4 +83,8 @@ inline std::string DifficultySlotCounterKey(std::string_view slotFolder, std::st
   return std::string(slotFolder) + std::string(suffix) + "counter";
 }
 
+// Consent answers read by the service starter (state/sdk_initializer); written by the consent windows.
+inline constexpr std::string_view GDPRPopup = "GDPRPopup";
+inline constexpr std::string_view PersonalizeOfferAcceptSet = "PersonalizeOfferAcceptSet";
+
 }  // namespace pel::keys
