@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
 
 namespace pel {
 

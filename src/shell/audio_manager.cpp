@@ -2,7 +2,8 @@
 #include "shell/audio_manager.h"
 
 #include "platform/storage/settings_store.h"
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
+#include "state/extention_menthods.h"
 #include "state/settings_keys.h"
 
 namespace pel {
@@ -21,6 +22,8 @@ void WriteSwitch(std::string_view key, bool on) {
 }  // namespace
 
 void AudioManager::initAudioStatus() {
+  // The shared sound shortcuts test this switch from now on.
+  ExtentionMenthods::soundSwitch = &AudioManager::isSoundEnabled;
   SetSoundStatus(ReadSwitch(keys::isSoundEnabled, 0));
   SetMusicStatus(ReadSwitch(keys::isMusicEnabled, 0));
   SetVibrateStatus(ReadSwitch(keys::isVibrateEnabled, 1));

@@ -3,7 +3,7 @@
 // Usage in the app: `static pel::SdlAudioOutput audio; audio.Attach();` (headless runs skip it).
 #pragma once
 #include "platform/sdl/sdl_audio.h"
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
 
 namespace pel {
 

@@ -11,7 +11,7 @@
 
 #include "platform/engine/routine.h"
 #include "platform/engine/vec.h"
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
 #include "state/singleton.h"
 
 namespace pel {

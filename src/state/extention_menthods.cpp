@@ -53,6 +53,19 @@ void ExtentionMenthods::SetLayerRecursively(GameObject* object, int layer) {
   if (object != nullptr) object->SetLayerRecursively(layer);
 }
 
+void ExtentionMenthods::audio_playOneShot(AudioSource* source, std::shared_ptr<const AudioClip> clip,
+                                          bool fromPlayer) {
+  if (source == nullptr || !clip) return;
+  const bool soundOn = soundSwitch == nullptr || soundSwitch();
+  if (soundOn || fromPlayer) source->PlayOneShot(std::move(clip));
+}
+
+void ExtentionMenthods::audio_play(AudioSource* source, std::shared_ptr<const AudioClip> clip) {
+  if (source == nullptr) return;
+  if (clip) source->clip = std::move(clip);
+  source->Play();
+}
+
 int ExtentionMenthods::TryParseInt(std::optional<std::string_view> text, int defaultValue) {
   if (!text) return defaultValue;
   return ParseInt32(*text).value_or(defaultValue);

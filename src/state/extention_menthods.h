@@ -3,6 +3,7 @@
 // switches, which live above this layer with the interface sounds.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/result.h"
+#include "platform/engine/audio_model.h"
 #include "platform/engine/game_object.h"
 
 namespace pel {
@@ -35,6 +37,16 @@ class ExtentionMenthods {
   static void ResetRectTransform(GameObject* object);
   // Sets the drawing layer of `object` and of all its descendants, depth first.
   static void SetLayerRecursively(GameObject* object, int layer);
+
+  // ---- Sound shortcuts ----
+
+  // Plays `clip` once on `source` when the sound switch is on or `fromPlayer` is true; nothing for a
+  // missing source or clip.
+  static void audio_playOneShot(AudioSource* source, std::shared_ptr<const AudioClip> clip, bool fromPlayer);
+  // Sets `clip` as the source's clip (a missing clip keeps the current one) and starts it; no switch test.
+  static void audio_play(AudioSource* source, std::shared_ptr<const AudioClip> clip);
+  // The sound switch the one-shot shortcut tests; the sound settings install it. Unset: on.
+  static inline bool (*soundSwitch)() = nullptr;
 
   // ---- Parsing with a default (en-US; none or malformed text gives `defaultValue`) ----
 

@@ -62,3 +62,58 @@ TEST(ExtentionMenthods, AddRangeStopsAtADuplicateKeepingEarlierPairs) {
 
 }  // namespace
 }  // namespace pel
+
+namespace pel {
+namespace {
+
+bool g_soundOn = true;
+bool SoundSwitchForTest() { return g_soundOn; }
+
+std::shared_ptr<const AudioClip> TestClip(const char* name) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sampleRate = 1000;
+  clip->channels = 1;
+  clip->bitsPerSample = 16;
+  clip->frames = 500;  // half a second
+  return clip;
+}
+
+TEST(ExtentionMenthodsSound, OneShotFollowsTheSwitchUnlessThePlayerAsked) {
+  AudioModel model;
+  AudioSource source(&model);
+  ExtentionMenthods::soundSwitch = &SoundSwitchForTest;
+  struct Case {
+    bool soundOn;
+    bool fromPlayer;
+    bool plays;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, true}};
+  for (const auto& c : cases) {
+    g_soundOn = c.soundOn;
+    const auto before = source.OneShotLog().size();
+    ExtentionMenthods::audio_playOneShot(&source, TestClip("tap"), c.fromPlayer);
+    EXPECT_EQ(source.OneShotLog().size() - before, c.plays ? 1u : 0u) << c.soundOn << c.fromPlayer;
+  }
+  ExtentionMenthods::audio_playOneShot(&source, nullptr, true);  // no clip: nothing
+  ExtentionMenthods::audio_playOneShot(nullptr, TestClip("tap"), true);
+  EXPECT_EQ(source.OneShotLog().size(), 3u);
+  EXPECT_EQ(source.clip, nullptr);  // a one-shot never becomes the source's clip
+  ExtentionMenthods::soundSwitch = nullptr;
+}
+
+TEST(ExtentionMenthodsSound, PlaySetsTheClipOrReplaysTheCurrentOne) {
+  AudioModel model;
+  AudioSource source(&model);
+  g_soundOn = false;
+  ExtentionMenthods::soundSwitch = &SoundSwitchForTest;  // no switch test for music
+  ExtentionMenthods::audio_play(&source, TestClip("menu"));
+  EXPECT_EQ(source.PlayingClipName(), "menu");
+  EXPECT_EQ(source.PlayCount(), 1);
+  ExtentionMenthods::audio_play(&source, nullptr);  // keeps "menu" and starts it again
+  EXPECT_EQ(source.clip->name, "menu");
+  EXPECT_EQ(source.PlayCount(), 2);
+  ExtentionMenthods::soundSwitch = nullptr;
+}
+
+}  // namespace
+}  // namespace pel

@@ -1,6 +1,6 @@
 // The sound model: WAV clip decoding, sources and their play state on the model clock.
 // Playing is the attached front end's business; this file only keeps state and forwards changes.
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/audio_model.h"
+#include "platform/engine/audio_model.h"
 
 namespace pel {
 namespace {
