@@ -118,7 +118,7 @@ std::unique_ptr<GameObject> BuildPausePopup(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {480, 400}, kPanel);
-  AddTextById(content, "txt_title", "txt_pause", {440, 80}, {0, 130}, 44);
+  AddTextById(content, "txt_title", "txt_pausedTitle", {440, 80}, {0, 130}, 44);
   AddButton(content, "btnResume", "txt_resume", {300, 80}, {0, 10}, kGo)
       ->BindTemplate(popup, &PausePopupStandIn::OnResumeButtonPressed);
   AddButton(content, "btnHome", "txt_home", {300, 80}, {0, -110}, kStop)

@@ -114,7 +114,7 @@ TEST(LocaleAssetsTest, ShippedTablesAreCompleteAndAgree) {
   EXPECT_EQ(list->LocaleManagerData[0].languageName, "English");
   auto english = BuildLocaleTableFromText(ReadLocaleAsset("Locales/strings-EN.xml"));
   ASSERT_TRUE(english.ok()) << english.error();
-  for (const char* id : {"txt_gameTitle", "txt_quitTitle", "txt_quitMessage", "txt_yes", "txt_no", "txt_play", "txt_pause",
+  for (const char* id : {"txt_gameTitle", "txt_quitTitle", "txt_quitMessage", "txt_yes", "txt_no", "txt_play", "txt_pause", "txt_pausedTitle",
                          "txt_resume", "txt_home", "txt_level", "txt_resolutionAlert", "txtUserId", "txt_version",
                          "txtShare_GeneralShare1", "txtShare_GeneralShare2", "txt_gamename", "txt_addCoin",
                          "txt_coinsCredited", "txtFreeCaps", "txtClassicCaps", "txt_RotateCap", "txt_Mastermode",
