@@ -2,7 +2,7 @@
 // clock, so changing the computer's time while the game runs does not move it. Only the program
 // reads clocks; the game asks through DeviceClock.
 #pragma once
-#include "state/session_manager.h"
+#include "state/session/session_manager.h"
 
 namespace pel {
 

@@ -5,7 +5,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-#include "shell/window_stack_dump.h"
+#include "shell/windows/window_stack_dump.h"
 
 namespace pel {
 

@@ -18,10 +18,10 @@
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
-#include "shell/app_plugin.h"
-#include "shell/script_runner.h"
-#include "shell/sdl_audio_output.h"
-#include "shell/start_scenes.h"
+#include "shell/startup/app_plugin.h"
+#include "shell/script/script_runner.h"
+#include "shell/audio/sdl_audio_output.h"
+#include "shell/startup/start_scenes.h"
 
 #ifndef PELMORA_GENERATED_ASSETS
 #define PELMORA_GENERATED_ASSETS "assets-generated"

@@ -1,7 +1,9 @@
 # Helpers that keep every folder's build file to a line or two.
 #
-# pelmora_library(NAME [LINK libs...])  : library pelmora_NAME from the *.cpp of the current folder;
-#                                          headers are included as "platform/engine/x.h" (from src/).
+# pelmora_library(NAME [SUBDIRS dirs...] [LINK libs...])
+#                                        : library pelmora_NAME from the *.cpp of the current folder and of the
+#                                          named sub-folders (one capability each, one library for the folder);
+#                                          headers are included as "platform/engine/x.h", "shell/locale/x.h".
 # pelmora_test(NAME [LINK libs...])     : test program test_NAME from the *.cpp of the current folder,
 #                                          registered with CTest through gtest_discover_tests.
 # pelmora_bench(NAME [LINK libs...])    : Google Benchmark program bench_NAME from the *.cpp of the folder.
@@ -10,8 +12,12 @@ include(GoogleTest)
 set(PELMORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 function(pelmora_library name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND srcs ${sub_srcs})
+  endforeach()
   if(srcs)
     add_library(pelmora_${name} STATIC ${srcs})
     target_include_directories(pelmora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

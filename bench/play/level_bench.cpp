@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "play/level_file_reader.h"
-#include "state/constants.h"
+#include "state/core/constants.h"
 #include "tools/levelgen/level_generator.h"
 #include "tools/levelgen/level_sets.h"
 #include "tools/levelgen/level_validator.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/storage/files.h"
-#include "state/data_encryptor.h"
-#include "state/user_profile_data.h"
-#include "state/xml_to_class.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/user_profile_data.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

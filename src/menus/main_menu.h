@@ -8,7 +8,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
-#include "shell/window_answers.h"
+#include "shell/windows/window_answers.h"
 
 namespace pel {
 

@@ -8,7 +8,7 @@
 #include "game_app.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
-#include "state/user_profile.h"
+#include "state/profile/user_profile.h"
 
 namespace pel {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
-#include "shell/window_parts.h"
+#include "shell/windows/window_parts.h"
 
 namespace pel::window_tree {
 

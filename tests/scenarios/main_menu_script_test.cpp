@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "../shell/shell_world.h"
-#include "shell/script_runner.h"
-#include "shell/window_stack_dump.h"
+#include "shell/script/script_runner.h"
+#include "shell/windows/window_stack_dump.h"
 
 namespace pel::test {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
-#include "shell/animator_sounds.h"
-#include "shell/audio_manager.h"
-#include "shell/ui_audio_controller.h"
+#include "shell/audio/animator_sounds.h"
+#include "shell/audio/audio_manager.h"
+#include "shell/audio/ui_audio_controller.h"
 #include "support/settings_engine_test.h"
 
 namespace pel {

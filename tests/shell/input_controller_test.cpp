@@ -2,7 +2,7 @@
 // and the back key (main menu asks to quit, the consent question ignores it, others go to the stack).
 #include <gtest/gtest.h>
 
-#include "shell/orientation_detector.h"
+#include "shell/orientation/orientation_detector.h"
 #include "shell_world.h"
 
 namespace pel::test {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/locale_table.h"
+#include "shell/locale/locale_table.h"
 
 namespace pel {
 namespace {

@@ -8,14 +8,14 @@
 
 #include "platform/storage/files.h"
 #include "platform/ui/ui_system.h"
-#include "shell/audio_manager.h"
-#include "shell/locale_manager.h"
-#include "shell/orientation_detector.h"
-#include "shell/stack_manager.h"
-#include "shell/ui_audio_controller.h"
-#include "state/remote_config.h"
-#include "state/session_manager.h"
-#include "state/user_profile.h"
+#include "shell/audio/audio_manager.h"
+#include "shell/locale/locale_manager.h"
+#include "shell/orientation/orientation_detector.h"
+#include "shell/windows/stack_manager.h"
+#include "shell/audio/ui_audio_controller.h"
+#include "state/config/remote_config.h"
+#include "state/session/session_manager.h"
+#include "state/profile/user_profile.h"
 #include "support/settings_engine_test.h"
 
 namespace pel::test {

@@ -4,7 +4,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/pop_up_trasition_anim.h"
+#include "shell/windows/pop_up_trasition_anim.h"
 #include "shell_world.h"
 
 namespace pel::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/graphic.h"
-#include "shell/popup_transitions.h"
+#include "shell/windows/popup_transitions.h"
 #include "shell_world.h"
 
 namespace pel::test {

@@ -1,5 +1,5 @@
 // Timed input scripts: every verb, ordering by time, comments, and the malformed lines.
-#include "shell/script_parser.h"
+#include "shell/script/script_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The script runner frame by frame against a host that records: taps press and release in two frames,
 // drags move along the line and release at the end, one pointer at a time, outputs after the frame.
-#include "shell/script_runner.h"
+#include "shell/script/script_runner.h"
 
 #include <gtest/gtest.h>
 

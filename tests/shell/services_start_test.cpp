@@ -6,11 +6,11 @@
 #include "main_scene_test.h"
 #include "menus/main_menu.h"
 #include "platform/storage/files.h"
-#include "shell/start_scenes.h"
-#include "state/firebase_controller.h"
-#include "state/remote_config.h"
-#include "state/sdk_initializer.h"
-#include "state/user_profile.h"
+#include "shell/startup/start_scenes.h"
+#include "state/config/firebase_controller.h"
+#include "state/config/remote_config.h"
+#include "state/config/sdk_initializer.h"
+#include "state/profile/user_profile.h"
 
 namespace pel {
 namespace {

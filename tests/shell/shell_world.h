@@ -13,13 +13,13 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "shell/app_plugin.h"
-#include "shell/input_controller.h"
-#include "shell/stack_manager.h"
-#include "shell/window_parts.h"
-#include "shell/window_templates.h"
-#include "shell/window_ui.h"
-#include "state/constants.h"
+#include "shell/startup/app_plugin.h"
+#include "shell/windows/input_controller.h"
+#include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
+#include "shell/windows/window_templates.h"
+#include "shell/windows/window_ui.h"
+#include "state/core/constants.h"
 
 namespace pel::test {
 

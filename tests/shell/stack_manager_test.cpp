@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/storage/files.h"
-#include "shell/window_answers.h"
-#include "state/user_profile.h"
+#include "shell/windows/window_answers.h"
+#include "state/profile/user_profile.h"
 #include "shell_world.h"
 
 namespace pel::test {

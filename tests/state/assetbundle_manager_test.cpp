@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/formats/zip_archive.h"
-#include "state/assetbundle_manager.h"
+#include "state/levels/assetbundle_manager.h"
 
 namespace pel {
 namespace {

@@ -1,5 +1,5 @@
 // The settings table's data and the en-US number rule, also under a decimal-comma process locale.
-#include "state/constants.h"
+#include "state/core/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "state/extention_menthods.h"
+#include "state/core/extention_menthods.h"
 
 namespace pel {
 namespace {

@@ -4,10 +4,10 @@
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "record_files_test_util.h"
-#include "state/data_encryptor.h"
-#include "state/my_serializer.h"
-#include "state/xml_parser.h"
-#include "state/xml_to_class.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/my_serializer.h"
+#include "state/profile/xml_parser.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

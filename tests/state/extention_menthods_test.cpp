@@ -1,5 +1,5 @@
 // Parsing with a default and the dictionary helpers.
-#include "state/extention_menthods.h"
+#include "state/core/extention_menthods.h"
 
 #include <gtest/gtest.h>
 

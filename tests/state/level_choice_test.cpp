@@ -10,9 +10,9 @@
 
 #include "platform/base/log.h"
 #include "platform/storage/settings_store.h"
-#include "state/settings_keys.h"
-#include "state/user_profile_data.h"
-#include "state/user_profile_level_choice.h"
+#include "state/core/settings_keys.h"
+#include "state/profile/user_profile_data.h"
+#include "state/levels/user_profile_level_choice.h"
 
 namespace pel {
 namespace {

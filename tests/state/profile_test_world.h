@@ -5,9 +5,9 @@
 
 #include "platform/storage/settings_store.h"
 #include "record_files_test_util.h"
-#include "state/data_base_manager.h"
-#include "state/session_manager.h"
-#include "state/user_profile.h"
+#include "state/profile/data_base_manager.h"
+#include "state/session/session_manager.h"
+#include "state/profile/user_profile.h"
 #include "support/engine_harness.h"
 
 namespace pel {

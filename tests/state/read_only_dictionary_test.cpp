@@ -1,6 +1,6 @@
 // The read-only dictionary view: reads pass through (and follow later changes of the dictionary),
 // changes fail with the read-only message and leave the dictionary alone.
-#include "state/read_only_dictionary.h"
+#include "state/core/read_only_dictionary.h"
 
 #include <gtest/gtest.h>
 

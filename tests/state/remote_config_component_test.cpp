@@ -6,10 +6,10 @@
 #include "platform/services/remote_config_service.h"
 #include "platform/storage/files.h"
 #include "profile_test_world.h"
-#include "state/ads_attempt_counter.h"
-#include "state/data_encryptor.h"
-#include "state/firebase_controller.h"
-#include "state/remote_config.h"
+#include "state/session/ads_attempt_counter.h"
+#include "state/profile/data_encryptor.h"
+#include "state/config/firebase_controller.h"
+#include "state/config/remote_config.h"
 
 namespace pel {
 namespace {

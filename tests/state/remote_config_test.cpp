@@ -8,9 +8,9 @@
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "record_files_test_util.h"
-#include "state/data_encryptor.h"
-#include "state/remote_config_data.h"
-#include "state/remote_config_update.h"
+#include "state/profile/data_encryptor.h"
+#include "state/config/remote_config_data.h"
+#include "state/config/remote_config_update.h"
 
 namespace pel {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/base/log.h"
 #include "platform/storage/settings_store.h"
-#include "state/session_manager.h"
-#include "state/settings_keys.h"
+#include "state/session/session_manager.h"
+#include "state/core/settings_keys.h"
 
 namespace pel {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
-#include "state/session_manager.h"
-#include "state/settings_keys.h"
+#include "state/session/session_manager.h"
+#include "state/core/settings_keys.h"
 #include "support/settings_engine_test.h"
 
 namespace pel {

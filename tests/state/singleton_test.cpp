@@ -1,5 +1,5 @@
 // The manager base: lookup, creation on first use, and the first-instance rule, on the real engine.
-#include "state/singleton.h"
+#include "state/core/singleton.h"
 
 #include <gtest/gtest.h>
 

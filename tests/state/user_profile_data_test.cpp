@@ -4,10 +4,10 @@
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "record_files_test_util.h"
-#include "state/data_base_manager.h"
-#include "state/data_encryptor.h"
-#include "state/user_profile_data.h"
-#include "state/xml_to_class.h"
+#include "state/profile/data_base_manager.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/user_profile_data.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

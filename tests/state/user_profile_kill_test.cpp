@@ -8,8 +8,8 @@
 #include "platform/base/prng.h"
 #include "platform/storage/files.h"
 #include "record_files_test_util.h"
-#include "state/user_profile_data.h"
-#include "state/xml_to_class.h"
+#include "state/profile/user_profile_data.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

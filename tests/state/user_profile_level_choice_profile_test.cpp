@@ -8,10 +8,10 @@
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 #include "profile_test_world.h"
-#include "state/assetbundle_manager.h"
-#include "state/remote_config.h"
-#include "state/settings_keys.h"
-#include "state/user_profile_level_choice.h"
+#include "state/levels/assetbundle_manager.h"
+#include "state/config/remote_config.h"
+#include "state/core/settings_keys.h"
+#include "state/levels/user_profile_level_choice.h"
 
 namespace pel {
 namespace {

@@ -6,11 +6,11 @@
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "profile_test_world.h"
-#include "state/data_encryptor.h"
-#include "state/game_controller.h"
-#include "state/text_status_updater.h"
-#include "state/update_player_info.h"
-#include "state/xml_to_class.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/game_controller.h"
+#include "state/profile/text_status_updater.h"
+#include "state/profile/update_player_info.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

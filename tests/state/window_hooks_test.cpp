@@ -5,8 +5,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
-#include "state/extention_menthods.h"
-#include "state/window_hooks.h"
+#include "state/core/extention_menthods.h"
+#include "state/core/window_hooks.h"
 
 namespace pel {
 namespace {

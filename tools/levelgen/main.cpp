@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "state/constants.h"
+#include "state/core/constants.h"
 #include "tools/levelgen/level_sets.h"
 
 int main(int argc, char** argv) {

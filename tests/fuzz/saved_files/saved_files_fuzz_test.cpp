@@ -7,12 +7,12 @@
 #include "platform/base/prng.h"
 #include "platform/formats/nrbf_record.h"
 #include "platform/services/remote_config_service.h"
-#include "state/data_encryptor.h"
-#include "state/my_serializer.h"
-#include "state/remote_config_data.h"
-#include "state/remote_config_update.h"
-#include "state/user_profile_data.h"
-#include "state/xml_to_class.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/my_serializer.h"
+#include "state/config/remote_config_data.h"
+#include "state/config/remote_config_update.h"
+#include "state/profile/user_profile_data.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {

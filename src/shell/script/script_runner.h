@@ -1,0 +1,94 @@
+// Performs a parsed input script on a running game, frame by frame: taps and drags become pointer
+// events, "key back" a back-key event, "resize" a resize event plus the front end's window change,
+// and screenshots and dumps are taken after the frame they are due in has been drawn. Shared by the
+// game program's --script flag and the test harness. Not responsible for parsing (script_parser.h),
+// drawing or writing the files (the host does).
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/base/time.h"
+#include "platform/engine/input_event.h"
+#include "platform/engine/vec.h"
+#include "shell/script/script_parser.h"
+
+namespace pel {
+
+class Engine;
+
+// What the runner needs of the program that runs it.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // The centre of the object at `path` in screen pixels (origin bottom-left); none when no active
+  // object has that path.
+  virtual std::optional<Vec2> ScreenPointOf(std::string_view path) = 0;
+  // The window changes size (the engine hears of it through the resize event the runner sends).
+  virtual void Resize(int width, int height) { (void)width; (void)height; }
+  virtual Status Screenshot(const std::string& file) = 0;
+  virtual Status Dump(const std::string& file) = 0;
+};
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(std::vector<ScriptCommand> commands);
+  static Result<ScriptRunner> FromText(std::string_view text);
+
+  // The input events of the frame that will reach time `now` (script time); call right before
+  // stepping that frame. A tap presses in its frame and releases in the next; a drag presses at its
+  // start point, moves every frame along the straight line and releases at the end point in the first
+  // frame at or after its end time.
+  std::vector<InputEvent> BeforeStep(Micros now, ScriptHost& host);
+  // Screenshots and dumps due by `now`; call right after stepping that frame.
+  void AfterStep(Micros now, ScriptHost& host);
+
+  // Every command performed and no pointer still held.
+  bool finished() const;
+  // The time of the last command (drag ends included): how long a run needs at least.
+  Micros endTime() const;
+  // Problems met on the way (an object path that was not found, a file that could not be written);
+  // the command is skipped and the run goes on.
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  struct ActiveDrag {
+    Vec2 from;
+    Vec2 to;
+    Micros start = 0;
+    Micros end = 0;
+  };
+  std::optional<Vec2> Resolve(const ScriptPoint& p, ScriptHost& host, int line);
+  void Error(int line, const std::string& what);
+
+  std::vector<ScriptCommand> commands_;
+  std::size_t nextInput_ = 0;   // next command for BeforeStep
+  std::size_t nextOutput_ = 0;  // next command for AfterStep
+  std::optional<Vec2> pendingRelease_;
+  std::optional<ActiveDrag> drag_;
+  std::vector<std::string> errors_;
+};
+
+// A host on a running engine: object paths go through the UI layer's path lookup and screen
+// rectangles (only objects active in the hierarchy can be tapped); screenshots, dumps and window
+// resizing go to the functions the program gives (none: the command is reported as not possible).
+class EngineScriptHost : public ScriptHost {
+ public:
+  explicit EngineScriptHost(Engine& engine) : engine_(engine) {}
+  std::optional<Vec2> ScreenPointOf(std::string_view path) override;
+  void Resize(int width, int height) override;
+  Status Screenshot(const std::string& file) override;
+  Status Dump(const std::string& file) override;
+
+  std::function<void(int, int)> resize;
+  std::function<Status(const std::string&)> screenshot;
+  std::function<Status(const std::string&)> dump;
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace pel

@@ -1,0 +1,115 @@
+// The two start scenes and the wiring between the managers of the main scene.
+#include "shell/startup/start_scenes.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+#include "shell/audio/audio_manager.h"
+#include "shell/orientation/check_orientation.h"
+#include "shell/orientation/iphonex_safe_area.h"
+#include "shell/startup/loading_scene.h"
+#include "shell/locale/locale_manager.h"
+#include "shell/orientation/orientation_changed_trigger.h"
+#include "shell/orientation/orientation_detector.h"
+#include "shell/orientation/screen_test.h"
+#include "shell/windows/stack_manager.h"
+#include "shell/audio/ui_audio_controller.h"
+#include "shell/windows/window_parts.h"
+#include "state/config/remote_config.h"
+#include "state/config/sdk_initializer.h"
+#include "state/session/session_manager.h"
+#include "state/profile/user_profile.h"
+
+namespace pel {
+namespace {
+
+void ConnectManagers() {
+  SessionManager::PauseResumeSource = &OrientationDetector::OnAppPauseResumeHandle;
+  SessionManager::FetchDataAsync = [] {
+    if (RemoteConfig* rc = RemoteConfig::instance.Get()) rc->FetchDataAsync();
+  };
+  // The record in use (its defaults until the cache or a fetch replaces them).
+  OrientationDetector::AbTimeScale = [] { return std::optional<int>(RemoteConfig::Data().ab_time_scale); };
+  OrientationDetector::IsNativePopupOpens = [] {
+    const UserProfile* p = UserProfile::instance.Get();
+    return p && p->isNativePopupOpens;
+  };
+  UIAudioController::CurrentSelectedButton = []() -> GameObject* {
+    UiSystem* ui = UiSystem::Current();
+    GameObject* selected = ui ? ui->currentSelection() : nullptr;
+    return selected && selected->GetComponent<Button>() ? selected : nullptr;
+  };
+  UIAudioController::TopWindowName = [] {
+    StackManager* stack = StackManager::instance.Get();
+    return stack ? stack->PeekScreenName() : std::string();
+  };
+}
+
+void LoadClips(UIAudioController& audio) {
+  audio.MainMenuBG = UIAudioController::LoadClip("Sounds/MainMenuMusic");
+  audio.GameplayBGMusic = {UIAudioController::LoadClip("Sounds/GameplayMusic"), UIAudioController::LoadClip("Sounds/MatchMusic")};
+  audio.LevelCompleteBG = UIAudioController::LoadClip("Sounds/LevelCompleteMusic");
+  audio.ButtonTapSound = UIAudioController::LoadClip("Sounds/ButtonTap");
+  audio.Close_Button = UIAudioController::LoadClip("Sounds/CloseButton");
+}
+
+// Template texts carry their text id; a change of language shows every open one in the new language.
+void RetextTemplatesOnLanguageChange(GameObject* owner) {
+  LocaleManager::OnLocaleChangedEvent.Subscribe(owner, [](const Locale&) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    for (TemplateTextId* t : engine->FindComponents<TemplateTextId>()) t->Apply(t->id);
+  });
+}
+
+}  // namespace
+
+void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus) {
+  ConnectManagers();
+  // Game state first, in the order they come up: the profile loads its file, the remote configuration
+  // installs its defaults, the session manager counts this launch.
+  engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
+  engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
+  engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
+  // The shell's managers.
+  GameObject* locale = engine.CreateObject("LocaleManager");
+  locale->AddComponent<LocaleManager>();
+  RetextTemplatesOnLanguageChange(locale);
+  GameObject* audioObject = engine.CreateObject("UIAudioController");
+  LoadClips(*audioObject->AddComponent<UIAudioController>());
+  // The window stack's canvas, the input gate and the main menu.
+  if (buildMenus) buildMenus(engine);
+  // (The scene is still being built, so its objects are found among its roots, not by a search of the
+  // active objects.)
+  for (const auto& root : scene.roots()) {
+    if (root->name() != "UICanvas") continue;
+    root->AddComponent<CheckOrientation>();
+    root->AddComponent<OrientationChangedTrigger>();
+    break;
+  }
+  // The resolution pause overlay and the safe-area viewport.
+  engine.CreateObject("ScreenTest")->AddComponent<ScreenTest>();
+  engine.CreateObject("SafeAreaCamera")->AddComponent<iPhoneXSafeArea>();
+  // The service starter: with the consent answers stored it starts the remote-configuration service,
+  // whose announcement makes the remote configuration fetch.
+  engine.CreateObject("SDKInitializer")->AddComponent<SDKInitializer>();
+  // The main menu's music when it opens.
+  StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
+    if (isSpawned && name == "MainMenu")
+      if (UIAudioController* audio = UIAudioController::instance.Get()) audio->EnableBGSoundForMainMenu();
+  });
+}
+
+void RegisterStartScenes(Engine& engine, MenuSceneBuilder buildMenus) {
+  engine.RegisterScene("LoadingScene", [](Engine& e, Scene&) { BuildLoadingScene(e); });
+  engine.RegisterScene("MainScene", [buildMenus](Engine& e, Scene& s) { BuildMainScene(e, s, buildMenus); });
+}
+
+void StartGame(Engine& engine, MenuSceneBuilder buildMenus) {
+  RegisterStartScenes(engine, std::move(buildMenus));
+  engine.LoadScene("LoadingScene");
+}
+
+}  // namespace pel

@@ -1,0 +1,92 @@
+// Template building blocks (window_parts.h).
+#include "shell/windows/window_parts.h"
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/windows/popup_transitions.h"
+#include "shell/locale/text_lookup.h"
+
+namespace pel {
+
+void TemplateTextId::Awake() {
+  if (Text* t = gameObject()->GetComponent<Text>()) t->SetText(TextForId(id));
+}
+
+void TemplateTextId::Apply(const std::string& textId) {
+  id = textId;
+  if (Text* t = gameObject()->GetComponent<Text>()) t->SetText(TextForId(id));
+}
+
+namespace {
+void Stretch(GameObject* o) {
+  RectTransform* rt = RectTransform::Ensure(o);
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  rt->SetAnchoredPosition({0, 0});
+}
+}  // namespace
+
+std::unique_ptr<GameObject> MakeWindowTemplate(const std::string& name) {
+  auto root = GameObject::MakeTemplate(name);
+  Stretch(root.get());
+  HitTester::AddTo(root.get());
+  return root;
+}
+
+GameObject* AddStretchChild(GameObject* parent, const std::string& name) {
+  GameObject* child = parent->CreateChild(name);
+  Stretch(child);
+  return child;
+}
+
+GameObject* AddBox(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset) {
+  GameObject* child = parent->CreateChild(name);
+  RectTransform* rt = RectTransform::Ensure(child);
+  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(offset);
+  return child;
+}
+
+Image* AddImage(GameObject* object, Color color) {
+  Image* image = object->AddComponent<Image>();
+  image->color = color;
+  return image;
+}
+
+GameObject* AddDimmer(GameObject* window, Color color, bool animated) {
+  GameObject* dimmer = AddStretchChild(window, "BlackBg");
+  AddImage(dimmer, color);
+  if (animated) dimmer->AddComponent<FadeGameObjectAnim>();
+  return dimmer;
+}
+
+GameObject* AddMainContent(GameObject* parent, Vec2 size, Color background, bool animated) {
+  GameObject* content = AddBox(parent, "MainContent", size);
+  AddImage(content, background);
+  if (animated) content->AddComponent<ScaleGameObjectAnim>();
+  return content;
+}
+
+Text* AddTextById(GameObject* parent, const std::string& name, const std::string& textId, Vec2 size, Vec2 offset,
+                  int fontSize, Color color) {
+  GameObject* o = AddBox(parent, name, size, offset);
+  Text* text = o->AddComponent<Text>();
+  text->fontSize = fontSize;
+  text->color = color;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
+  o->AddComponent<TemplateTextId>()->Apply(textId);
+  return text;
+}
+
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& labelId, Vec2 size, Vec2 offset,
+                  Color background) {
+  GameObject* o = AddBox(parent, name, size, offset);
+  AddImage(o, background);
+  Button* button = o->AddComponent<Button>();
+  AddTextById(o, "Text", labelId, size, {0, 0}, 32);
+  return button;
+}
+
+}  // namespace pel

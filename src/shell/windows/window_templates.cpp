@@ -1,0 +1,51 @@
+// Window template registry (window_templates.h): builders by exact name and the built trees.
+#include "shell/windows/window_templates.h"
+
+#include <map>
+
+#include "platform/base/log.h"
+
+namespace pel {
+namespace {
+
+struct Slot {
+  WindowBuilder builder;
+  std::unique_ptr<GameObject> built;
+};
+
+std::map<std::string, Slot, std::less<>>& Registry() {
+  static std::map<std::string, Slot, std::less<>> registry;
+  return registry;
+}
+
+}  // namespace
+
+void WindowTemplates::Register(std::string name, WindowBuilder builder) {
+  Slot& slot = Registry()[std::move(name)];
+  slot.builder = std::move(builder);
+  slot.built.reset();
+}
+
+void WindowTemplates::Unregister(std::string_view name) {
+  auto it = Registry().find(name);
+  if (it != Registry().end()) Registry().erase(it);
+}
+
+bool WindowTemplates::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+
+const GameObject* WindowTemplates::Find(std::string_view name) {
+  auto it = Registry().find(name);
+  if (it == Registry().end()) return nullptr;
+  Slot& slot = it->second;
+  if (!slot.built && slot.builder) {
+    slot.built = slot.builder(it->first);
+    if (!slot.built) LogWarning("WindowTemplates", "builder of '" + it->first + "' built nothing");
+  }
+  return slot.built.get();
+}
+
+void WindowTemplates::DropBuiltTemplates() {
+  for (auto& [name, slot] : Registry()) slot.built.reset();
+}
+
+}  // namespace pel

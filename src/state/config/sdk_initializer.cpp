@@ -1,0 +1,45 @@
+// The service starter: the consent gate, the start of the remote-configuration service and its
+// announcement.
+#include "state/config/sdk_initializer.h"
+
+#include "platform/storage/settings_store.h"
+#include "state/config/firebase_controller.h"
+#include "state/core/settings_keys.h"
+
+namespace pel {
+
+void SDKInitializer::Start() {
+  Invoke("InitializeSDKs", kFirstAttemptSeconds, [this] { InitializeSDKs(); });
+}
+
+void SDKInitializer::OnDestroy() {
+  CancelInvoke();
+  if (service_ && FirebaseController::GetRemoteConfigService() == service_.get()) {
+    FirebaseController::SetRemoteConfigService(nullptr);
+  }
+  service_.reset();
+}
+
+void SDKInitializer::InitializeSDKs() {
+  if (isSDkInitializeCalled) return;
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (!settings) return;
+  if (settings->GetInt(keys::GDPRPopup, 0) != 1) return;
+  if (settings->GetInt(keys::PersonalizeOfferAcceptSet, -1) != 1) return;
+  isSDkInitializeCalled = true;
+  InitFirebase();
+}
+
+void SDKInitializer::InitFirebase() {
+  Engine* e = engine();
+  service_ = std::make_unique<SimulatedRemoteConfigService>(
+      [e](std::function<void()> work) { e->Post(std::move(work)); }, [e] { return e->unscaledTime(); });
+  FirebaseController::SetRemoteConfigService(service_.get());
+  Invoke("InitializeFirebase", kReadinessWaitSeconds, [this] { InitializeFirebase(); });
+}
+
+void SDKInitializer::InitializeFirebase() {
+  if (FirebaseController::OnFirebaseInitializedEvent.HasListeners()) FirebaseController::OnFirebaseInitializedEvent.Raise();
+}
+
+}  // namespace pel

@@ -1,0 +1,44 @@
+// The service starter of the main scene, in its smallest form: once both consent answers are stored
+// it starts the remote-configuration service (the simulated one, answering on the main thread through
+// the engine's queue), hands it to FirebaseController and, after the service's readiness wait, raises
+// the initialised event on which the remote configuration fetches. Starts at most once per run. Not
+// responsible for the consent windows, nor for the social, cloud, game-service and advertising starts.
+#pragma once
+#include <memory>
+
+#include "platform/services/remote_config_service.h"
+#include "state/core/singleton.h"
+
+namespace pel {
+
+class SDKInitializer : public Singleton<SDKInitializer> {
+ public:
+  // The wait between starting the service and its readiness check passing.
+  static constexpr double kReadinessWaitSeconds = 2.5;
+  // The first start attempt after the component starts.
+  static constexpr double kFirstAttemptSeconds = 0.25;
+
+  SDKInitializer() = default;
+  SDKInitializer(const SDKInitializer&) = delete;  // owns the running service: one per game
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // Starts the service unless it started already in this run or a consent answer is missing:
+  // "GDPRPopup" (default 0) and "PersonalizeOfferAcceptSet" (default -1) must both be 1. The consent
+  // windows call it once the player has answered.
+  void InitializeSDKs();
+
+  // The running service; none before the start.
+  SimulatedRemoteConfigService* remoteConfigService() const { return service_.get(); }
+
+  bool isSDkInitializeCalled = false;
+
+ private:
+  void InitFirebase();
+  void InitializeFirebase();
+
+  std::unique_ptr<SimulatedRemoteConfigService> service_;
+};
+
+}  // namespace pel

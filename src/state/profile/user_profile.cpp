@@ -1,0 +1,366 @@
+// Loading and recovery of the record, coins and powers with their announcements, levels and leagues.
+#include "state/profile/user_profile.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/base/log.h"
+#include "platform/base/numtext.h"
+#include "platform/storage/files.h"
+#include "platform/storage/settings_store.h"
+#include "state/levels/assetbundle_manager.h"
+#include "state/core/constants.h"
+#include "state/config/remote_config.h"
+#include "state/session/session_manager.h"
+#include "state/core/settings_keys.h"
+#include "state/profile/xml_to_class.h"
+
+namespace pel {
+namespace {
+
+SettingsStore* Settings() {
+  Engine* e = Engine::Current();
+  return e ? e->settingsStore() : nullptr;
+}
+
+int SaturatingAdd(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(s, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+UserProfile::UserProfile() = default;
+UserProfile::~UserProfile() = default;
+
+UserProfile* UserProfile::Instance() {
+  if (UserProfile* stored = instance.Get()) return stored;
+  Engine* engine = Engine::Current();
+  if (!engine) return nullptr;
+  if (UserProfile* found = engine->FindComponent<UserProfile>()) {
+    instance = found;
+    return found;
+  }
+  return nullptr;
+}
+
+void UserProfile::Awake() {
+  Singleton<UserProfile>::Awake();
+  if (instance.Get() != this) return;
+  PlatForm = "Google";
+  persistantPath = Files::PersistentDataPath();
+  // Seeded from the device clock so that guest numbers differ between installs.
+  const DeviceMoment now = DeviceClock::Now();
+  prng_.Seed(static_cast<std::uint64_t>(TicksFromCivil(now.local)) ^ 0x5DEECE66DULL);
+  SetUpContext();
+  LoadUserProfileData();
+}
+
+void UserProfile::OnEnable() {
+  if (engine()) engine()->SetTargetFrameRate(60);
+  AchHelpDisplayEnable = true;
+  gameType = GameType::NormalMode;
+  if (auto stars = ParseStarThresholds(RemoteConfig::Data().StarCalculator_Accuracy)) {
+    Star2Check = stars->twoStar;
+    if (stars->threeStar) Star3Check = *stars->threeStar;
+  }
+}
+
+void UserProfile::Start() {
+  if (engine()) engine()->SetTargetFrameRate(60);
+}
+
+void UserProfile::SetUpContext() {
+  context_.folder = persistantPath;
+  context_.localNow = [] { return DeviceClock::Now().local; };
+  context_.randomInclusive = [this](std::int32_t lo, std::int32_t hi) {
+    return static_cast<std::int32_t>(lo + static_cast<std::int64_t>(prng_.Below(static_cast<std::uint64_t>(hi) - lo + 1)));
+  };
+  context_.appVersion = AppVersion;
+  context_.themes = customiseData.ThemeDataList;
+  context_.avatars = customiseData.AvatarDataList;
+  context_.creditFromAdmin = [this](std::int32_t amount) { SetTotalCoin(amount, CoinType::freeCoins, true); };
+  context_.lastLeagueValue = [] {
+    const auto& list = RemoteConfig::Data().multiplayer_Rank_Value_For_LeagueList;
+    return list.empty() ? 100 : list.back();
+  };
+  context_.setPreUserRank = [this](std::int32_t rank) { PreUserRank = rank; };
+  context_.rebuildAchievements = [this](const std::string& ids) {
+    if (onAchievementsFromServer) onAchievementsFromServer(ids);
+  };
+}
+
+std::string UserProfile::RecordPath() const { return XmlToClass::RecordPath(UserProfileData::kFileName, persistantPath); }
+
+void UserProfile::MoveAside(const std::string& path) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".corrupt-" + std::to_string(n);
+    if (Files::FileExists(aside)) continue;
+    if (Status s = Files::Move(path, aside); !s) {
+      LogError("UserProfile", "cannot move the unreadable player record aside: " + s.error());
+    } else {
+      LogWarning("UserProfile", "the unreadable player record was kept as " + aside);
+    }
+    return;
+  }
+}
+
+void UserProfile::LoadUserProfileData() {
+  if (_UserProfileData) return;
+  if (persistantPath.empty()) persistantPath = Files::PersistentDataPath();
+  if (context_.folder.empty()) SetUpContext();
+  context_.themes = customiseData.ThemeDataList;
+  context_.avatars = customiseData.AvatarDataList;
+  SettingsStore* settings = Settings();
+  const std::string path = RecordPath();
+  auto markEncrypted = [settings] {
+    if (settings) settings->SetInt(keys::DataEncryptorFlag, 1);
+  };
+  if (Files::FileExists(path)) {
+    // A file from before encryption ("DataEncryptorFlag" 0) is plain text: the reader converts a plain
+    // file once, after it parses. An already encrypted file is never encrypted a second time.
+    auto record = XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, persistantPath);
+    if (record) {
+      _UserProfileData = std::make_unique<UserProfileData>(std::move(record.value()));
+      _UserProfileData->SetContext(&context_);
+      markEncrypted();
+      return;
+    }
+    LogError("UserProfile", "the player record does not read: " + record.error());
+    const std::string backup = Files::BackupPath(path);
+    auto previous = Files::FileExists(backup) ? XmlToClass::ReadFile<UserProfileData>(backup, false)
+                                              : Result<UserProfileData>::Fail("no previous copy");
+    MoveAside(path);
+    if (previous) {
+      LogWarning("UserProfile", "the player record was restored from its previous copy");
+      _UserProfileData = std::make_unique<UserProfileData>(std::move(previous.value()));
+      _UserProfileData->SetContext(&context_);
+      _UserProfileData->UserProfileDataClassToXml(false);
+      markEncrypted();
+      return;
+    }
+    LogError("UserProfile", "no readable copy of the player record (" + previous.error() + "); a new player starts");
+  }
+  markEncrypted();
+  _UserProfileData = std::make_unique<UserProfileData>(true, &context_);
+}
+
+UserProfileData* UserProfile::userProfileData() {
+  LoadUserProfileData();
+  return _UserProfileData.get();
+}
+
+int UserProfile::LastUnlockLevel() { return userProfileData()->_LastUnlockLevel; }
+
+void UserProfile::SetLastUnlockLevel(int value) {
+  userProfileData()->_LastUnlockLevel = value;
+  SettingsStore* settings = Settings();
+  const bool unlocked = settings && settings->GetInt(keys::is_multiplayer_Unlocked, 0) == 1;
+  if (!unlocked && value >= RemoteConfig::Data().multiplayer_UnlockAfterLevels) {
+    if (onMultiplayerUnlocked) onMultiplayerUnlocked();
+    if (settings) settings->SetInt(keys::is_multiplayer_Unlocked, 1);
+  }
+}
+
+int UserProfile::ClassicLastUnlockLevel() { return userProfileData()->_ClassicLastUnlockLevel; }
+void UserProfile::SetClassicLastUnlockLevel(int value) { userProfileData()->_ClassicLastUnlockLevel = value; }
+int UserProfile::ExpertLastUnlockLevel() { return userProfileData()->_ExpertLastUnlockLevel; }
+void UserProfile::SetExpertLastUnlockLevel(int value) { userProfileData()->_ExpertLastUnlockLevel = value; }
+int UserProfile::MasterLastUnlockLevel() { return userProfileData()->_MasterLastUnlockLevel; }
+void UserProfile::SetMasterLastUnlockLevel(int value) { userProfileData()->_MasterLastUnlockLevel = value; }
+int UserProfile::DailyChallangeLevel() { return userProfileData()->_DailyChallangeLevel; }
+void UserProfile::SetDailyChallangeLevel(int value) { userProfileData()->_DailyChallangeLevel = value; }
+
+int UserProfile::GetLastUnlockLevel(GameModes mode) {
+  switch (mode) {
+    case GameModes::ClassicMode: return ClassicLastUnlockLevel();
+    case GameModes::ExpertMode: return ExpertLastUnlockLevel();
+    case GameModes::MasterMode: return MasterLastUnlockLevel();
+    case GameModes::DailyChallangeMode: {
+      SettingsStore* settings = Settings();
+      return settings ? settings->GetInt(keys::DCEasyLevel, 1) : 1;
+    }
+    default: return LastUnlockLevel();
+  }
+}
+
+int UserProfile::GetTotalCoin() { return userProfileData()->_TotalCoins; }
+
+void UserProfile::UpdateTotalCoin(int amount, CoinType coinType, bool coinsFromAdmin) {
+  SetTotalCoin(amount, coinType, coinsFromAdmin);
+}
+
+void UserProfile::SetTotalCoin(int amount, CoinType coinType, bool coinsFromAdmin) {
+  const int before = GetTotalCoin();
+  userProfileData()->setTotalCoinsInDatabase(amount, coinType, coinsFromAdmin);
+  Announce(GameDataType::Coin, SaturatingAdd(before, amount));
+}
+
+void UserProfile::UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool coinsFromAdmin) {
+  userProfileData()->setTotalCoinsInDatabase(amount, coinType, coinsFromAdmin);
+}
+
+void UserProfile::setTotalCoinsFromDataBase() { Announce(GameDataType::Coin, GetTotalCoin()); }
+
+void UserProfile::OnSpentCoinUpdate(const std::string& location, int amount) {
+  (void)location;
+  (void)amount;  // the analytics facade records this once it exists; no coins change here
+}
+
+int UserProfile::GetPowerCount(GameDataType power) {
+  switch (power) {
+    case GameDataType::MagnetPower: return userProfileData()->_MagnetPowerCount;
+    case GameDataType::GroupHintPower: return userProfileData()->_HintPowerCount;
+    default: return 3;
+  }
+}
+
+void UserProfile::UpdatePowerCount(GameDataType power, int delta) {
+  UserProfileData* d = userProfileData();
+  int* count = power == GameDataType::MagnetPower      ? &d->_MagnetPowerCount
+               : power == GameDataType::GroupHintPower ? &d->_HintPowerCount
+                                                       : nullptr;
+  if (!count) return;
+  *count = std::max(0, SaturatingAdd(*count, delta));  // a count never goes below 0
+  d->UserProfileDataClassToXml(true);
+  Announce(power, *count);
+}
+
+PlayerType UserProfile::GetPlayerType() {
+  return userProfileData()->_PlayerType == static_cast<int>(PlayerType::Hard) ? PlayerType::Hard : PlayerType::Normal;
+}
+
+int UserProfile::GetUserRank(bool previous) {
+  if (previous) return PreUserRank;
+  return std::max(0, userProfileData()->_UserRank);
+}
+
+int UserProfile::GetUserLeague(int UserRankValue) {
+  if (UserRankValue <= 0) return 1;
+  const auto& list = RemoteConfig::Data().multiplayer_Rank_Value_For_LeagueList;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] > UserRankValue) {
+      if (i > 0) return static_cast<int>(i);
+      break;
+    }
+  }
+  if (!list.empty() && UserRankValue >= list.back()) return static_cast<int>(list.size()) - 1;
+  return 1;
+}
+
+int UserProfile::GetUserLeague(bool previous) { return GetUserLeague(GetUserRank(previous)); }
+
+void UserProfile::Announce(GameDataType kind, int value) {
+  if (OnGameDataUpdatedEvent.HasListeners()) OnGameDataUpdatedEvent.Raise(kind, value);
+}
+
+Status UserProfile::WriteRemoteConfigInJson(const std::string& text) {
+  return RemoteConfigData::WriteCacheFile(persistantPath.empty() ? Files::PersistentDataPath() : persistantPath, text);
+}
+
+RemoteConfigData UserProfile::ReadRemoteConfigDataFromJson() {
+  return RemoteConfigData::ReadCacheFile(persistantPath.empty() ? Files::PersistentDataPath() : persistantPath);
+}
+
+LevelChoiceContext UserProfile::LevelChoice() {
+  const RemoteConfigData& remote = RemoteConfig::Data();
+  if (!shippedLevels_) {
+    // No resources folder of its own: plain level texts are looked up through Resources, so every
+    // registered assets folder serves them.
+    shippedLevels_ = std::make_unique<AssetbundleManager>(Files::StreamingAssetsPath(), std::string());
+  }
+  LevelChoiceContext ctx;
+  ctx.settings = Settings();
+  ctx.gameMode = gameMode;
+  ctx.playerType = GetPlayerType();
+  ctx.dynamic_difficulty_enable = remote.dynamic_difficulty_enable;
+  ctx.minLevelsForDifficultyClassic = remote.minLevelsForDifficultyClassic;
+  AssetbundleManager* shipped = shippedLevels_.get();
+  ctx.shippedLevelExists = [shipped](std::string_view folder, std::string_view name) {
+    return shipped->ShippedLevelExists(folder, name);
+  };
+  ctx.persistantPath = persistantPath.empty() ? Files::PersistentDataPath() : persistantPath;
+  return ctx;
+}
+
+std::string UserProfile::GetModeFolderName(int levelNo, bool ignoreDifficultySlot, bool setpreference) {
+  return UserProfileLevelChoice::GetModeFolderName(LevelChoice(), levelNo, ignoreDifficultySlot, setpreference);
+}
+
+bool UserProfile::HaveThisLevel(std::string_view levelfullname, std::string_view modeFolderName) {
+  return UserProfileLevelChoice::HaveThisLevel(LevelChoice(), levelfullname, modeFolderName);
+}
+
+int UserProfile::GetLevelType(int levelNo) {
+  return UserProfileLevelChoice::GetLevelType(LevelChoice(), levelNo, LoadPersistant);
+}
+
+int UserProfile::GetTotalLevelsInMode(GameModes mode) {
+  SettingsStore* settings = Settings();
+  if (!settings) return UserProfileLevelChoice::LevelCountFloor(mode);
+  return UserProfileLevelChoice::GetTotalLevelsInMode(*settings, mode);
+}
+
+void UserProfile::SetTotalLevelsInMode(int value, GameModes mode) {
+  if (SettingsStore* settings = Settings()) UserProfileLevelChoice::SetTotalLevelsInMode(*settings, value, mode);
+}
+
+int UserProfile::StarAccuracyCalculator(int accuracy, int levelNo) {
+  Star = UserProfileLevelChoice::StarAccuracyCalculator(accuracy, levelNo, StarThresholds{Star2Check, Star3Check},
+                                                        TournamentScore);
+  return Star;
+}
+
+void UserProfile::CalculationForPlayerType() {
+  SettingsStore* settings = Settings();
+  if (!settings) {
+    LogWarning("UserProfile", "no settings store: the player type stays as it is");
+    return;
+  }
+  const RemoteConfigData& remote = RemoteConfig::Data();
+  const PlayerTypeAverages a = UserProfileLevelChoice::CalculationForPlayerType(
+      *settings, *userProfileData(), remote.IncreaseDifficultyClassicTime, remote.DD_AccuracyPer);
+  totalTimeAvg = a.totalTimeAvg;
+  completTimeAvg = static_cast<float>(a.completTimeAvg);
+  AccuracyPer = static_cast<float>(a.AccuracyPer);
+  if (a.totalTimeAvg > 0.0f) avgTimeOfPreLevels = static_cast<float>(a.avgTimeOfPreLevels);
+}
+
+void UserProfile::LevelDataForMultiplayer(bool flag) {
+  (void)flag;  // the match levels do not depend on it
+  SettingsStore* settings = Settings();
+  SendMultiplayerLevelDataList.clear();
+  MultiPlayerCsvFileParameterbytesList.clear();
+  if (!settings) {
+    LogWarning("UserProfile", "no settings store: no match levels");
+    return;
+  }
+  SendMultiplayerLevelDataList = UserProfileLevelChoice::LevelDataForMultiplayer(
+      *settings, RemoteConfig::Data().multiplayer_NoOfRound, MultiplayerLevelNoPlayList, prng_,
+      &MultiPlayerCsvFileParameterbytesList);
+}
+
+namespace {
+
+CivilTime DailyWindowNow() {
+  const DeviceMoment m = DeviceClock::Now();
+  return Constants::IsDailyRewardLocalTime ? m.local : AddSeconds(m.local, -m.utcOffsetSeconds);
+}
+
+}  // namespace
+
+DailyWindowResult UserProfile::Daily_Puzzle_timer() {
+  SettingsStore* settings = Settings();
+  if (!settings) return DailyWindowResult{};
+  const DailyWindowResult r = UserProfileLevelChoice::Daily_Puzzle_timer(
+      *settings, DailyWindowNow(), persistantPath.empty() ? Files::PersistentDataPath() : persistantPath);
+  if (r.change != DailyWindowChange::Opened) DpEnableTime = static_cast<double>(r.DpEnableTime);
+  return r;
+}
+
+bool UserProfile::Remaining_1HourDailyChalange_popup() {
+  SettingsStore* settings = Settings();
+  return settings && UserProfileLevelChoice::Remaining_1HourDailyChalange_popup(*settings, DailyWindowNow());
+}
+
+}  // namespace pel

@@ -1,0 +1,228 @@
+// The one profile every subsystem reads and changes: the saved record (loaded, recovered or created at
+// start), coins by kind with the data-changed event and the cloud push, powers, unlocked levels, rank and
+// league, and the session state of the game being played. Level choice, counters and prompts build on
+// this class elsewhere; pictures and scene display objects belong to the scene and are not held here.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/prng.h"
+#include "platform/engine/event.h"
+#include "state/core/game_modes.h"
+#include "state/profile/other_player_data.h"
+#include "state/config/remote_config_data.h"
+#include "state/profile/send_multiplayer_level_data.h"
+#include "state/core/singleton.h"
+#include "state/profile/user_profile_data.h"
+#include "state/levels/user_profile_level_choice.h"
+
+namespace pel {
+
+class AssetbundleManager;
+
+// The customisation catalogue as the profile reads it (ids and product types of themes and avatars).
+// The menus subsystem owns the full catalogue; the profile needs only this much of it.
+struct CustomiseCatalogue {
+  std::vector<CatalogueEntry> ThemeDataList;
+  std::vector<CatalogueEntry> AvatarDataList;
+};
+
+class UserProfile : public Singleton<UserProfile> {
+ public:
+  UserProfile();
+  UserProfile(const UserProfile&) = delete;  // the record points at this object's context: never copied
+  ~UserProfile() override;
+
+  // The stored profile; else the one found in the loaded scenes (stored then). Never creates one.
+  static UserProfile* Instance();
+
+  // (kind, new value) after every announced coin or power change. Raised synchronously, main thread.
+  static inline Event<GameDataType, int> OnGameDataUpdatedEvent;
+  static int CurrentLevel() { return _CurrentLevel; }
+  static void SetCurrentLevel(int n) { _CurrentLevel = n; }
+  static inline int AchHelpDisplayMaxCount = 0;
+
+  // Awake loads or creates the record: a scene builder that fills `customiseData` (the free themes and
+  // avatars of a new player) adds the profile to an inactive object, fills it, then activates the object.
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+
+  // ---- The record ----
+  // Loads "UserData.xml" (a plain file is converted once after it parses), or recovers it from the
+  // previous copy, or starts a new player; never leaves the profile without a record. Does nothing when
+  // a record is loaded already.
+  void LoadUserProfileData();
+  UserProfileData* userProfileData();  // loads first when needed
+  const UserProfileDataContext& recordContext() const { return context_; }
+
+  // ---- Level and mode state ----
+  GameType GetGameType() const { return gameType; }
+  void SetGameType(GameType t) { gameType = t; }
+  GameModes GetGameMode() const { return gameMode; }
+  void SetGameMode(GameModes m) { gameMode = m; }
+
+  // ---- Unlocked levels (setters do not save; callers save through UpdateLastUnlockedLevel) ----
+  int LastUnlockLevel();
+  // Stores the value; unless "is_multiplayer_Unlocked" is 1, reaching the remote
+  // "multiplayer_UnlockAfterLevels" shows the unlock notice once and sets the key to 1.
+  void SetLastUnlockLevel(int value);
+  int ClassicLastUnlockLevel();
+  void SetClassicLastUnlockLevel(int value);
+  int ExpertLastUnlockLevel();
+  void SetExpertLastUnlockLevel(int value);
+  int MasterLastUnlockLevel();
+  void SetMasterLastUnlockLevel(int value);
+  int DailyChallangeLevel();
+  void SetDailyChallangeLevel(int value);
+  int GetLastUnlockLevel(GameModes mode);
+
+  // ---- Coins and powers ----
+  int GetTotalCoin();
+  void UpdateTotalCoin(int amount, CoinType coinType, bool coinsFromAdmin);
+  // Changes the balance and kind counter, pushes the cloud row, saves, then announces before + amount.
+  void SetTotalCoin(int amount, CoinType coinType, bool coinsFromAdmin);
+  // The same without the announcement.
+  void UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool coinsFromAdmin);
+  // Announces the balance the cloud synchronisation has written.
+  void setTotalCoinsFromDataBase();
+  // The spent-coins analytics event (a no-op until the analytics facade exists); changes no coins.
+  void OnSpentCoinUpdate(const std::string& location, int amount);
+  // MagnetPower and GroupHintPower give their counts; any other kind gives 3.
+  int GetPowerCount(GameDataType power);
+  // Adds delta (never below 0), saves and announces; other kinds do nothing. No cloud push.
+  void UpdatePowerCount(GameDataType power, int delta);
+  PlayerType GetPlayerType();
+
+  // ---- Rank and league ----
+  int GetUserRank(bool previous);
+  int GetUserLeague(int UserRankValue);
+  int GetUserLeague(bool previous);
+
+  // Shuffles in place: from the last position to the first, swap with a uniform index from it to the end.
+  template <class T>
+  void ShuffleGenericList(std::vector<T>& list) {
+    for (std::size_t i = list.size(); i-- > 0;) {
+      const std::size_t j = i + static_cast<std::size_t>(prng_.Below(list.size() - i));
+      std::swap(list[i], list[j]);
+    }
+  }
+
+  // ---- Level choice (rules in UserProfileLevelChoice; these supply the settings store, the mode, the
+  // record's player type, the remote values, the shipped levels and the persistent folder) ----
+  // The folder to load a Classic level from ("Levels/" or a difficulty-slot folder).
+  std::string GetModeFolderName(int levelNo, bool ignoreDifficultySlot, bool setpreference);
+  static std::string GetDifficultySlotName(std::string_view modeFolderName, int levelNo) {
+    return UserProfileLevelChoice::GetDifficultySlotName(modeFolderName, levelNo);
+  }
+  // Shipped with the game (a text resource or a bundle asset) or present in the persistent folder.
+  bool HaveThisLevel(std::string_view levelfullname, std::string_view modeFolderName);
+  int GetLevelType(int levelNo);
+  // Without a settings store the mode's floor is returned and nothing is stored.
+  int GetTotalLevelsInMode(GameModes mode);
+  void SetTotalLevelsInMode(int value, GameModes mode);
+  // Sets and returns `Star` from the profile's thresholds.
+  int StarAccuracyCalculator(int accuracy, int levelNo);
+  // Updates the dynamic-difficulty averages and, when due, the record's player type.
+  void CalculationForPlayerType();
+  // Fills SendMultiplayerLevelDataList and MultiPlayerCsvFileParameterbytesList for a new match.
+  void LevelDataForMultiplayer(bool flag);
+  // At the device clock's now (UTC unless Constants::IsDailyRewardLocalTime); sets DpEnableTime. On
+  // `Closed` the caller restarts the main menu's daily countdown.
+  DailyWindowResult Daily_Puzzle_timer();
+  // True when the caller is to open "DailyChallengeEnable" now.
+  bool Remaining_1HourDailyChalange_popup();
+  // What the level choice reads from this profile, built fresh at each call.
+  LevelChoiceContext LevelChoice();
+
+  // ---- The remote-configuration cache file ("RemoteConfigData.json" in the persistent folder) ----
+  Status WriteRemoteConfigInJson(const std::string& text);
+  RemoteConfigData ReadRemoteConfigDataFromJson();
+
+  // ---- Fields ----
+  std::unique_ptr<UserProfileData> _UserProfileData;
+  CustomiseCatalogue customiseData;
+  GameType gameType = GameType::NormalMode;
+  GameModes gameMode = GameModes::ClassicMode;
+  OwnpuzzleType ownpuzzleType = OwnpuzzleType::Camera;
+  std::string PreGameModes;
+  std::string persistantPath;
+  std::string PlatForm;
+  std::string RateUsURL;
+  std::string AppVersion = "1.0.0.0";
+  bool LoadPersistant = false;
+  std::string loadedLevelType;
+  int GameStartTime = 0;
+  bool returnToMainMenu = false;
+  bool isNativePopupOpens = false;
+  bool isCustomizationDone = false;
+  // Level result.
+  int Star = 1;
+  int Star2Check = 30;
+  int Star3Check = 70;
+  int TournamentScore = 0;
+  float currStarFillPercentage = 0;
+  float RemainingGameTimes = 0;
+  // Dynamic difficulty.
+  float totalTimeAvg = 0;
+  float completTimeAvg = 0;
+  float avgTimeOfPreLevels = 0;
+  float AccuracyPer = 0;
+  std::vector<std::string> DynamicSlotNameList;
+  int DDPowerUsed = 0;
+  // Match.
+  OtherPlayerData otherPlayerProfileData;
+  OtherPlayerData MePlayerProfileData;
+  int currentRoundNo = 1;
+  int multiplayer_betCoinValue = 50;
+  int PreUserRank = 0;
+  std::vector<std::string> AIPlayerNameList_M;
+  std::vector<std::string> AIPlayerNameList_F;
+  bool AIEmojiDiplayFlag = true;
+  bool isRobotModeMatchTied = true;
+  std::vector<std::string> LeagueStarList;  // one badge resource per league, league 1 first
+  std::vector<std::string> MultiplayerLevelNoPlayList;
+  std::vector<SendMultiplayerLevelData> SendMultiplayerLevelDataList;
+  std::vector<std::string> MultiPlayerCsvFileParameterbytesList;
+  // Gift bar marks.
+  float GiftBarLevel_1 = 0.34f;
+  float GiftBarLevel_2 = 0.67f;
+  float GiftBarLevel_3 = 1.0f;
+  float GiftBarLevel_1_AB = 1.0f;
+  // Counters and flags.
+  bool RewardedAdVideoWatched = false;
+  bool IsReviewRewardAvailable = false;
+  double DpEnableTime = 0;
+  int RateUsCountOnLevelComplete = 0;
+  int countOfVideoPowerUsed = 0;
+  bool AchHelpDisplayEnable = true;
+  bool singleCallForDailyPuzzle = true;
+  bool IsGdprDone = true;
+  int row = 9;
+  int column = 9;
+
+  // Shown when the match mode opens (the notification of the profile counters); may be empty.
+  std::function<void()> onMultiplayerUnlocked;
+  // The achievement store's rebuild from cloud ids; may be empty until that store exists.
+  std::function<void(const std::string&)> onAchievementsFromServer;
+
+ private:
+  static inline int _CurrentLevel = 1;
+
+  void SetUpContext();
+  void Announce(GameDataType kind, int value);
+  void MoveAside(const std::string& path);
+  std::string RecordPath() const;
+
+  UserProfileDataContext context_;
+  Prng prng_;
+  // The shipped-level lookup: the bundles of the streaming-assets folder and the text resources,
+  // made on first use and kept for its index of bundle contents.
+  std::unique_ptr<AssetbundleManager> shippedLevels_;
+};
+
+}  // namespace pel

@@ -1,0 +1,27 @@
+// File side of the record store.
+#include "state/profile/xml_to_class.h"
+
+#include "platform/storage/files.h"
+#include "state/profile/data_encryptor.h"
+
+namespace pel {
+
+std::string XmlToClass::RecordPath(std::string_view fileName, std::string_view directoryPath) {
+  return Files::Join(directoryPath, std::string(fileName) + ".xml");
+}
+
+Result<XmlToClass::FileText> XmlToClass::ReadRecordText(const std::string& path) {
+  auto bytes = Files::ReadText(path);
+  if (!bytes) return Result<FileText>::Fail(path + ": missing or unreadable");
+  if (bytes->empty()) return Result<FileText>::Fail(path + ": empty file");
+  auto plain = DataEncryptor::TryDecrypt(*bytes);
+  if (plain) return FileText{std::move(plain.value()), true};
+  return FileText{std::move(*bytes), false};
+}
+
+Status XmlToClass::WriteRecordText(const std::string& path, std::string_view plainText) {
+  if (plainText.empty()) return Status::Fail(path + ": nothing to write");
+  return Files::WriteAtomic(path, DataEncryptor::Encrypt(plainText), true);
+}
+
+}  // namespace pel
