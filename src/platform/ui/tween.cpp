@@ -141,6 +141,7 @@ Tween TweenManager::Make(const HandleTarget* target, int channels, Getter get, S
     slot = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back(std::move(d));
   }
+  order_.emplace_back(slot, slots_[slot]->gen);
   return Tween(this, slot, slots_[slot]->gen);
 }
 
@@ -181,9 +182,11 @@ void TweenManager::Step() {
   const std::int64_t frame = engine_.frameCount();
   const Micros scaledDt = engine_.deltaTime();
   const Micros realDt = engine_.unscaledDeltaTime();
-  const std::size_t n = slots_.size();
-  for (std::uint32_t slot = 0; slot < n; ++slot) {
-    Data* d = slots_[slot].get();
+  // Tweens made by callbacks during this step are appended to order_ and wait for the next frame.
+  const std::size_t n = order_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t slot = order_[i].first;
+    Data* d = Find(slot, order_[i].second);
     if (!d) continue;
     if (d->createdAtFrame >= frame) continue;  // made in this frame: first moves in the next one
     if (d->bound && !d->target.alive()) {  // the target died: silent end
@@ -251,12 +254,17 @@ void TweenManager::Step() {
       d = Find(slot, gen);
       if (!d) continue;
     }
+    if (d->bound && !d->target.alive()) {  // the update callback destroyed the target: no completion
+      Finish(slot);
+      continue;
+    }
     if (completed) {
       auto done = std::move(d->onComplete);
       Finish(slot);
       if (done) done();
     }
   }
+  std::erase_if(order_, [this](const auto& e) { return !Find(e.first, e.second); });
 }
 
 int TweenManager::SetPaused(const std::string& id, bool paused) {

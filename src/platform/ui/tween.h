@@ -112,6 +112,9 @@ class TweenManager {
   Engine& engine_;
   std::vector<std::unique_ptr<Data>> slots_;
   std::vector<std::uint32_t> free_;
+  // Live tweens in the order they were made (slot, generation): the stage steps them in this order, so a
+  // tween reusing a freed slot never runs before one made earlier.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> order_;
 };
 
 // --- Typed tweens on the current engine's UI system (Engine::Current()). Durations in seconds.

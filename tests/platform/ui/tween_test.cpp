@@ -148,6 +148,41 @@ TEST_F(TweenTest, SameValueTweensEachCompleteAndTheLaterStartedWritesLast) {
   EXPECT_EQ(obj->localPosition().x, -100.0f);
 }
 
+TEST_F(TweenTest, TweensStepInTheOrderTheyWereMadeNotBySlot) {
+  // The return animation: a scale to 2 over 0.2 s, then a second scale back that waits for it and must
+  // start from 2. The second tween is made after a short one has finished, so it takes that one's freed
+  // slot, ahead of the first scale's slot.
+  TweenFloat(obj, 0, 1, 0.05, [](float) {});
+  TweenScale(obj, 2.0f, 0.2).SetEase(Ease::Linear);
+  h.StepTo(4);  // the short tween is done and its slot free
+  float startSeen = 0;
+  TweenScale(obj, 1.0f, 0.2).SetEase(Ease::Linear).SetDelay(0.13).OnStart([&] { startSeen = obj->localScale().x; });
+  h.StepTo(12);  // the first scale ends in the frame the second one's delay ends
+  EXPECT_FLOAT_EQ(startSeen, 2.0f);
+}
+
+TEST_F(TweenTest, NoCompletionAfterTheUpdateCallbackDestroyedTheTarget) {
+  struct Row {
+    const char* name;
+    double duration;
+  };
+  const Row rows[] = {{"zero length", 0.0}, {"last frame of 0.05 s", 0.05}};
+  for (const Row& r : rows) {
+    GameObject* target = MakeImage(canvas, "Target", {0, 0}, {10, 10})->gameObject();
+    h.Step();
+    int completions = 0;
+    float last = 0;
+    TweenFloat(target, 0, 1, r.duration, [&](float v) { last = v; })
+        .OnUpdate([&] {
+          if (last == 1.0f) engine().Destroy(target);
+        })
+        .OnComplete([&] { ++completions; });
+    h.Steps(6);
+    EXPECT_EQ(last, 1.0f) << r.name;
+    EXPECT_EQ(completions, 0) << r.name;
+  }
+}
+
 TEST_F(TweenTest, RunsOnWhileTheTargetIsInactive) {
   TweenScale(obj, 0.3f, 0.1);
   obj->SetActive(false);
