@@ -139,6 +139,7 @@ void GameApp::Impl::RunFrame(Micros now, Micros dt, std::vector<InputEvent> even
   }
   engine->Step(dt, events);
   if (window) {
+    window->SetTextInput(engine->textInputRequested());
     auto shown = window->Present(ui->drawList(), ui->textures());
     if (!shown.ok()) LogError("app", shown.error());
   }

@@ -80,6 +80,11 @@ class Engine {
   bool paused() const { return paused_; }
   bool focused() const { return focused_; }
   bool quitRequested() const { return quitRequested_; }
+  // Whether the game wants typed text (an input field has focus). The front end reads it after each
+  // step and switches its text input (on-screen keyboard, IME) to match; TextInput events arrive only
+  // while it is on.
+  bool textInputRequested() const { return textInputRequested_; }
+  void SetTextInputRequested(bool on) { textInputRequested_ = on; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
@@ -259,6 +264,7 @@ class Engine {
   bool paused_ = false;
   bool focused_ = true;
   bool quitRequested_ = false;
+  bool textInputRequested_ = false;
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   std::vector<InputEvent> frameEvents_;

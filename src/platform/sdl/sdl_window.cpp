@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/sdl/sdl_presenter.h"
 
@@ -20,6 +21,7 @@ struct SdlWindow::Impl {
   bool shownOnce = false;
   bool needsRedraw = true;
   bool minimised = false;
+  SdlEventTranslator translator;
 };
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
@@ -43,6 +45,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& o) 
   if (w->impl_->renderer == nullptr) w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (w->impl_->renderer == nullptr) return R::Fail(std::string("SDL renderer: ") + SDL_GetError());
   w->impl_->presenter = std::make_unique<SdlPresenter>(w->impl_->renderer);
+  SDL_StopTextInput();  // SDL starts it with the video system; typed text is wanted only by a focused field
   w->impl_->frequency = SDL_GetPerformanceFrequency();
   w->impl_->start = SDL_GetPerformanceCounter();
   return R(std::move(w));
@@ -54,9 +57,42 @@ Micros SdlWindow::Now() const {
   return static_cast<Micros>((ticks / f) * 1000000 + (ticks % f) * 1000000 / f);
 }
 
-bool TranslateSdlEvent(const void* raw, int height, InputEvent& out) {
+namespace {
+
+KeyCode EditKey(SDL_Keycode sym, bool command) {
+  switch (sym) {
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_TAB: return KeyCode::Tab;
+    default: break;
+  }
+  if (!command) return KeyCode::Unknown;  // plain letters arrive as typed text
+  switch (sym) {
+    case SDLK_a: return KeyCode::A;
+    case SDLK_c: return KeyCode::C;
+    case SDLK_v: return KeyCode::V;
+    case SDLK_x: return KeyCode::X;
+    case SDLK_z: return KeyCode::Z;
+    default: return KeyCode::Unknown;
+  }
+}
+
+}  // namespace
+
+bool SdlEventTranslator::Translate(const void* raw, int width, int height, InputEvent& out) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
   auto point = [height](int x, int y) { return Vec2{x + 0.5f, static_cast<float>(height) - (y + 0.5f)}; };
+  auto fingerPoint = [width, height](float x, float y) {
+    return Vec2{x * static_cast<float>(width), static_cast<float>(height) * (1.0f - y)};
+  };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -68,20 +104,54 @@ bool TranslateSdlEvent(const void* raw, int height, InputEvent& out) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
       out = InputEvent::PointerMove(0, point(e.motion.x, e.motion.y));
       return true;
-    case SDL_MOUSEWHEEL:
-      out = InputEvent::Of(InputEventType::Scroll);
-      out.delta = Vec2{e.wheel.preciseX, e.wheel.preciseY};
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      out = InputEvent::Wheel(Vec2{e.wheel.preciseX * flip, e.wheel.preciseY * flip},
+                              point(e.wheel.mouseX, e.wheel.mouseY));
       return true;
-    case SDL_KEYDOWN:
+    }
+    case SDL_FINGERDOWN: {
+      auto found = fingers_.find(e.tfinger.fingerId);
+      int id = 0;
+      if (found != fingers_.end()) {
+        id = found->second;  // a down we already saw (its up was lost): the same pointer presses again
+      } else {
+        std::set<int> used;
+        for (const auto& held : fingers_) used.insert(held.second);
+        id = 1;
+        while (used.count(id)) ++id;
+        fingers_[e.tfinger.fingerId] = id;
+      }
+      out = InputEvent::Touch(InputEventType::PointerDown, id, fingerPoint(e.tfinger.x, e.tfinger.y));
+      return true;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto found = fingers_.find(e.tfinger.fingerId);
+      if (found == fingers_.end()) return false;  // its down was never seen
+      const int id = found->second;
+      const bool up = e.type == SDL_FINGERUP;
+      if (up) fingers_.erase(found);
+      out = InputEvent::Touch(up ? InputEventType::PointerUp : InputEventType::PointerMove, id,
+                              fingerPoint(e.tfinger.x, e.tfinger.y));
+      return true;
+    }
+    case SDL_KEYDOWN: {
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
         if (e.key.repeat != 0) return false;
         out = InputEvent::Of(InputEventType::BackKey);
         return true;
       }
-      return false;
+      const bool command = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+      const KeyCode key = EditKey(e.key.keysym.sym, command);
+      if (key == KeyCode::Unknown) return false;
+      out = InputEvent::Key(key, (e.key.keysym.mod & KMOD_SHIFT) != 0, command);
+      return true;
+    }
     case SDL_TEXTINPUT:
-      out = InputEvent::Of(InputEventType::TextInput);
-      out.text = e.text.text;
+      if (e.text.text[0] == 0) return false;
+      out = InputEvent::Typed(e.text.text);
       return true;
     case SDL_QUIT:
       out = InputEvent::Of(InputEventType::Quit);
@@ -135,7 +205,7 @@ void SdlWindow::CollectEvents(std::vector<InputEvent>& out, Micros timeout) {
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) impl_->minimised = false;
     }
     InputEvent ev;
-    if (TranslateSdlEvent(&e, Height(), ev)) out.push_back(std::move(ev));
+    if (impl_->translator.Translate(&e, Width(), Height(), ev)) out.push_back(std::move(ev));
     have = SDL_PollEvent(&e) == 1;
   }
 }
@@ -189,6 +259,16 @@ void SdlWindow::Minimise() {
 }
 
 bool SdlWindow::Minimised() const { return impl_->minimised; }
+
+void SdlWindow::SetTextInput(bool on) {
+  if (on == TextInputOn()) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+bool SdlWindow::TextInputOn() const { return SDL_IsTextInputActive() == SDL_TRUE; }
 
 std::string SdlWindow::DriverName() const {
   const char* d = SDL_GetCurrentVideoDriver();

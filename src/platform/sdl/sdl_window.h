@@ -1,9 +1,12 @@
 // The desktop front end's window: creates an SDL window and renderer (SDL's default video driver, or the one
-// SDL_VIDEODRIVER names, e.g. "offscreen"), turns SDL events into the engine's InputEvents, reads the real
-// clock, presents draw lists only when they changed and otherwise sleeps until an event or a due time.
+// SDL_VIDEODRIVER names, e.g. "offscreen"), turns SDL events into the engine's InputEvents (mouse, fingers,
+// wheel, keys, typed text, window and app state), switches SDL's text input on and off as the game asks, reads
+// the real clock, presents draw lists only when they changed and otherwise sleeps until an event or a due time.
 // Not responsible for stepping the engine (the program's loop does that) or for audio.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,9 @@ class SdlWindow {
   void Resize(int width, int height);
   void Minimise();
   bool Minimised() const;
+  // SDL's text input (TextInput events, the on-screen keyboard or IME): off until an input field asks.
+  void SetTextInput(bool on);
+  bool TextInputOn() const;
   std::string DriverName() const;
   std::string RendererName() const;
 
@@ -55,8 +61,18 @@ class SdlWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-// Translates one SDL_Event (passed as void*) for a window `height` pixels tall; pointer positions are
-// pixel centres with the origin at the bottom-left corner. Returns false for events the engine ignores.
-bool TranslateSdlEvent(const void* sdlEvent, int height, InputEvent& out);
+// Turns SDL_Events into InputEvents for a window of `width` × `height` pixels. Mouse positions are pixel
+// centres, finger positions SDL's fractions of the window scaled to pixels, both with the origin at the
+// bottom-left corner. Fingers are numbered from 1, each taking the lowest number free while it is down (the
+// mouse is 0); the mouse events SDL makes up from touches are dropped. Stateful (the fingers held).
+class SdlEventTranslator {
+ public:
+  // `sdlEvent` is an SDL_Event*. Returns false for events the engine ignores.
+  bool Translate(const void* sdlEvent, int width, int height, InputEvent& out);
+  std::size_t fingersDown() const { return fingers_.size(); }
+
+ private:
+  std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id
+};
 
 }  // namespace pel

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/base/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -83,6 +84,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), atlas_(textures_), tweens_
 
 UiSystem::~UiSystem() {
   engine_.RemoveSystem(this);
+  engine_.SetTextInputRequested(false);
   auto it = Registry().find(&engine_);
   if (it != Registry().end() && it->second == this) Registry().erase(it);
 }
@@ -253,6 +255,8 @@ GameObject* UiSystem::HitTest(Vec2 screenPoint) {
 
 void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
   (void)engine;
+  scrollDelta_ = {0, 0};
+  DropStaleTextFocus();
   // Moves are folded: a pointer's moves between its downs and ups count once, at the last position.
   std::map<int, Vec2> pendingMove;
   auto flush = [&](int id) {
@@ -263,10 +267,13 @@ void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
     PointerMove(id, p);
   };
   for (const InputEvent& e : events) {
+    const bool pointer = e.type == InputEventType::PointerDown || e.type == InputEventType::PointerMove ||
+                         e.type == InputEventType::PointerUp;
+    if (pointer && !e.touch) mousePosition_ = e.position;
     switch (e.type) {
       case InputEventType::PointerDown:
         flush(e.pointerId);
-        PointerDown(e.pointerId, e.position);
+        PointerDown(e.pointerId, e.position, e.touch);
         break;
       case InputEventType::PointerMove:
         pendingMove[e.pointerId] = e.position;
@@ -275,6 +282,13 @@ void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
         flush(e.pointerId);
         PointerUp(e.pointerId, e.position);
         break;
+      case InputEventType::Scroll:
+        RouteScroll(e);
+        break;
+      case InputEventType::TextInput:
+      case InputEventType::KeyDown:
+        RouteText(e);
+        break;
       default:
         break;
     }
@@ -282,7 +296,60 @@ void UiSystem::RouteInput(Engine& engine, std::span<const InputEvent> events) {
   while (!pendingMove.empty()) flush(pendingMove.begin()->first);
 }
 
-void UiSystem::PointerDown(int id, Vec2 pos) {
+void UiSystem::RouteScroll(const InputEvent& e) {
+  scrollDelta_ = scrollDelta_ + e.delta;
+  mousePosition_ = e.position;
+  PointerEventData d;
+  d.position = d.pressPosition = e.position;
+  d.scrollDelta = e.delta;
+  GameObject* hit = HitTest(e.position);
+  d.currentHit = d.pressHit = Handle<GameObject>(hit);
+  SendTo<ScrollHandler>(FindHandlerObject<ScrollHandler>(hit), [&](ScrollHandler& h) { h.OnScroll(d); });
+}
+
+void UiSystem::RouteText(const InputEvent& e) {
+  Component* focus = textFocus();
+  auto* handler = dynamic_cast<TextInputHandler*>(focus);
+  if (!handler) return;
+  if (e.type == InputEventType::TextInput) {
+    if (!e.text.empty()) handler->OnTextInput(e.text);
+  } else if (e.key != KeyCode::Unknown) {
+    handler->OnKeyDown(e.key, e.shift, e.ctrl);
+  }
+}
+
+void UiSystem::SetTextFocus(Component* handler) {
+  if (handler && (!handler->alive() || !dynamic_cast<TextInputHandler*>(handler))) {
+    LogError("UiSystem", "SetTextFocus: the component is dead or takes no text; focus cleared");
+    handler = nullptr;
+  }
+  textFocus_ = Handle<Component>(handler);
+  engine_.SetTextInputRequested(handler != nullptr);
+}
+
+void UiSystem::ClearTextFocus(const Component* handler) {
+  if (handler != nullptr && textFocus_.Get() != handler) return;
+  textFocus_ = Handle<Component>();
+  engine_.SetTextInputRequested(false);
+}
+
+void UiSystem::DropStaleTextFocus() {
+  if (engine_.textInputRequested() && !textFocus()) ClearTextFocus(nullptr);
+}
+
+Component* UiSystem::textFocus() const {
+  Component* c = textFocus_.Get();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+std::vector<UiSystem::Touch> UiSystem::touches() const {
+  std::vector<Touch> out;
+  for (const auto& [id, st] : pointers_)
+    if (st.pressed && st.data.touch) out.push_back({id, st.data.position, st.data.pressPosition});
+  return out;
+}
+
+void UiSystem::PointerDown(int id, Vec2 pos, bool touch) {
   // Multi-touch off: a finger that goes down while another is held raises nothing until it is up.
   if (!multiTouchEnabled && !pointers_.empty() && !pointers_.count(id)) return;
   PointerState& st = pointers_[id];
@@ -290,6 +357,7 @@ void UiSystem::PointerDown(int id, Vec2 pos) {
   st.pressed = true;
   PointerEventData& d = st.data;
   d.pointerId = id;
+  d.touch = touch;
   d.position = d.pressPosition = pos;
   GameObject* hit = HitTest(pos);
   d.currentHit = d.pressHit = Handle<GameObject>(hit);
@@ -315,6 +383,7 @@ void UiSystem::PointerMove(int id, Vec2 pos) {
     if (off.x * off.x + off.y * off.y >= dragThreshold * dragThreshold) {
       d.dragging = true;
       SendTo<BeginDragHandler>(d.dragTarget.Get(), [&](BeginDragHandler& h) { h.OnBeginDrag(d); });
+      swipeStarted.Raise(SwipeData{id, d.pressPosition, pos});
     }
   }
   if (d.dragging) SendTo<DragHandler>(d.dragTarget.Get(), [&](DragHandler& h) { h.OnDrag(d); });
@@ -337,6 +406,7 @@ void UiSystem::PointerUp(int id, Vec2 pos) {
   if (press && !d.dragging && FindHandlerObject<PointerClickHandler>(hit) == press)
     SendTo<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(d); });
   if (d.dragging) SendTo<EndDragHandler>(d.dragTarget.Get(), [&](EndDragHandler& h) { h.OnEndDrag(d); });
+  if (d.dragging) swipeEnded.Raise(SwipeData{id, d.pressPosition, pos});
 }
 
 // --- Tweens
@@ -441,6 +511,7 @@ void UiSystem::DrawNow() {
 
 void UiSystem::RunDraw(Engine& engine) {
   (void)engine;
+  DropStaleTextFocus();  // the front end reads the request after this frame
   DrawNow();
 }
 

@@ -77,6 +77,31 @@ class UiSystem final : public EngineSystem {
   // Pointers currently down.
   std::size_t pressedPointerCount() const { return pointers_.size(); }
 
+  // --- Polled input (this frame's state, at any time scale)
+  struct Touch {
+    int pointerId = 0;
+    Vec2 position;       // screen pixels, origin bottom-left
+    Vec2 pressPosition;
+  };
+  // The fingers held now that the routing tracks (with multi-touch off, the first one only), by id.
+  std::vector<Touch> touches() const;
+  // The mouse's last known position (screen pixels, origin bottom-left).
+  Vec2 mousePosition() const { return mousePosition_; }
+  // The wheel's movement this frame (the sum of this frame's wheel events; +y away from the user).
+  Vec2 scrollDelta() const { return scrollDelta_; }
+  // Raised when a pointer first moves the drag threshold away from its press, and at its release
+  // after that (whatever lies under it).
+  Event<const SwipeData&> swipeStarted;
+  Event<const SwipeData&> swipeEnded;
+
+  // --- Text focus: the component (a TextInputHandler) that receives typed text and editing keys.
+  // While one holds the focus the engine asks the front end for text input. The focus is dropped when
+  // its component dies or is no longer active and enabled.
+  void SetTextFocus(Component* handler);
+  // Drops the focus if `handler` holds it.
+  void ClearTextFocus(const Component* handler);
+  Component* textFocus() const;
+
   // --- Geometry
   // Local (own rect space) -> screen pixels (origin bottom-left), through the transform chain and camera.
   Affine2D LocalToScreen(const GameObject& object) const;
@@ -107,6 +132,9 @@ class UiSystem final : public EngineSystem {
     PointerEventData data;
     bool pressed = false;
   };
+  void RouteScroll(const InputEvent& e);
+  void RouteText(const InputEvent& e);
+  void DropStaleTextFocus();
   struct DrawItem {
     Graphic* graphic;
     Affine2D toScreen;  // own rect space -> screen pixels, y up
@@ -126,7 +154,7 @@ class UiSystem final : public EngineSystem {
   void UpdateRootCanvas(Canvas& canvas);
   Affine2D WorldToScreenAffine() const;
 
-  void PointerDown(int id, Vec2 pos);
+  void PointerDown(int id, Vec2 pos, bool touch);
   void PointerMove(int id, Vec2 pos);
   void PointerUp(int id, Vec2 pos);
 
@@ -139,6 +167,9 @@ class UiSystem final : public EngineSystem {
   std::optional<RectF> safeArea_;
   std::map<int, PointerState> pointers_;
   Handle<GameObject> selection_;
+  Handle<Component> textFocus_;
+  Vec2 mousePosition_;
+  Vec2 scrollDelta_;
   DrawList drawList_;
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;
   std::vector<Batch> batches_;  // reused between frames

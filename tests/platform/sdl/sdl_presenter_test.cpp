@@ -1,5 +1,5 @@
 // The SDL front end on the offscreen video driver: the presenter draws the golden frame close to the software
-// rasterizer's pixels, presenting is skipped when nothing changed, and SDL events become engine input events.
+// rasterizer's pixels and presenting is skipped when nothing changed (events: sdl_input_test.cpp).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -85,68 +85,6 @@ TEST(SdlPresenter, ClockIsMonotonic) {
   Micros b = win->Now();
   EXPECT_GE(a, 0);
   EXPECT_GE(b, a);
-}
-
-TEST(SdlEvents, TranslationTable) {
-  const int h = 100;
-  SDL_Event e{};
-  InputEvent out;
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = 10;
-  e.button.y = 20;
-  ASSERT_TRUE(TranslateSdlEvent(&e, h, out));
-  EXPECT_EQ(out.type, InputEventType::PointerDown);
-  EXPECT_EQ(out.position, (Vec2{10.5f, 79.5f}));  // origin bottom-left
-  e.button.button = SDL_BUTTON_RIGHT;
-  EXPECT_FALSE(TranslateSdlEvent(&e, h, out));
-  e = SDL_Event{};
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.y = 99;
-  ASSERT_TRUE(TranslateSdlEvent(&e, h, out));
-  EXPECT_EQ(out.type, InputEventType::PointerUp);
-  EXPECT_FLOAT_EQ(out.position.y, 0.5f);
-  e = SDL_Event{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = 3;
-  e.motion.y = 4;
-  ASSERT_TRUE(TranslateSdlEvent(&e, h, out));
-  EXPECT_EQ(out.type, InputEventType::PointerMove);
-  e = SDL_Event{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  ASSERT_TRUE(TranslateSdlEvent(&e, h, out));
-  EXPECT_EQ(out.type, InputEventType::BackKey);
-  e.key.repeat = 1;  // held key: one back press only
-  EXPECT_FALSE(TranslateSdlEvent(&e, h, out));
-  e.key.repeat = 0;
-  e.key.keysym.sym = SDLK_a;
-  EXPECT_FALSE(TranslateSdlEvent(&e, h, out));
-  e = SDL_Event{};
-  e.type = SDL_QUIT;
-  ASSERT_TRUE(TranslateSdlEvent(&e, h, out));
-  EXPECT_EQ(out.type, InputEventType::Quit);
-  struct WindowCase {
-    Uint8 sdl;
-    InputEventType want;
-  };
-  const WindowCase cases[] = {{SDL_WINDOWEVENT_FOCUS_GAINED, InputEventType::FocusGained},
-                              {SDL_WINDOWEVENT_FOCUS_LOST, InputEventType::FocusLost},
-                              {SDL_WINDOWEVENT_MINIMIZED, InputEventType::Pause},
-                              {SDL_WINDOWEVENT_RESTORED, InputEventType::Resume},
-                              {SDL_WINDOWEVENT_SIZE_CHANGED, InputEventType::Resize}};
-  for (const WindowCase& c : cases) {
-    e = SDL_Event{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = c.sdl;
-    e.window.data1 = 960;
-    e.window.data2 = 540;
-    ASSERT_TRUE(TranslateSdlEvent(&e, h, out)) << int(c.sdl);
-    EXPECT_EQ(out.type, c.want);
-  }
-  EXPECT_EQ(out.width, 960);
-  EXPECT_EQ(out.height, 540);
 }
 
 }  // namespace
