@@ -14,14 +14,6 @@ namespace pel {
 
 namespace {
 
-std::vector<RectTransform*> LayoutChildren(const GameObject* obj) {
-  std::vector<RectTransform*> out;
-  for (const auto& c : obj->children())
-    if (c->activeSelf() && c->alive())
-      if (RectTransform* rt = RectTransform::Of(c.get())) out.push_back(rt);
-  return out;
-}
-
 // 0 for left/upper, 0.5 for centre/middle, 1 for right/lower.
 float AlignX(TextAnchor a) {
   switch (a) {
@@ -45,7 +37,7 @@ int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 void GridLayoutGroup::LayOut() {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
-  const std::vector<RectTransform*> kids = LayoutChildren(gameObject());
+  const std::vector<RectTransform*> kids = LayoutChildren(*gameObject());
   const int n = static_cast<int>(kids.size());
   if (n == 0) return;
   const Rect2 r = self->rect();
@@ -91,7 +83,7 @@ void GridLayoutGroup::LayOut() {
 }
 
 Vec2 GridLayoutGroup::PreferredSize() const {
-  const int n = static_cast<int>(LayoutChildren(gameObject()).size());
+  const int n = static_cast<int>(LayoutChildren(*gameObject()).size());
   const int count = std::max(1, constraintCount);
   int cols = 0, rows = 0;
   if (constraint == Constraint::FixedColumnCount) {
@@ -117,15 +109,7 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 void ContentSizeFitter::Apply(UiSystem& ui) {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
-  Vec2 pref{0, 0};
-  if (const GridLayoutGroup* g = gameObject()->GetComponent<GridLayoutGroup>(); g && g->enabled()) {
-    pref = g->PreferredSize();
-  } else {
-    for (const Graphic* gr : gameObject()->GetComponents<Graphic>()) {
-      const Vec2 p = gr->PreferredSize(ui);
-      pref = {std::max(pref.x, p.x), std::max(pref.y, p.y)};
-    }
-  }
+  const Vec2 pref = PreferredSizeOf(ui, *gameObject());
   if (horizontalFit == Fit::PreferredSize && self->rect().width != pref.x) self->SetSizeWithCurrentAnchors(0, pref.x);
   if (verticalFit == Fit::PreferredSize && self->rect().height != pref.y) self->SetSizeWithCurrentAnchors(1, pref.y);
 }

@@ -1,4 +1,4 @@
-// Layout drivers run by the layout pass (parents first): the grid layout group, which places its live,
+// Layout drivers (layout_driver.h) run by the layout pass (parents first): the grid layout group, which places its live,
 // active children in sibling order while it is enabled (disabled or removed, the children keep their
 // places and sizes), and the content-size fitter, which sizes its rect to the preferred size of what it
 // holds. Not responsible for when the pass runs (ui_system.h).
@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/vec.h"
 #include "platform/render/text_layout.h"
+#include "platform/ui/layout_driver.h"
 
 namespace pel {
 
@@ -19,7 +20,7 @@ struct Padding {
   int vertical() const { return top + bottom; }
 };
 
-class GridLayoutGroup final : public ComponentT<GridLayoutGroup> {
+class GridLayoutGroup final : public ComponentT<GridLayoutGroup>, public LayoutDriver, public LayoutSizeSource {
  public:
   enum class Axis { Horizontal, Vertical };
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -36,16 +37,32 @@ class GridLayoutGroup final : public ComponentT<GridLayoutGroup> {
   void LayOut();
   // Columns * cell + spacing + padding, and rows likewise (what a fitter on the same object uses).
   Vec2 PreferredSize() const;
+
+  int layoutPhase() const override { return kPlaceChildren; }
+  void ApplyLayout(UiSystem& ui) override {
+    (void)ui;
+    LayOut();
+  }
+  float PreferredLayoutSize(UiSystem& ui, int axis) const override {
+    (void)ui;
+    const Vec2 p = PreferredSize();
+    return axis == 0 ? p.x : p.y;
+  }
+  int layoutPriority() const override { return 1; }
 };
 
-class ContentSizeFitter final : public ComponentT<ContentSizeFitter> {
+class ContentSizeFitter final : public ComponentT<ContentSizeFitter>, public LayoutDriver {
  public:
   enum class Fit { Unconstrained, PreferredSize };
   Fit horizontalFit = Fit::Unconstrained;
   Fit verticalFit = Fit::Unconstrained;
 
-  // Sizes the rect now (the layout pass calls this for enabled fitters, before the object's group).
+  // Sizes the rect now to the object's preferred size (layout_driver.h): of its layout group, else its
+  // graphics; a layout element on the object overrides both.
   void Apply(UiSystem& ui);
+
+  int layoutPhase() const override { return kSizeSelf; }
+  void ApplyLayout(UiSystem& ui) override { Apply(ui); }
 };
 
 }  // namespace pel

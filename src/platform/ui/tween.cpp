@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
@@ -457,6 +458,28 @@ Tween TweenFill(Image* t, float to, double duration) {
   Handle<Image> h(t);
   return Manager().Make(t, 1, [h] { return A4{h->fillAmount}; }, [h](const A4& v) { h->fillAmount = v[0]; },
                         A4{to}, duration);
+}
+
+Tween TweenPreferredSize(LayoutElement* t, Vec2 to, double duration) {
+  Handle<LayoutElement> h(t);
+  return Manager().Make(t, 2, [h] { return A4{std::max(0.0f, h->preferredWidth), std::max(0.0f, h->preferredHeight)}; },
+                        [h](const A4& v) {
+                          h->preferredWidth = v[0];
+                          h->preferredHeight = v[1];
+                        },
+                        V2(to), duration);
+}
+
+Tween TweenPreferredWidth(LayoutElement* t, float to, double duration) {
+  Handle<LayoutElement> h(t);
+  return Manager().Make(t, 1, [h] { return A4{std::max(0.0f, h->preferredWidth)}; },
+                        [h](const A4& v) { h->preferredWidth = v[0]; }, A4{to}, duration);
+}
+
+Tween TweenPreferredHeight(LayoutElement* t, float to, double duration) {
+  Handle<LayoutElement> h(t);
+  return Manager().Make(t, 1, [h] { return A4{std::max(0.0f, h->preferredHeight)}; },
+                        [h](const A4& v) { h->preferredHeight = v[0]; }, A4{to}, duration);
 }
 
 Tween TweenMaterialColor(const HandleTarget* owner, std::shared_ptr<Material> material, std::string property,

@@ -26,6 +26,7 @@ class Graphic;
 class Image;
 class CanvasGroup;
 class RectTransform;
+class LayoutElement;
 class Material;
 class TweenManager;
 
@@ -136,6 +137,10 @@ Tween TweenColor(Graphic* target, Color to, double duration);
 Tween TweenFade(Graphic* target, float toAlpha, double duration);
 Tween TweenFade(CanvasGroup* target, float toAlpha, double duration);
 Tween TweenFill(Image* target, float to, double duration);
+// A layout element's preferred size (both axes, or one); an unstated size (negative) starts from 0.
+Tween TweenPreferredSize(LayoutElement* target, Vec2 to, double duration);
+Tween TweenPreferredWidth(LayoutElement* target, float to, double duration);
+Tween TweenPreferredHeight(LayoutElement* target, float to, double duration);
 // A material colour: bound to `owner` (the tween dies with it); the material is shared, not owned.
 Tween TweenMaterialColor(const HandleTarget* owner, std::shared_ptr<Material> material, std::string property,
                          Color to, double duration);

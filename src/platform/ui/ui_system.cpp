@@ -9,7 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout_driver.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_math.h"
 
@@ -55,8 +55,7 @@ enum Kind : unsigned {
   kGroup = 2,
   kTester = 4,
   kGraphic = 8,
-  kFitter = 16,
-  kGrid = 32,
+  kLayout = 16,
 };
 
 unsigned KindOf(const Component* c) {
@@ -69,8 +68,7 @@ unsigned KindOf(const Component* c) {
   if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
   if (dynamic_cast<const HitTester*>(c)) k |= kTester;
   if (dynamic_cast<const Graphic*>(c)) k |= kGraphic;
-  if (dynamic_cast<const ContentSizeFitter*>(c)) k |= kFitter;
-  if (dynamic_cast<const GridLayoutGroup*>(c)) k |= kGrid;
+  if (dynamic_cast<const LayoutDriver*>(c)) k |= kLayout;
   cache.emplace_back(t, k);
   return k;
 }
@@ -447,23 +445,25 @@ void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
                           std::vector<Handle<RectTransform>>& changed) {
   if (!obj.activeInHierarchy() || !obj.alive()) return;
   Canvas* canvas = nullptr;
-  ContentSizeFitter* fitter = nullptr;
-  GridLayoutGroup* grid = nullptr;
+  // The object's layout drivers by phase (sizing its own rect, then placing its children), in component
+  // order within a phase.
+  LayoutDriver* drivers[8];
+  int driverCount = 0;
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
     Component* c = obj.GetComponentAt(i);
     if (!c || !c->alive() || !c->enabled()) continue;
     const unsigned k = KindOf(c);
     if ((k & kCanvas) && !canvas) canvas = static_cast<Canvas*>(c);
-    if ((k & kFitter) && !fitter) fitter = static_cast<ContentSizeFitter*>(c);
-    if ((k & kGrid) && !grid) grid = static_cast<GridLayoutGroup*>(c);
+    if ((k & kLayout) && driverCount < 8) drivers[driverCount++] = dynamic_cast<LayoutDriver*>(c);
   }
+  std::stable_sort(drivers, drivers + driverCount,
+                   [](const LayoutDriver* a, const LayoutDriver* b) { return a->layoutPhase() < b->layoutPhase(); });
   if (canvas && canvas->isRootCanvas()) UpdateRootCanvas(*canvas);
   RectTransform* rt = RectTransform::Of(&obj);
   Vec2 size{0, 0}, pivot{0.5f, 0.5f};
   if (rt) {
     rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
-    if (fitter) fitter->Apply(*this);
-    if (grid) grid->LayOut();
+    for (int i = 0; i < driverCount; ++i) drivers[i]->ApplyLayout(*this);
     size = rt->rect().size();
     pivot = rt->pivot();
     if (size != rt->reportedSize_) {
