@@ -75,6 +75,9 @@ class TextInputHandler {
   // One or more typed characters, UTF-8.
   virtual void OnTextInput(std::string_view text) = 0;
   virtual void OnKeyDown(KeyCode key, bool shift, bool ctrl) = 0;
+  // The focus was taken away by a press outside the component's object or by another component taking
+  // it (not when the component itself clears it).
+  virtual void OnTextFocusLost() {}
 };
 
 // A swipe: a pointer that moved at least the drag threshold from where it went down.

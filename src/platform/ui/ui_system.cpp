@@ -321,7 +321,10 @@ void UiSystem::SetTextFocus(Component* handler) {
     LogError("UiSystem", "SetTextFocus: the component is dead or takes no text; focus cleared");
     handler = nullptr;
   }
+  Component* before = textFocus();
   textFocus_ = Handle<Component>(handler);
+  if (before && before != handler)
+    if (auto* h = dynamic_cast<TextInputHandler*>(before)) h->OnTextFocusLost();
   engine_.SetTextInputRequested(handler != nullptr);
 }
 
@@ -350,6 +353,15 @@ std::vector<UiSystem::Touch> UiSystem::touches() const {
 void UiSystem::PointerDown(int id, Vec2 pos, bool touch) {
   // Multi-touch off: a finger that goes down while another is held raises nothing until it is up.
   if (!multiTouchEnabled && !pointers_.empty() && !pointers_.count(id)) return;
+  // A press outside the object holding the text focus takes the focus away first.
+  if (Component* focus = textFocus()) {
+    bool inside = false;
+    for (GameObject* o = HitTest(pos); o && !inside; o = o->parent()) inside = o == focus->gameObject();
+    if (!inside) {
+      ClearTextFocus(focus);
+      if (auto* h = dynamic_cast<TextInputHandler*>(focus)) h->OnTextFocusLost();
+    }
+  }
   PointerState& st = pointers_[id];
   st = PointerState{};
   st.pressed = true;
