@@ -1,14 +1,22 @@
 // Runs the built game program as a user or a CI job would: headless for a few seconds with a screenshot and a
 // dump, with a script, and in an offscreen SDL window; checks the files it writes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/render/image.h"
+#include "state/profile/data_encryptor.h"
+#include "support/golden.h"
 
 namespace pel {
 namespace {
@@ -17,9 +25,13 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public ::testing::Test {
  protected:
+  // One folder per test under the build tree (a parameterised test's "/" becomes "_").
   void SetUp() override {
-    dir = fs::path(PELMORA_BINARY_DIR) / "program_test" /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir = fs::path(PELMORA_BINARY_DIR) / "program_test" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -118,6 +130,121 @@ TEST_F(ProgramTest, OffscreenWindowRunReadsTheFrameBack) {
   EXPECT_EQ(png->width, 540);
   EXPECT_EQ(png->height, 960);
   EXPECT_EQ(Json("win.json")["topWindow"], "MainMenu");
+}
+
+// The real windows, built from the game's templates and drawn with its font, in both orientations: the quit
+// popup over the main menu, the level window and its pause popup. Each screenshot is taken when its window
+// is on top (checked in the dump of the same moment), after the opening animations have ended.
+class ProgramGolden : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
+  const std::string size = GetParam();
+  const std::string orientation = size == "540x960" ? "portrait" : "landscape";
+  std::ofstream(dir / "g.txt") << "AT 2.5 key back\n"
+                                  "AT 3.5 screenshot quit.png\nAT 3.5 dump quit.json\n"
+                                  "AT 3.6 key back\n"
+                                  "AT 4.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+                                  "AT 6.0 screenshot level.png\nAT 6.0 dump level.json\n"
+                                  "AT 6.1 tap UICanvas/Gameplay/SafeArea/btnPause\n"
+                                  "AT 7.5 screenshot pause.png\nAT 7.5 dump pause.json\n";
+  ASSERT_EQ(Run("--headless --size " + size + " --script g.txt", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
+  const struct {
+    const char* shot;
+    const char* top;
+    const char* golden;
+  } kShots[] = {{"quit", "QuitGamePopup", "quit_game_popup"},
+                {"level", "Gameplay", "gameplay"},
+                {"pause", "PausePopup", "pause_popup"}};
+  for (const auto& s : kShots) {
+    SCOPED_TRACE(s.shot);
+    EXPECT_EQ(Json(std::string(s.shot) + ".json")["topWindow"], s.top);
+    auto png = LoadImageFile((dir / (std::string(s.shot) + ".png")).string());
+    ASSERT_TRUE(png.ok()) << png.error();
+    test::ExpectGolden(*png, std::string(s.golden) + "_" + orientation, {.drawsText = true});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, ProgramGolden, ::testing::Values("540x960", "960x540"),
+                         [](const auto& info) { return std::string(info.param) == "540x960" ? "Portrait" : "Landscape"; });
+
+// The game run again on the same data folder: after a normal exit and after a SIGKILL mid-run, the language
+// chosen on the first run, the session count and the saved record carry over.
+class ProgramRestart : public ProgramTest {
+ protected:
+  // A value of the settings store beside the data folder, read-only so a running game is not disturbed.
+  std::optional<std::string> Setting(const std::string& key) {
+    sqlite3* db = nullptr;
+    const std::string path = (dir / "data").string() + "-settings.sqlite3";
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 1000);
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+  // The player name in the saved record (decrypted), empty when the record is missing or unreadable.
+  std::string RecordedUserName() {
+    std::ifstream in(dir / "data" / "UserData.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto plain = DataEncryptor::TryDecrypt(text);
+    if (!plain.ok()) return "";
+    const auto from = plain->find("<UserName>");
+    const auto to = plain->find("</UserName>");
+    if (from == std::string::npos || to == std::string::npos || to < from) return "";
+    return plain->substr(from + 10, to - from - 10);
+  }
+  // Starts the game as a child process (its own process, so the kill reaches the game itself).
+  pid_t Start(const std::string& args, const std::string& lang) {
+    const std::string cmd = "cd '" + dir.string() + "' && LC_ALL= LANG=" + lang + " exec '" + PELMORA_PROGRAM +
+                            "' --data-dir '" + (dir / "data").string() + "' " + args + " > run.log 2>&1";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+};
+
+TEST_F(ProgramRestart, LanguageSessionsAndRecordCarryOverExitAndKill) {
+  // First run: the language comes from the system (Spanish), one session, a new player.
+  ASSERT_EQ(Run("--headless --seconds 2.5", "LC_ALL= LANG=es_ES.UTF-8"), 0) << Log();
+  EXPECT_EQ(Setting("CurrentLanguage"), "Spanish");
+  EXPECT_EQ(Setting("currentSessionCount"), "1");
+  const std::string player = RecordedUserName();
+  ASSERT_FALSE(player.empty()) << "no readable saved record after the first run";
+
+  // After a normal exit, under another system language: the first choice stays.
+  ASSERT_EQ(Run("--headless --seconds 2.5", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
+  EXPECT_EQ(Setting("CurrentLanguage"), "Spanish");
+  EXPECT_EQ(Setting("currentSessionCount"), "2");
+  EXPECT_EQ(RecordedUserName(), player);
+
+  // A third run killed once its session is counted (it would run for a day of game time otherwise).
+  const pid_t pid = Start("--headless --seconds 86400", "en_US.UTF-8");
+  ASSERT_GT(pid, 0);
+  bool counted = false;
+  for (int waited = 0; waited < 6000 && !counted; ++waited) {
+    counted = Setting("currentSessionCount") == std::optional<std::string>("3");
+    if (!counted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(counted) << "the third run never counted its session within 60 s\n" << Log();
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the third run ended before the kill\n" << Log();
+
+  // The run after the kill starts normally and keeps everything.
+  ASSERT_EQ(Run("--headless --seconds 2.5", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
+  EXPECT_EQ(Setting("CurrentLanguage"), "Spanish");
+  EXPECT_EQ(Setting("currentSessionCount"), "4");
+  EXPECT_EQ(RecordedUserName(), player);
 }
 
 }  // namespace

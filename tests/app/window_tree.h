@@ -20,7 +20,7 @@
 
 namespace pel::window_tree {
 
-inline const std::string kGolden = std::string(PELMORA_SOURCE_DIR) + "/tests/app/golden/window_tree.png";
+inline const std::string kGolden = std::string(PELMORA_SOURCE_DIR) + "/tests/golden/window_tree.png";
 
 inline void BuildTree(Engine& engine) {
   GameObject* root = engine.CreateObject("UICanvas");
