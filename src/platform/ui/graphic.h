@@ -86,6 +86,9 @@ class Graphic : public Component {
   virtual void Emit(DrawContext& ctx) = 0;
   // Whether a point in own rect space lies on the graphic (the rect by default).
   virtual bool HitTest(Vec2 localPoint) const;
+  // Whether what it draws can reach beyond its rect (texts that overflow do); others are skipped by the
+  // draw pass when their rect lies wholly outside their clip area.
+  virtual bool DrawsBeyondRect() const { return false; }
   // Preferred size for fitters (canvas units); 0 when the graphic has none.
   virtual Vec2 PreferredSize(UiSystem& ui) const {
     (void)ui;
@@ -145,6 +148,7 @@ class Text final : public ComponentT<Text, Graphic> {
 
   void Emit(DrawContext& ctx) override;
   Vec2 PreferredSize(UiSystem& ui) const override;
+  bool DrawsBeyondRect() const override { return true; }
 
  private:
   TextStyle StyleFor(UiSystem& ui, float pxPerUnit) const;

@@ -9,6 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/clipper.h"
 #include "platform/ui/layout_driver.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_math.h"
@@ -56,6 +57,7 @@ enum Kind : unsigned {
   kTester = 4,
   kGraphic = 8,
   kLayout = 16,
+  kClipper = 32,
 };
 
 unsigned KindOf(const Component* c) {
@@ -69,8 +71,23 @@ unsigned KindOf(const Component* c) {
   if (dynamic_cast<const HitTester*>(c)) k |= kTester;
   if (dynamic_cast<const Graphic*>(c)) k |= kGraphic;
   if (dynamic_cast<const LayoutDriver*>(c)) k |= kLayout;
+  if (dynamic_cast<const Clipper*>(c)) k |= kClipper;
   cache.emplace_back(t, k);
   return k;
+}
+
+// Whether the on-screen bounds of `rect` (own space, mapped by `toScreen`) overlap `area`.
+bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
+  const Vec2 c[4] = {Apply(toScreen, {rect.xMin(), rect.yMin()}), Apply(toScreen, {rect.xMax(), rect.yMin()}),
+                     Apply(toScreen, {rect.xMax(), rect.yMax()}), Apply(toScreen, {rect.xMin(), rect.yMax()})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec2& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 > area.x && x0 < area.x + area.w && y1 > area.y && y0 < area.y + area.h;
 }
 
 }  // namespace
@@ -159,11 +176,24 @@ bool UiSystem::RectContainsScreenPoint(const GameObject& object, Vec2 screenPoin
 
 // --- Collecting what canvases show, in draw order
 
+ScreenClip UiSystem::ViewportClip() const {
+  Camera cam = camera_;
+  cam.screenWidth = screenWidth();
+  cam.screenHeight = screenHeight();
+  const RectF r = cam.pixelRect();
+  // A viewport over the whole screen limits nothing (and keeps the draw list's commands unclipped).
+  if (r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(cam.screenWidth) &&
+      r.y + r.h >= static_cast<float>(cam.screenHeight))
+    return {};
+  return ScreenClip::Of(r);
+}
+
 void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
   out.clear();
   const Affine2D base = WorldToScreenAffine();
+  const ScreenClip viewport = ViewportClip();
   engine_.ForEachRoot([&](const GameObject& root) {
-    CollectNode(const_cast<GameObject&>(root), base, {0, 0}, 1.0f, -1, false, out, forHits);
+    CollectNode(const_cast<GameObject&>(root), base, {0, 0}, 1.0f, -1, false, viewport, out, forHits);
     return true;
   });
   std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
@@ -173,12 +203,14 @@ void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
 }
 
 void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                           bool hittable, std::vector<Batch>& out, bool forHits) {
+                           bool hittable, ScreenClip clip, std::vector<Batch>& out, bool forHits) {
   if (!obj.activeInHierarchy() || !obj.alive()) return;
   const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
   Canvas* canvas = nullptr;
   CanvasGroup* group = nullptr;
   HitTester* tester = nullptr;
+  const Clipper* clippers[2];
+  int clipperCount = 0;
   Graphic* graphics[4];
   int graphicCount = 0;
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
@@ -186,6 +218,7 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
     if (!c || !c->alive()) continue;
     const unsigned k = KindOf(c);
     if (k == kOther) continue;
+    if ((k & kClipper) && clipperCount < 2 && c->enabled()) clippers[clipperCount++] = dynamic_cast<const Clipper*>(c);
     if (k & kGraphic) {
       if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(c);
     } else if (k & kCanvas) {
@@ -212,16 +245,18 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
   if (!forHits && alpha <= 0.0f) return;  // nothing below is drawn
   const RectTransform* rt = RectTransform::Of(&obj);
   const Rect2 rect = rt ? rt->RectIn(parentSize) : Rect2{};
+  for (int i = 0; i < clipperCount; ++i)
+    if (const std::optional<RectF> area = clippers[i]->ClipArea(m, rect)) clip = clip.Intersect(ScreenClip::Of(*area));
   if (batch >= 0 && rt) {
     for (int i = 0; i < graphicCount; ++i) {
       Graphic* g = graphics[i];
       if (!g->enabled()) continue;
       if (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f))
-        out[batch].items.push_back({g, m, rect, alpha, hittable});
+        out[batch].items.push_back({g, m, rect, alpha, hittable, clip});
     }
   }
   for (std::size_t i = 0; i < obj.childCount(); ++i)
-    CollectNode(*obj.GetChild(i), m, rect.size(), alpha, batch, hittable, out, forHits);
+    CollectNode(*obj.GetChild(i), m, rect.size(), alpha, batch, hittable, clip, out, forHits);
 }
 
 // --- Hit testing
@@ -232,6 +267,7 @@ std::vector<GameObject*> UiSystem::HitTestAll(Vec2 screenPoint) {
   std::vector<GameObject*> hits;
   for (auto b = batches.rbegin(); b != batches.rend(); ++b)
     for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+      if (!it->clip.Contains(screenPoint)) continue;  // masked out or outside the viewport
       const auto inv = Invert(it->toScreen);
       if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) hits.push_back(it->graphic->gameObject());
     }
@@ -243,6 +279,7 @@ GameObject* UiSystem::HitTest(Vec2 screenPoint) {
   Collect(batches, true);
   for (auto b = batches.rbegin(); b != batches.rend(); ++b)
     for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+      if (!it->clip.Contains(screenPoint)) continue;  // masked out or outside the viewport
       const auto inv = Invert(it->toScreen);
       if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) return it->graphic->gameObject();
     }
@@ -515,7 +552,11 @@ void UiSystem::DrawNow() {
   const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(h)};
   for (const Batch& b : batches_)
     for (const DrawItem& item : b.items) {
-      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), item.rect, item.alpha, ClipRect::Full()};
+      const ClipRect clip = item.clip.ToDrawClip(h);
+      if (!clip.IsFull() && (clip.w == 0 || clip.h == 0)) continue;  // clipped away entirely
+      if (item.clip.on && !item.graphic->DrawsBeyondRect() && !Overlaps(item.clip.area, item.toScreen, item.rect))
+        continue;  // wholly outside its clip area (a scroll view's far items)
+      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), item.rect, item.alpha, clip};
       item.graphic->Emit(ctx);
     }
   atlas_.Flush();

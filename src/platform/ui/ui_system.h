@@ -18,6 +18,7 @@
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/texture_store.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/tween.h"
@@ -141,6 +142,7 @@ class UiSystem final : public EngineSystem {
     Rect2 rect;
     float alpha;
     bool hittable;
+    ScreenClip clip;  // the viewport and the clippers above (and on) the graphic's object
   };
   struct Batch {
     int layer = 0, order = 0, sequence = 0;
@@ -148,7 +150,8 @@ class UiSystem final : public EngineSystem {
   };
   void Collect(std::vector<Batch>& out, bool forHits);
   void CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                   bool hittable, std::vector<Batch>& out, bool forHits);
+                   bool hittable, ScreenClip clip, std::vector<Batch>& out, bool forHits);
+  ScreenClip ViewportClip() const;
   void LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
                   std::vector<Handle<RectTransform>>& changed);
   void UpdateRootCanvas(Canvas& canvas);
