@@ -16,6 +16,15 @@
 
 namespace pel {
 
+struct TweenManager::Entry {
+  Micros at = 0;
+  std::uint32_t slot = 0, gen = 0;  // a tween, or gen 0 for a callback
+  std::function<void()> callback;
+  bool fired = false;  // callbacks: on the current pass
+  std::uint64_t uid = 0;
+  Micros length = 0;  // a tween's length when added (kept once it is gone, so the timeline keeps its times)
+};
+
 struct TweenManager::Data {
   std::uint32_t gen = 0;
   bool bound = false;  // has a target to watch
@@ -42,6 +51,13 @@ struct TweenManager::Data {
   std::function<std::array<float, 4>(const std::array<float, 4>&)> resolveTo;
   std::string id;
   std::function<void()> onStart, onUpdate, onComplete;
+  // In a sequence: stepped by it, not by the stage; completed on the sequence's current pass.
+  bool owned = false;
+  bool doneInPass = false;
+  // A sequence: its timeline.
+  bool isSequence = false;
+  std::vector<Entry> entries;
+  Micros lastStart = 0;  // where the last appended entry starts (Join)
 };
 
 namespace {
@@ -154,13 +170,32 @@ void TweenManager::ApplyAt(Data& d, float fraction) {
 }
 
 void TweenManager::Finish(std::uint32_t slot) {
-  slots_[slot].reset();
+  std::unique_ptr<Data> d = std::move(slots_[slot]);
   free_.push_back(slot);
+  if (d && d->isSequence) FinishSequenceChildren(*d);
+}
+
+void TweenManager::FinishSequenceChildren(Data& seq) {
+  for (const Entry& e : seq.entries)
+    if (e.gen != 0 && Find(e.slot, e.gen)) Finish(e.slot);
 }
 
 void TweenManager::KillData(std::uint32_t slot, bool complete) {
   Data* d = slots_[slot].get();
   if (!d) return;
+  if (complete && d->isSequence) {
+    const std::uint32_t gen = d->gen;
+    if (!d->started && !StartTween(slot)) return;
+    d = Find(slot, gen);
+    const bool backAtStart = d->loopType == LoopType::Yoyo && d->loops > 0 && d->loops % 2 == 0;
+    if (!backAtStart && !SeekSequence(slot, SequenceLength(*d), true)) return;
+    d = Find(slot, gen);
+    if (!d) return;
+    auto done = std::move(d->onComplete);
+    Finish(slot);
+    if (done) done();
+    return;
+  }
   if (complete && (!d->bound || d->target.alive())) {
     if (!d->started) {
       d->from = d->get();
@@ -179,6 +214,33 @@ void TweenManager::KillData(std::uint32_t slot, bool complete) {
   Finish(slot);
 }
 
+bool TweenManager::StartTween(std::uint32_t slot) {
+  Data* d = slots_[slot].get();
+  const std::uint32_t gen = d->gen;
+  d->started = true;
+  if (!d->isSequence) {
+    d->from = d->get();
+    if (d->resolveTo) d->to = d->resolveTo(d->from);
+    if (d->speedBased) {
+      float len2 = 0;
+      for (int i = 0; i < d->channels; ++i) len2 += (d->to[i] - d->from[i]) * (d->to[i] - d->from[i]);
+      const double dist = std::sqrt(static_cast<double>(len2));
+      d->duration = d->speed > 0 ? SecondsToMicros(dist / d->speed) : 0;
+    }
+  }
+  if (d->onStart) {
+    auto fn = d->onStart;
+    fn();
+    d = Find(slot, gen);
+    if (!d) return false;
+    if (d->bound && !d->target.alive()) {
+      Finish(slot);
+      return false;
+    }
+  }
+  return true;
+}
+
 void TweenManager::Step() {
   const std::int64_t frame = engine_.frameCount();
   const Micros scaledDt = engine_.deltaTime();
@@ -188,7 +250,7 @@ void TweenManager::Step() {
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t slot = order_[i].first;
     Data* d = Find(slot, order_[i].second);
-    if (!d) continue;
+    if (!d || d->owned) continue;  // tweens in a sequence move with it
     if (d->createdAtFrame >= frame) continue;  // made in this frame: first moves in the next one
     if (d->bound && !d->target.alive()) {  // the target died: silent end
       Finish(slot);
@@ -205,26 +267,13 @@ void TweenManager::Step() {
       dt -= d->delayLeft;
       d->delayLeft = 0;
     }
+    if (d->isSequence) {
+      StepSequence(slot, dt);
+      continue;
+    }
     if (!d->started) {
-      d->started = true;
-      d->from = d->get();
-      if (d->resolveTo) d->to = d->resolveTo(d->from);
-      if (d->speedBased) {
-        float len2 = 0;
-        for (int i = 0; i < d->channels; ++i) len2 += (d->to[i] - d->from[i]) * (d->to[i] - d->from[i]);
-        const double dist = std::sqrt(static_cast<double>(len2));
-        d->duration = d->speed > 0 ? SecondsToMicros(dist / d->speed) : 0;
-      }
-      if (d->onStart) {
-        auto fn = d->onStart;
-        fn();
-        d = Find(slot, gen);
-        if (!d) continue;
-        if (d->bound && !d->target.alive()) {
-          Finish(slot);
-          continue;
-        }
-      }
+      if (!StartTween(slot)) continue;
+      d = Find(slot, gen);
     }
     d->elapsed += dt;
     bool completed = false;
@@ -266,6 +315,226 @@ void TweenManager::Step() {
     }
   }
   std::erase_if(order_, [this](const auto& e) { return !Find(e.first, e.second); });
+}
+
+// --- Sequences
+
+Sequence TweenManager::MakeSequence(const HandleTarget* owner) {
+  Tween t = Make(owner, 1, [] { return std::array<float, 4>{}; }, [](const std::array<float, 4>&) {}, {}, 0.0);
+  Data* d = Find(t.slot_, t.gen_);
+  d->isSequence = true;
+  return Sequence(t);
+}
+
+Micros TweenManager::ChildLength(const Data& d) {
+  if (d.isSequence) return 0;  // a sequence inside a sequence is not supported (refused when added)
+  const int loops = d.loops < 0 ? 1 : std::max(1, d.loops);
+  return d.delay + d.duration * loops;
+}
+
+Micros TweenManager::SequenceLength(const Data& seq) const {
+  Micros len = 0;
+  for (const Entry& e : seq.entries) {
+    Micros end = e.at;
+    if (e.gen != 0) {
+      const Data* c = Find(e.slot, e.gen);
+      end += c ? ChildLength(*c) : e.length;
+    }
+    len = std::max(len, end);
+  }
+  return len;
+}
+
+// where: 0 append, 1 join, 2 insert at entry.at.
+void TweenManager::AddEntry(std::uint32_t seqSlot, std::uint32_t seqGen, Entry entry, int where) {
+  Data* seq = Find(seqSlot, seqGen);
+  if (!seq || !seq->isSequence) return;
+  if (entry.gen != 0) {
+    Data* child = Find(entry.slot, entry.gen);
+    if (!child || child->owned || child->isSequence || child == seq) {
+      LogError("Tween", "a sequence takes live tweens that are in no other sequence (and no sequences)");
+      return;
+    }
+    child->owned = true;
+    child->delayLeft = child->delay;
+    entry.length = ChildLength(*child);
+  }
+  static std::uint64_t nextUid = 1;
+  entry.uid = nextUid++;
+  const Micros end = SequenceLength(*seq);
+  if (where == 0) entry.at = end;
+  else if (where == 1) entry.at = seq->lastStart;
+  entry.at = std::max<Micros>(0, entry.at);
+  if (where == 0) seq->lastStart = entry.at;
+  // Kept in time order (stable): the timeline runs them in that order.
+  auto pos = std::upper_bound(seq->entries.begin(), seq->entries.end(), entry.at,
+                              [](Micros at, const Entry& e) { return at < e.at; });
+  seq->entries.insert(pos, std::move(entry));
+}
+
+bool TweenManager::SeekChild(std::uint32_t slot, std::uint32_t gen, Micros local, bool forward) {
+  Data* c = Find(slot, gen);
+  if (!c) return true;
+  if (c->bound && !c->target.alive()) {
+    Finish(slot);
+    return true;
+  }
+  if (local < c->delay) {
+    // Not reached yet; on a pass back, once behind its start it shows its start value.
+    if (!forward && c->started) ApplyAt(*c, 0.0f);
+    c->doneInPass = false;
+    return true;
+  }
+  if (!c->started) {
+    if (!StartTween(slot)) return true;
+    c = Find(slot, gen);
+    if (!c) return true;
+  }
+  const Micros u = local - c->delay;
+  const int loops = c->loops < 0 ? 1 : std::max(1, c->loops);
+  const bool yoyo = c->loopType == LoopType::Yoyo;
+  if (c->duration <= 0 || u >= c->duration * loops) {
+    if (c->doneInPass) return true;
+    c->set(yoyo && loops % 2 == 0 ? c->from : c->to);
+    c->doneInPass = true;
+    if (c->onUpdate) {
+      auto fn = c->onUpdate;
+      fn();
+      if (!(c = Find(slot, gen))) return true;
+    }
+    if (c->bound && !c->target.alive()) return true;
+    if (auto done = c->onComplete) done();
+    return true;
+  }
+  c->doneInPass = false;
+  const Micros k = u / c->duration;
+  const float frac = static_cast<float>(static_cast<double>(u - k * c->duration) / static_cast<double>(c->duration));
+  ApplyAt(*c, yoyo && k % 2 == 1 ? 1.0f - frac : frac);
+  if (c->onUpdate) {
+    auto fn = c->onUpdate;
+    fn();
+  }
+  return true;
+}
+
+bool TweenManager::SeekSequence(std::uint32_t slot, Micros t, bool forward) {
+  Data* seq = slots_[slot].get();
+  const std::uint32_t gen = seq->gen;
+  // A snapshot: callbacks may add to the timeline or kill it.
+  const std::vector<Entry> entries = seq->entries;
+  const std::size_t n = entries.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = forward ? k : n - 1 - k;
+    const Entry& e = entries[i];
+    if (e.gen != 0) {
+      SeekChild(e.slot, e.gen, t - e.at, forward);
+    } else if (forward && e.at <= t) {
+      seq = Find(slot, gen);
+      if (!seq) return false;
+      auto live = std::find_if(seq->entries.begin(), seq->entries.end(),
+                               [&e](const Entry& x) { return x.uid == e.uid; });
+      if (live != seq->entries.end() && !live->fired) {
+        live->fired = true;
+        if (e.callback) e.callback();
+      }
+    }
+    if (!Find(slot, gen)) return false;
+  }
+  return true;
+}
+
+void TweenManager::RewindSequence(Data& seq) {
+  for (auto it = seq.entries.rbegin(); it != seq.entries.rend(); ++it) {
+    it->fired = false;
+    if (it->gen == 0) continue;
+    if (Data* c = Find(it->slot, it->gen)) {
+      if (c->started) ApplyAt(*c, 0.0f);
+      c->doneInPass = false;
+    }
+  }
+}
+
+void TweenManager::StepSequence(std::uint32_t slot, Micros dt) {
+  Data* d = slots_[slot].get();
+  const std::uint32_t gen = d->gen;
+  if (!d->started) {
+    if (!StartTween(slot)) return;
+    if (!(d = Find(slot, gen))) return;
+  }
+  d->elapsed += dt;
+  bool completed = false;
+  for (;;) {
+    const Micros len = SequenceLength(*d);
+    const bool backward = d->loopType == LoopType::Yoyo && d->loopsDone % 2 == 1;
+    if (len > 0 && d->elapsed < len) {
+      if (!SeekSequence(slot, backward ? len - d->elapsed : d->elapsed, !backward)) return;
+      break;
+    }
+    // This pass ends.
+    if (!SeekSequence(slot, backward ? 0 : len, !backward)) return;
+    if (!(d = Find(slot, gen))) return;
+    ++d->loopsDone;
+    if (d->loops >= 0 && d->loopsDone >= d->loops) {
+      completed = true;
+      break;
+    }
+    d->elapsed = len > 0 ? d->elapsed - len : 0;
+    if (d->loopType == LoopType::Restart) RewindSequence(*d);
+    else for (Entry& e : d->entries) e.fired = false;
+    if (len <= 0) break;
+  }
+  if (!(d = Find(slot, gen))) return;
+  if (d->onUpdate) {
+    auto fn = d->onUpdate;
+    fn();
+    if (!(d = Find(slot, gen))) return;
+  }
+  if (completed) {
+    auto done = std::move(d->onComplete);
+    Finish(slot);
+    if (done) done();
+  }
+}
+
+Sequence& Sequence::Append(Tween t) {
+  if (TweenManager::IsLive(manager_) && t.manager_ == manager_)
+    manager_->AddEntry(slot_, gen_, {0, t.slot_, t.gen_, nullptr, false}, 0);
+  return *this;
+}
+Sequence& Sequence::Join(Tween t) {
+  if (TweenManager::IsLive(manager_) && t.manager_ == manager_)
+    manager_->AddEntry(slot_, gen_, {0, t.slot_, t.gen_, nullptr, false}, 1);
+  return *this;
+}
+Sequence& Sequence::Insert(double at, Tween t) {
+  if (TweenManager::IsLive(manager_) && t.manager_ == manager_)
+    manager_->AddEntry(slot_, gen_, {SecondsToMicros(at), t.slot_, t.gen_, nullptr, false}, 2);
+  return *this;
+}
+Sequence& Sequence::AppendInterval(double seconds) {
+  if (!TweenManager::IsLive(manager_)) return *this;
+  if (TweenManager::Data* d = manager_->Find(slot_, gen_)) {
+    const Micros end = manager_->SequenceLength(*d) + std::max<Micros>(0, SecondsToMicros(seconds));
+    // An interval is an empty callback at the new end, so the length grows by it.
+    manager_->AddEntry(slot_, gen_, {end, 0, 0, nullptr, false}, 2);
+    d = manager_->Find(slot_, gen_);
+    if (d) d->lastStart = end;
+  }
+  return *this;
+}
+Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+  if (TweenManager::IsLive(manager_)) manager_->AddEntry(slot_, gen_, {0, 0, 0, std::move(fn), false}, 0);
+  return *this;
+}
+Sequence& Sequence::InsertCallback(double at, std::function<void()> fn) {
+  if (TweenManager::IsLive(manager_))
+    manager_->AddEntry(slot_, gen_, {SecondsToMicros(at), 0, 0, std::move(fn), false}, 2);
+  return *this;
+}
+double Sequence::duration() const {
+  if (!TweenManager::IsLive(manager_)) return 0;
+  const TweenManager::Data* d = manager_->Find(slot_, gen_);
+  return d ? MicrosToSeconds(manager_->SequenceLength(*d)) : 0;
 }
 
 int TweenManager::SetPaused(const std::string& id, bool paused) {
@@ -315,6 +584,12 @@ int TweenManager::activeCount() const {
 }
 
 // --- Typed tweens
+
+namespace {
+TweenManager& Manager();
+}  // namespace
+
+Sequence TweenSequence(const HandleTarget* owner) { return Manager().MakeSequence(owner); }
 
 namespace {
 

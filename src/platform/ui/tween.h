@@ -2,7 +2,8 @@
 // float through a setter) moved over time with an ease, delay, loops (restart or yoyo), an id and
 // callbacks. Bound to a target: killed without callbacks when it dies, runs on while it is inactive.
 // Advanced in the tween stage (scaled time unless unscaled); made in frame N, first moves in N+1.
-// Not responsible for animators or sequences.
+// Sequences put tweens and callbacks on one timeline that loops, pauses and dies as one.
+// Not responsible for animators.
 #pragma once
 
 #include <array>
@@ -60,12 +61,37 @@ class Tween {
   // complete = true jumps to the end value and fires OnComplete; false stops silently.
   void Kill(bool complete = false);
 
- private:
+ protected:
   friend class TweenManager;
+  friend class Sequence;
   Tween(TweenManager* m, std::uint32_t slot, std::uint32_t gen) : manager_(m), slot_(slot), gen_(gen) {}
   TweenManager* manager_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t gen_ = 0;
+};
+
+// A timeline of tweens and callbacks, itself a tween (delay, loops, id, callbacks, kills as above). A
+// tween put in a sequence is stepped by it from then on, at its place on the timeline (its own delay and
+// loops included; an endless one counts once). Append puts it after everything so far, Join at the start
+// of the last one appended, Insert at a time. Callbacks run when the timeline passes their time going
+// forward (yoyo passes back run none). A restart loop puts every tween back to its start value first.
+// The sequence completes when its last loop ends; killing it ends its tweens too (with completion: each
+// jumps to its end and completes, in timeline order, then the sequence).
+class Sequence : public Tween {
+ public:
+  Sequence() = default;
+  Sequence& Append(Tween t);
+  Sequence& Join(Tween t);
+  Sequence& Insert(double atSeconds, Tween t);
+  Sequence& AppendInterval(double seconds);
+  Sequence& AppendCallback(std::function<void()> fn);
+  Sequence& InsertCallback(double atSeconds, std::function<void()> fn);
+  // One loop's length in seconds (0 once dead).
+  double duration() const;
+
+ private:
+  friend class TweenManager;
+  explicit Sequence(const Tween& t) : Tween(t) {}
 };
 
 class TweenManager {
@@ -84,6 +110,8 @@ class TweenManager {
   // The generic tween: `channels` floats from the getter's value (read at start) to `to`.
   Tween Make(const HandleTarget* target, int channels, Getter get, Setter set, std::array<float, 4> to,
              double durationSeconds, EndResolver resolveTo = nullptr);
+  // An empty sequence, bound to `owner` when given (it and its tweens end silently when the owner dies).
+  Sequence MakeSequence(const HandleTarget* owner = nullptr);
   // The tween stage: advances every tween made before this frame.
   void Step();
 
@@ -100,7 +128,9 @@ class TweenManager {
 
  private:
   friend class Tween;
+  friend class Sequence;
   struct Data;
+  struct Entry;
   Data* Find(std::uint32_t slot, std::uint32_t gen) const;
   void Finish(std::uint32_t slot);
   void KillData(std::uint32_t slot, bool complete);
@@ -109,6 +139,18 @@ class TweenManager {
   // Kills every tween `match` picks (chosen first, so kills from completion callbacks are safe); how many.
   int KillWhere(const std::function<bool(const Data&)>& match, bool complete);
   static void ApplyAt(Data& d, float elapsedFraction);
+  // Reads the start value (when the delay ends) and runs OnStart; false when that killed the tween.
+  bool StartTween(std::uint32_t slot);
+  // Sequences: add an entry; one loop's length; move the timeline to `t` (false when a callback killed
+  // the sequence); put the tweens back to their start values.
+  void AddEntry(std::uint32_t seqSlot, std::uint32_t seqGen, Entry entry, int where);
+  static Micros ChildLength(const Data& d);
+  Micros SequenceLength(const Data& seq) const;
+  bool SeekSequence(std::uint32_t slot, Micros t, bool forward);
+  bool SeekChild(std::uint32_t slot, std::uint32_t gen, Micros local, bool forward);
+  void RewindSequence(Data& seq);
+  void StepSequence(std::uint32_t slot, Micros dt);
+  void FinishSequenceChildren(Data& seq);
 
   Engine& engine_;
   std::vector<std::unique_ptr<Data>> slots_;
@@ -119,6 +161,7 @@ class TweenManager {
 };
 
 // --- Typed tweens on the current engine's UI system (Engine::Current()). Durations in seconds.
+Sequence TweenSequence(const HandleTarget* owner = nullptr);
 Tween TweenLocalMove(GameObject* target, Vec3 to, double duration);
 Tween TweenMove(GameObject* target, Vec3 worldTo, double duration);
 Tween TweenLocalMoveX(GameObject* target, float to, double duration);
