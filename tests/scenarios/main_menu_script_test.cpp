@@ -15,12 +15,12 @@ namespace {
 std::vector<std::string> RunScript(ShellWorld& world, const char* script, EngineScriptHost& host, double tail = 0.5) {
   auto runner = ScriptRunner::FromText(script);
   EXPECT_TRUE(runner.ok()) << runner.error();
-  const Micros start = world.now;
+  const Micros start = world.h.now();
   const Micros end = start + runner->endTime() + SecondsToMicros(tail);
-  while (world.now < end) {
-    const Micros next = FrameTime(world.frame + 1);
+  while (world.h.now() < end) {
+    const Micros next = FrameTime(world.h.frame() + 1);
     world.Step(runner->BeforeStep(next - start, host));
-    runner->AfterStep(world.now - start, host);
+    runner->AfterStep(world.h.now() - start, host);
   }
   EXPECT_TRUE(runner->finished());
   return runner->errors();

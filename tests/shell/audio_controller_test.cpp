@@ -25,7 +25,7 @@ class AudioControllerTest : public test::SettingsEngineTest {
     CreateEngine();
   }
   void TearDown() override {
-    engine_.reset();
+    DestroyEngine();
     UIAudioController::ResetStaticsForTests();
     AudioManager::ResetForTests();
     CloseStore();

@@ -21,6 +21,7 @@
 #include "shell/layout/ui_pivot_handler.h"
 #include "shell/layout/ui_popup.h"
 #include "shell/layout/ui_popup_scale_proportion.h"
+#include "support/engine_harness.h"
 
 namespace pel {
 namespace {
@@ -28,7 +29,6 @@ namespace {
 class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine_ = std::make_unique<Engine>();
     ui_ = std::make_unique<UiSystem>(*engine_);
     detector_ = engine_->CreateObject("OrientationDetector")->AddComponent<OrientationDetector>();
     canvas_ = engine_->CreateObject("Canvas");
@@ -37,7 +37,7 @@ class LayoutTest : public ::testing::Test {
   }
   void TearDown() override {
     ui_.reset();
-    engine_.reset();
+    harness_.reset();
     OrientationDetector::ResetStaticsForTests();
     CustomAnchorSetter::ProfileGameMode = nullptr;
     ScreenManager::ResetForTests();
@@ -57,11 +57,10 @@ class LayoutTest : public ::testing::Test {
     o->SetActive(false);
     return o;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(FrameTime(1));
-  }
+  void Frames(int n) { harness_->Steps(n); }
 
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<test::EngineHarness> harness_ = std::make_unique<test::EngineHarness>();
+  Engine* engine_ = &harness_->engine();
   std::unique_ptr<UiSystem> ui_;
   OrientationDetector* detector_ = nullptr;
   GameObject* canvas_ = nullptr;

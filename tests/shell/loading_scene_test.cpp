@@ -39,9 +39,9 @@ TEST_F(StartTest, LoadingSceneLoadsTheMainSceneAndRemovesItself) {
   Frames(1);
   ASSERT_NE(Loader(), nullptr);
   EXPECT_EQ(engine_->targetFrameRate(), 60);
-  // The component started in the first frame; its first tick is due 1 s later, i.e. on the first frame
-  // at or past that moment (60 frames of 16666 us are just short of it).
-  Frames(60);
+  // The component started in the first frame (time 0); its first tick is due 1 s later, on frame 60 of
+  // the fixed clock, not one frame before.
+  Frames(59);
   EXPECT_EQ(Loader()->loadingPercentage(), 0.0f);
   Frames(1);
   EXPECT_GT(Loader()->loadingPercentage(), 0.0f);
@@ -54,11 +54,7 @@ TEST_F(StartTest, LoadingSceneLoadsTheMainSceneAndRemovesItself) {
   // The main scene's managers started under the loading screen.
   EXPECT_NE(SessionManager::instance.Get(), nullptr);
   EXPECT_EQ(store_->GetInt("currentSessionCount"), 1);
-  int frames = 0;
-  while (Loader() && frames < 600) {
-    Frames(1);
-    ++frames;
-  }
+  harness().RunUntil([this] { return Loader() == nullptr; }, 10.0, "the loader to go");
   EXPECT_EQ(Loader(), nullptr);
   EXPECT_EQ(engine_->FindObject("LoadingCanvas"), nullptr);
   EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "MainMenu");
@@ -66,11 +62,8 @@ TEST_F(StartTest, LoadingSceneLoadsTheMainSceneAndRemovesItself) {
 
 TEST_F(StartTest, TheLoaderGoesHalfASecondAfterThePercentagePasses100) {
   StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
-  int frame = 0;
-  while (Loader() && Loader()->loadingPercentage() < 100.0f && frame < 1200) {
-    Frames(1);
-    ++frame;
-  }
+  harness().RunUntil([this] { return !Loader() || Loader()->loadingPercentage() >= 100.0f; }, 20.0,
+                     "the loading percentage to pass 100");
   ASSERT_NE(Loader(), nullptr);
   ASSERT_TRUE(Loader()->mainSceneLoaded());
   Frames(29);  // 0.483 s later it is still there

@@ -79,13 +79,13 @@ class LocaleManagerTest : public test::MainSceneTest {
     WaitForBuilds();
     return LocaleManager::Instance();
   }
-  // Steps frames until no table build is outstanding (the worker's result arrives through the queue).
+  // One frame, then the table workers joined and their results delivered through the main-thread queue.
   void WaitForBuilds() {
     Frames(1);
-    for (int i = 0; i < 500 && LocaleManager::Instance() && LocaleManager::Instance()->buildsRunning() > 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      Frames(1);
-    }
+    harness().FinishBackgroundWork([] {
+      if (LocaleManager* m = LocaleManager::Instance()) m->JoinBuildsForTests();
+    });
+    if (LocaleManager* m = LocaleManager::Instance()) EXPECT_EQ(m->buildsRunning(), 0) << "a build was not delivered";
   }
 
   std::vector<std::string> changes_;

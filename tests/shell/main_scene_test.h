@@ -1,5 +1,5 @@
 // A test base for the main scene's managers on the fake clock: the settings store and engine of the
-// shared base, the persistent-data folder beside the store, a 540x960 screen with the UI system, and the
+// shared base (private folder, harness clock), the persistent-data folder beside the store, a 540x960 screen with the UI system, and the
 // tear-down that resets every manager the main scene starts. Scene building is left to each test.
 #pragma once
 #include <filesystem>
@@ -33,7 +33,7 @@ class MainSceneTest : public SettingsEngineTest {
   // The UI system and engine go first, then the managers' statics, the store, the profile and the folder.
   void TearDownMainScene() {
     ui_.reset();
-    engine_.reset();
+    DestroyEngine();
     OrientationDetector::ResetStaticsForTests();
     UIAudioController::ResetStaticsForTests();
     LocaleManager::ResetStaticsForTests();
@@ -46,7 +46,7 @@ class MainSceneTest : public SettingsEngineTest {
     Files::SetPersistentDataPath("");
     UserProfile::instance.Reset();
     RemoteConfig::instance.Reset();
-    std::filesystem::remove_all(dir_);
+    CloseStore();
   }
   // What a fixture sets beyond the main scene's managers, reset before the store closes.
   virtual void ResetMoreStatics() {}

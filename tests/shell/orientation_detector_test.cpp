@@ -53,12 +53,6 @@ class OrientationTest : public test::MainSceneTest {
     Frames(2);
     return OrientationDetector::instance.Get();
   }
-  void Frames(int n, std::vector<InputEvent> events = {}) {
-    for (int i = 0; i < n; ++i) {
-      engine_->Step(FrameTime(1), events);
-      events.clear();
-    }
-  }
   CanvasScaler* StackScaler() { return engine_->FindObject("UICanvas")->GetComponent<CanvasScaler>(); }
 
   std::vector<ScreenOrientation> announced_;

@@ -36,11 +36,7 @@ TEST_F(ServicesStartTest, WithConsentTheMainSceneFetchesAndAppliesTheServerValue
   store_->SetInt("GDPRPopup", 1);
   store_->SetInt("PersonalizeOfferAcceptSet", 1);
   StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
-  int frames = 0;
-  while (!Service() && frames < 600) {
-    Frames(1);
-    ++frames;
-  }
+  harness().RunUntil([this] { return Service() != nullptr; }, 10.0, "the starter to start the service");
   SimulatedRemoteConfigService* service = Service();
   ASSERT_NE(service, nullptr) << "the starter did not start the service";
   EXPECT_EQ(FirebaseController::GetRemoteConfigService(), service);

@@ -1,6 +1,7 @@
-// A headless world for the shell's tests: an engine with the UI system on a fake 60 fps clock, the
-// main scene's shell (canvas, window stack, input gate, main menu), and helpers to step, tap by object
-// path through real hit testing and press the back key.
+// A headless world for the shell's tests: the harness's engine (fixed 60 fps clock, failure report) with
+// the UI system, the main scene's shell (canvas, window stack, input gate, main menu), and helpers to
+// step, tap by object path through real hit testing and press the back key. `h` is the harness, for the
+// support helpers (fingers, drags, RunUntil).
 #pragma once
 #include <cmath>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "shell/windows/window_templates.h"
 #include "shell/windows/window_ui.h"
 #include "state/core/constants.h"
+#include "support/engine_harness.h"
+#include "support/ui_harness.h"
 
 namespace pel::test {
 
@@ -50,39 +53,28 @@ class ShellWorld {
     InputController::ResetState();
   }
 
-  void Step(std::vector<InputEvent> events = {}) {
-    ++frame;
-    const Micros t = FrameTime(frame);
-    engine.Step(t - now, events);
-    now = t;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Step();
-  }
-  // Whole frames covering `seconds` (rounded up, as the deadline rule does).
-  void Advance(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
-  // Waits until the input gate is open (at most 5 s).
+  void Step(std::vector<InputEvent> events = {}) { h.Step(std::move(events)); }
+  void Frames(int n) { h.Steps(n); }
+  // Steps until the clock has moved on by at least `seconds`.
+  void Advance(double seconds) { h.Advance(seconds); }
+  // Steps until the input gate is open; fails the test when it stays closed for 5 s.
   void WaitForInput() {
-    for (int i = 0; i < 300 && !InputController::canInput(); ++i) Step();
+    h.RunUntil([] { return InputController::canInput(); }, 5.0, "the input gate to open");
   }
   GameObject* Find(const std::string& path) { return FindByPath(engine, path); }
-  // A tap at the centre of the object at `path`: down in one frame, up in the next.
-  void Tap(const std::string& path) {
-    GameObject* o = Find(path);
-    ASSERT_NE(o, nullptr) << path;
-    for (auto& f : TapFrames(ScreenCenterOf(*o))) Step(f);
-  }
-  void Back() { Step({InputEvent::Of(InputEventType::BackKey)}); }
+  // A tap at the centre of the object at `path` (down in one frame, up in the next); fails the test when
+  // the path names nothing or another object would take the hit.
+  void Tap(const std::string& path) { EXPECT_TRUE(test::Tap(h, path)); }
+  void Back() { PressBack(h); }
   std::vector<std::string> StackNames() const {
     std::vector<std::string> out;
     for (GameObject* w : stack->WindowsTopFirst()) out.push_back(w->name());
     return out;
   }
 
-  Engine engine;
+  EngineHarness h;
+  Engine& engine = h.engine();
   UiSystem ui{engine};
-  Micros now = 0;
-  std::int64_t frame = 0;
   GameObject* menu = nullptr;
   StackManager* stack = nullptr;
   std::shared_ptr<RecordingActivity> activity;

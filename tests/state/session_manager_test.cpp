@@ -30,7 +30,7 @@ class SessionManagerTest : public test::SettingsEngineTest {
   }
   void TearDown() override {
     SessionManager::OnSessionChangedEvent.Unsubscribe(sub_);
-    engine_.reset();
+    DestroyEngine();
     SessionManager::PauseResumeSource = nullptr;
     SessionManager::FetchDataAsync = nullptr;
     SessionManager::UpdateTotalPlayedDays = nullptr;
@@ -91,7 +91,7 @@ TEST_F(SessionManagerTest, ReturnAfter119SecondsContinuesAfter120StartsANewSessi
 TEST_F(SessionManagerTest, ClosingTheGameStoresTheClosingMoment) {
   StartManager();
   now_.local = AddSeconds(now_.local, 42);
-  engine_.reset();  // the game ends: the manager is disabled
+  DestroyEngine();  // the game ends: the manager is disabled
   EXPECT_EQ(store_->GetString(keys::SessionLastClosedTime), EncodeSessionMoment(now_));
 }
 
@@ -99,12 +99,11 @@ TEST_F(SessionManagerTest, NextDayLaunchAfterTheGameClosedStartsTheDayAtOne) {
   now_ = DeviceMoment{CivilTime{2024, 2, 14, 23, 50, 0, 0}, 0};
   StartManager();
   now_.local = AddSeconds(now_.local, 300);
-  engine_.reset();  // closed at 23:55 on day 45
+  DestroyEngine();  // closed at 23:55 on day 45
   SessionManager::instance.Reset();
   EXPECT_EQ(store_->GetInt(keys::SessionDayKey(2024, 45)), 1);
 
-  engine_ = std::make_unique<Engine>();
-  engine_->SetSettingsStore(store_.get());
+  CreateEngine();
   now_ = DeviceMoment{CivilTime{2024, 2, 15, 8, 0, 0, 0}, 0};
   StartManager();
   ASSERT_EQ(sessions_.size(), 2u);

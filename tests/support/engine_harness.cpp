@@ -42,15 +42,25 @@ void EngineHarness::Advance(double seconds) {
   } while (now() < target);
 }
 
-bool EngineHarness::RunUntil(const std::function<bool()>& done, double limitSeconds) {
+bool EngineHarness::RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what) {
   const Micros limit = now() + SecondsToMicros(limitSeconds);
   if (done()) return true;
   while (now() < limit) {
     Step();
     if (done()) return true;
   }
-  std::cerr << "--- RunUntil gave up after " << limitSeconds << " s (frame " << frame() << ")\n" << Report();
+  ADD_FAILURE() << "waited " << limitSeconds << " s for " << what << " in vain (frame " << frame() << ")\n"
+                << Report();
   return false;
+}
+
+void EngineHarness::FinishBackgroundWork(const std::function<void()>& join) {
+  for (int round = 0; round < 100; ++round) {
+    join();
+    if (engine_.mainThreadQueue()->pending() == 0) return;
+    Step();
+  }
+  ADD_FAILURE() << "background work kept starting more work after 100 deliveries\n" << Report();
 }
 
 void EngineHarness::PauseFor(double seconds) {

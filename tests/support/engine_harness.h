@@ -1,11 +1,13 @@
 // The headless harness: an Engine stepped on a fake clock at a fixed rate (frame k at
 // floor(k * 1e6 / fps) microseconds), with Advance / RunUntil and a report of the object tree and the
-// pending routines and delayed calls, printed when the test has failed. Not responsible for input
-// helpers (taps and drags by path live in the UI layer's harness files).
+// pending routines and delayed calls, printed when the test has failed. Every world of the tests (the
+// shell's, the main-scene and settings fixtures) steps through it. Not responsible for input helpers
+// (taps, drags and fingers by path live in ui_harness.h).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/time.h"
@@ -37,8 +39,13 @@ class EngineHarness {
   // Steps until the clock has moved on by at least `seconds` (at least one frame when seconds > 0).
   void Advance(double seconds);
   // Steps until `done()` holds (checked before stepping and after each frame) or `limitSeconds` of
-  // clock time have passed; false (with the report printed) on timeout.
-  bool RunUntil(const std::function<bool()>& done, double limitSeconds);
+  // clock time have passed. On timeout the running test fails with `what` (what was waited for) and the
+  // report, and the result is false.
+  bool RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what = "a condition");
+  // Background work made deterministic: `join` blocks until the workers started so far have finished
+  // (e.g. LocaleManager::JoinBuildsForTests), then a frame is stepped whose input stage delivers what they
+  // posted to the main-thread queue; repeated while deliveries start more work. No sleeping or polling.
+  void FinishBackgroundWork(const std::function<void()>& join);
   // Steps (with Pause before and Resume after) as the front end would around `seconds` away.
   void PauseFor(double seconds);
 

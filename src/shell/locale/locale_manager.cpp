@@ -164,6 +164,10 @@ std::string LocaleManager::getSystemLanguage(bool isIgnoreHindi) const {
 
 int LocaleManager::buildsRunning() const { return builder_ ? builder_->running() : 0; }
 
+void LocaleManager::JoinBuildsForTests() {
+  if (builder_) builder_->JoinWorkers();
+}
+
 void LocaleManager::ResetStaticsForTests() {
   OnLocaleChangedEvent.Clear();
   EngineLanguageName = nullptr;

@@ -64,6 +64,9 @@ class LocaleManager : public ComponentT<LocaleManager> {
 
   // Builds begun and not yet swapped in or dropped.
   int buildsRunning() const;
+  // Blocks until the table builds started so far have finished on their workers; their results arrive in
+  // the next frame's input stage (tests step that frame instead of sleeping).
+  void JoinBuildsForTests();
 
   void Awake() override;
   void OnEnable() override;

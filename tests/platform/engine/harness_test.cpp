@@ -1,7 +1,11 @@
-// The headless harness itself: the fake 60 fps clock, Advance, RunUntil and the report.
+// The headless harness itself: the fake 60 fps clock, Advance, RunUntil, the report and the background-work hook.
 // The engine rules the harness drives are pinned by the other test files.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/engine/worker_task.h"
 #include "support/engine_harness.h"
 
 namespace pel::test {
@@ -29,7 +33,7 @@ TEST(Harness, FramesFollowTheFixedClock) {
   EXPECT_EQ(h.now(), FrameTime(63));
 }
 
-TEST(Harness, RunUntilStopsAtTheFirstFrameThatSatisfiesOrGivesUp) {
+TEST(Harness, RunUntilStopsAtTheFirstFrameThatSatisfiesOrFailsTheTest) {
   EngineHarness h;
   auto* w = h.engine().CreateObject("Waiter")->AddComponent<Waiter>();
   h.Step();
@@ -42,8 +46,30 @@ TEST(Harness, RunUntilStopsAtTheFirstFrameThatSatisfiesOrGivesUp) {
   EXPECT_NE(report.find("call \"Ping\""), std::string::npos) << report;
   EXPECT_TRUE(h.RunUntil([&] { return w->done; }, 2.0));
   EXPECT_EQ(h.frame(), 30);
-  EXPECT_FALSE(h.RunUntil([] { return false; }, 0.1));
+  // Giving up fails the test, naming what was waited for, with the object tree.
+  bool result = true;
+  EXPECT_NONFATAL_FAILURE(result = h.RunUntil([] { return false; }, 0.1, "the moon"), "for the moon in vain");
+  EXPECT_FALSE(result);
   EXPECT_EQ(h.frame(), 36);
+  EXPECT_NONFATAL_FAILURE(h.RunUntil([] { return false; }, 0.1), "\"Waiter\" {Waiter}");
+}
+
+TEST(Harness, FinishBackgroundWorkDeliversWhatWorkersPostedAndWhatThatStarted) {
+  EngineHarness h;
+  h.Step();
+  WorkerTask<int> task(h.engine().mainThreadQueue());
+  std::vector<int> got;
+  task.Start([] { return 1; }, [&](int v) {
+    got.push_back(v);
+    task.Start([] { return 2; }, [&](int w) { got.push_back(w); });  // a delivery that starts more work
+  });
+  const std::int64_t before = h.frame();
+  h.FinishBackgroundWork([&] { task.JoinWorkers(); });
+  EXPECT_EQ(got, (std::vector<int>{1, 2}));
+  EXPECT_EQ(task.running(), 0);
+  EXPECT_EQ(h.frame() - before, 2) << "one frame per delivery";
+  h.FinishBackgroundWork([&] { task.JoinWorkers(); });
+  EXPECT_EQ(h.frame() - before, 2) << "nothing left: no frame stepped";
 }
 
 }  // namespace
