@@ -1,0 +1,194 @@
+// The contact pass (collect shapes, sweep and prune over x, separating-axis test, pair records with
+// the epochs that make forgotten pairs report again, ordered delivery) and the camera ray cast.
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/base/log.h"
+#include "platform/ui/ui_system.h"
+
+namespace pel {
+
+namespace {
+
+std::map<const Engine*, PhysicsSystem*>& Registry() {
+  static std::map<const Engine*, PhysicsSystem*> r;
+  return r;
+}
+
+std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) {
+  if (a > b) std::swap(a, b);
+  return (a << 32) | (b & 0xffffffffull);
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+  Registry()[&engine] = this;
+  engine.AddSystem(this);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  engine_.RemoveSystem(this);
+  auto it = Registry().find(&engine_);
+  if (it != Registry().end() && it->second == this) Registry().erase(it);
+}
+
+PhysicsSystem* PhysicsSystem::Of(const Engine* engine) {
+  if (!engine) return nullptr;
+  auto it = Registry().find(engine);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+void PhysicsSystem::Register(BoxCollider* c) { colliders_.emplace_back(c); }
+
+void PhysicsSystem::Unregister(BoxCollider* c) {
+  // The slot becomes a hole; holes are compacted by the next pass. A dead collider (being destroyed)
+  // no longer resolves, so its slot is a hole already.
+  for (auto& h : colliders_)
+    if (h.Get() == c) h.Reset();
+}
+
+void PhysicsSystem::Register(KinematicBody* b) { bodies_[b->gameObject()].emplace_back(b); }
+
+void PhysicsSystem::Unregister(KinematicBody* b) {
+  auto it = bodies_.find(b->gameObject());
+  if (it == bodies_.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Handle<KinematicBody>& h) {
+               return !h.alive() || h.Get() == b;
+             }),
+             list.end());
+  if (list.empty()) bodies_.erase(it);
+}
+
+const KinematicBody* PhysicsSystem::BodyOf(const BoxCollider& c) const {
+  if (bodies_.empty()) return nullptr;
+  for (const GameObject* o = c.gameObject(); o; o = o->parent()) {
+    auto it = bodies_.find(o);
+    if (it == bodies_.end()) continue;
+    for (const auto& h : it->second)
+      if (const KinematicBody* b = h.Get(); b && b->isActiveAndEnabled()) return b;
+  }
+  return nullptr;
+}
+
+void PhysicsSystem::Collect(std::vector<Entry>& out) const {
+  out.clear();
+  for (const auto& h : colliders_) {
+    BoxCollider* c = h.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    out.push_back({c, BodyOf(*c), c->WorldShape()});
+  }
+}
+
+void PhysicsSystem::RunContacts(Engine& engine) {
+  (void)engine;
+  std::erase_if(colliders_, [](const Handle<BoxCollider>& h) { return !h.alive(); });
+  Collect(entries_);
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    if (a.box.minX != b.box.minX) return a.box.minX < b.box.minX;
+    return a.collider->creationSequence() < b.collider->creationSequence();
+  });
+
+  next_.clear();
+  reports_.clear();
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& a = entries_[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const Entry& b = entries_[j];
+      if (b.box.minX >= a.box.maxX) break;  // sorted by minX: nothing further overlaps a in x
+      if (!a.body && !b.body) continue;
+      if (a.body == b.body) continue;  // colliders of one body never meet each other
+      if (b.box.minY >= a.box.maxY || a.box.minY >= b.box.maxY) continue;
+      if (!InContact(a.box, b.box)) continue;
+      // Record in the lower-sequence-first orientation.
+      const Entry& lo = a.collider->creationSequence() < b.collider->creationSequence() ? a : b;
+      const Entry& hi = &lo == &a ? b : a;
+      PairRecord rec{lo.collider->epoch_, hi.collider->epoch_, Handle<KinematicBody>(lo.body),
+                     Handle<KinematicBody>(hi.body), lo.body ? lo.body->epoch_ : 0u, hi.body ? hi.body->epoch_ : 0u};
+      const std::uint64_t key = PairKey(lo.collider->creationSequence(), hi.collider->creationSequence());
+      auto old = pairs_.find(key);
+      const bool known = old != pairs_.end() && old->second.epochA == rec.epochA && old->second.epochB == rec.epochB &&
+                         old->second.bodyA == rec.bodyA && old->second.bodyB == rec.bodyB &&
+                         old->second.bodyEpochA == rec.bodyEpochA && old->second.bodyEpochB == rec.bodyEpochB;
+      next_.emplace(key, rec);
+      if (known) continue;
+      for (int side = 0; side < 2; ++side) {
+        const Entry& r = side == 0 ? lo : hi;
+        const Entry& o = side == 0 ? hi : lo;
+        reports_.push_back({Handle<BoxCollider>(r.collider), Handle<BoxCollider>(o.collider), r.collider->creationSequence(),
+                            o.collider->creationSequence(), r.collider->epoch_, o.collider->epoch_});
+      }
+    }
+  }
+  pairs_.swap(next_);
+
+  std::sort(reports_.begin(), reports_.end(), [](const Report& x, const Report& y) {
+    if (x.reporterSeq != y.reporterSeq) return x.reporterSeq < y.reporterSeq;
+    return x.otherSeq < y.otherSeq;
+  });
+  // Handlers may change anything; the list is a snapshot and each report checks that both sides are
+  // still there and still the ones that met.
+  std::vector<Report> reports;
+  reports.swap(reports_);
+  for (const Report& r : reports) Deliver(r);
+  reports.clear();
+  if (reports_.empty()) reports_.swap(reports);  // keep the capacity
+}
+
+void PhysicsSystem::Deliver(const Report& r) {
+  BoxCollider* reporter = r.reporter.Get();
+  BoxCollider* other = r.other.Get();
+  if (!reporter || !other || !reporter->isActiveAndEnabled() || !other->isActiveAndEnabled()) return;
+  if (reporter->epoch_ != r.reporterEpoch || other->epoch_ != r.otherEpoch) return;
+  GameObject* obj = reporter->gameObject();
+  std::vector<Handle<Component>> targets;
+  for (std::size_t i = 0; i < obj->componentCount(); ++i) {
+    Component* c = obj->GetComponentAt(i);
+    if (c && c->isActiveAndEnabled() && dynamic_cast<ContactHandler*>(c)) targets.emplace_back(c);
+  }
+  for (const auto& h : targets) {
+    Component* c = h.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    BoxCollider* o = r.other.Get();
+    if (!o || !o->isActiveAndEnabled() || o->epoch_ != r.otherEpoch) return;
+    dynamic_cast<ContactHandler*>(c)->OnContactBegin(*o);
+  }
+}
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(const Camera& camera, Vec2 screenPoint, float maxDistance) const {
+  const Vec3 origin = camera.ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f});
+  std::optional<RaycastHit> best;
+  std::uint64_t bestSeq = 0;
+  for (const auto& h : colliders_) {
+    BoxCollider* c = h.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const WorldBox box = c->WorldShape();
+    if (box.zMin < origin.z || !box.ContainsXY({origin.x, origin.y})) continue;
+    const float distance = box.zMin - origin.z;
+    if (distance > maxDistance) continue;
+    const std::uint64_t seq = c->creationSequence();
+    if (!best || distance < best->distance || (distance == best->distance && seq < bestSeq)) {
+      best = RaycastHit{c, {origin.x, origin.y, box.zMin}, distance};
+      bestSeq = seq;
+    }
+  }
+  return best;
+}
+
+std::optional<RaycastHit> PhysicsSystem::RaycastFromCamera(Vec2 screenPoint, float maxDistance) const {
+  UiSystem* ui = UiSystem::Of(&engine_);
+  if (!ui) {
+    LogWarning("Physics", "ray cast from the camera without a UI system (no camera): nothing hit");
+    return std::nullopt;
+  }
+  Camera cam = ui->camera();
+  cam.screenWidth = engine_.screenWidth();
+  cam.screenHeight = engine_.screenHeight();
+  return Raycast(cam, screenPoint, maxDistance);
+}
+
+}  // namespace pel
