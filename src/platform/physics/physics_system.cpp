@@ -76,10 +76,22 @@ const KinematicBody* PhysicsSystem::BodyOf(const BoxCollider& c) const {
 
 void PhysicsSystem::Collect(std::vector<Entry>& out) const {
   out.clear();
+  // Colliders enabled together mostly share a parent: its world map is worked out once per run.
+  const GameObject* lastParent = nullptr;
+  bool haveParent = false;
+  WorldMap parentMap;
   for (const auto& h : colliders_) {
     BoxCollider* c = h.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    out.push_back({c, BodyOf(*c), c->WorldShape()});
+    const GameObject* o = c->gameObject();
+    const GameObject* parent = o->parent();
+    if (!haveParent || parent != lastParent) {
+      parentMap = parent ? WorldMap::Of(*parent) : WorldMap{};
+      lastParent = parent;
+      haveParent = true;
+    }
+    const WorldMap map = parentMap.Then(WorldMap::Local(o->localPosition(), o->localRotationZ(), o->localScale()));
+    out.push_back({c, BodyOf(*c), WorldBox::Make(map, c->center, c->size)});
   }
 }
 
@@ -87,22 +99,31 @@ void PhysicsSystem::RunContacts(Engine& engine) {
   (void)engine;
   std::erase_if(colliders_, [](const Handle<BoxCollider>& h) { return !h.alive(); });
   Collect(entries_);
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    if (a.box.minX != b.box.minX) return a.box.minX < b.box.minX;
-    return a.collider->creationSequence() < b.collider->creationSequence();
+  // Sweep over x: sort compact keys, then walk the bounds in that order.
+  const std::size_t n = entries_.size();
+  keys_.clear();
+  for (std::size_t i = 0; i < n; ++i) keys_.push_back({entries_[i].box.minX, static_cast<std::uint32_t>(i)});
+  std::sort(keys_.begin(), keys_.end(), [](const SortKey& x, const SortKey& y) {
+    return x.minX != y.minX ? x.minX < y.minX : x.index < y.index;
   });
+  bounds_.clear();
+  for (const SortKey& k : keys_) {
+    const Entry& e = entries_[k.index];
+    bounds_.push_back({e.box.minX, e.box.maxX, e.box.minY, e.box.maxY, e.body != nullptr});
+  }
 
   next_.clear();
   reports_.clear();
-  const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Entry& a = entries_[i];
+    const Bounds& ba = bounds_[i];
     for (std::size_t j = i + 1; j < n; ++j) {
-      const Entry& b = entries_[j];
-      if (b.box.minX >= a.box.maxX) break;  // sorted by minX: nothing further overlaps a in x
-      if (!a.body && !b.body) continue;
+      const Bounds& bb = bounds_[j];
+      if (bb.minX >= ba.maxX) break;  // sorted by minX: nothing further overlaps in x
+      if (!ba.hasBody && !bb.hasBody) continue;
+      if (bb.minY >= ba.maxY || ba.minY >= bb.maxY) continue;
+      const Entry& a = entries_[keys_[i].index];
+      const Entry& b = entries_[keys_[j].index];
       if (a.body == b.body) continue;  // colliders of one body never meet each other
-      if (b.box.minY >= a.box.maxY || a.box.minY >= b.box.maxY) continue;
       if (!InContact(a.box, b.box)) continue;
       // Record in the lower-sequence-first orientation.
       const Entry& lo = a.collider->creationSequence() < b.collider->creationSequence() ? a : b;

@@ -82,8 +82,18 @@ class PhysicsSystem final : public EngineSystem {
   std::vector<Handle<BoxCollider>> colliders_;  // enabled colliders, in enable order (holes compacted)
   std::unordered_map<const GameObject*, std::vector<Handle<KinematicBody>>> bodies_;
   std::unordered_map<std::uint64_t, PairRecord> pairs_;  // key: lower sequence << 32 | higher
+  struct SortKey {
+    float minX;
+    std::uint32_t index;
+  };
+  struct Bounds {
+    float minX, maxX, minY, maxY;
+    bool hasBody;
+  };
   // Scratch reused between frames.
   std::vector<Entry> entries_;
+  std::vector<SortKey> keys_;
+  std::vector<Bounds> bounds_;
   std::unordered_map<std::uint64_t, PairRecord> next_;
   std::vector<Report> reports_;
 };
