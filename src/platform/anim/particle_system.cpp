@@ -1,0 +1,183 @@
+// Particle emission, simulation and drawing.
+#include "platform/anim/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/anim_system.h"
+#include "platform/ui/ui_math.h"
+
+namespace pel {
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : ComponentT<ParticleSystem, Graphic>(other),
+      duration(other.duration),
+      loop(other.loop),
+      playOnEnable(other.playOnEnable),
+      startLifetimeMin(other.startLifetimeMin),
+      startLifetimeMax(other.startLifetimeMax),
+      startSpeedMin(other.startSpeedMin),
+      startSpeedMax(other.startSpeedMax),
+      startSizeMin(other.startSizeMin),
+      startSizeMax(other.startSizeMax),
+      startColor(other.startColor),
+      direction(other.direction),
+      spread(other.spread),
+      radius(other.radius),
+      rateOverTime(other.rateOverTime),
+      bursts(other.bursts),
+      colorOverLifetime(other.colorOverLifetime),
+      gravity(other.gravity),
+      maxParticles(other.maxParticles),
+      sprite(other.sprite),
+      seed(other.seed) {}
+
+void ParticleSystem::Play() {
+  playPending_ = false;
+  if (!seeded_) {
+    rng_.Seed(seed);
+    seeded_ = true;
+  }
+  playing_ = true;
+  cycleTime_ = 0.0;
+  rateCarry_ = 0.0;
+  // Bursts at time 0 leave at once.
+  for (const auto& b : bursts)
+    if (b.time <= 0.0f) Emit(b.count);
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = false;
+  playPending_ = false;
+  if (clear) particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+  if (!seeded_) {
+    rng_.Seed(seed);
+    seeded_ = true;
+  }
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+}
+
+void ParticleSystem::Spawn() {
+  Particle p;
+  const float angle = (direction + (rng_.Range(0.0f, 1.0f) - 0.5f) * spread) * kPi / 180.0f;
+  const float speed = rng_.Range(std::min(startSpeedMin, startSpeedMax), std::max(startSpeedMin, startSpeedMax));
+  if (radius > 0.0f) {
+    const float a = rng_.Range(0.0f, 2.0f * kPi);
+    const float r = radius * std::sqrt(rng_.Range(0.0f, 1.0f));
+    p.position = {r * std::cos(a), r * std::sin(a)};
+  }
+  p.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
+  p.size = rng_.Range(std::min(startSizeMin, startSizeMax), std::max(startSizeMin, startSizeMax));
+  p.lifetime = std::max(1e-3f, rng_.Range(std::min(startLifetimeMin, startLifetimeMax),
+                                          std::max(startLifetimeMin, startLifetimeMax)));
+  p.remaining = p.lifetime;
+  p.color = startColor;
+  particles_.push_back(p);
+}
+
+Color ParticleSystem::LifeColor(float t) const {
+  if (colorOverLifetime.empty()) return Color::White();
+  if (t <= colorOverLifetime.front().time) return colorOverLifetime.front().color;
+  for (std::size_t i = 1; i < colorOverLifetime.size(); ++i) {
+    const GradientKey& b = colorOverLifetime[i];
+    if (t <= b.time) {
+      const GradientKey& a = colorOverLifetime[i - 1];
+      const float span = b.time - a.time;
+      return span > 0.0f ? Lerp(a.color, b.color, (t - a.time) / span) : b.color;
+    }
+  }
+  return colorOverLifetime.back().color;
+}
+
+void ParticleSystem::Simulate(double dtSeconds) {
+  // Ages and burst times within a microsecond count as reached, so a 1 s particle dies (and a burst
+  // at 0.25 s leaves) on the frame whose clock reads that time although the deltas add up a little
+  // differently.
+  constexpr double kTolerance = 1e-6;
+  const float dt = static_cast<float>(dtSeconds);
+  if (dt > 0.0f) {
+    // Age, drop the dead (order kept), move.
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      p.remaining -= dt;
+      if (p.remaining <= static_cast<float>(kTolerance)) continue;
+      p.velocity = p.velocity + gravity * dt;
+      p.position = p.position + p.velocity * dt;
+      particles_[w++] = p;
+    }
+    particles_.resize(w);
+  }
+  if (playPending_) Play();
+  if (!playing_ || dtSeconds <= 0.0) return;
+  // Emission over (cycleTime, cycleTime + dt], cycle by cycle.
+  double left = dtSeconds;
+  for (int guard = 0; left > 0.0 && playing_ && guard < 1000; ++guard) {
+    const double from = cycleTime_;
+    const double step = duration > 0.0f ? std::min(left, duration - from) : left;
+    const double to = from + step;
+    for (const auto& b : bursts)
+      if (b.time > from + kTolerance && b.time <= to + kTolerance) Emit(b.count);
+    rateCarry_ += rateOverTime * step;
+    const int n = static_cast<int>(rateCarry_ + kTolerance);
+    rateCarry_ -= n;
+    Emit(n);
+    left -= step;
+    cycleTime_ = to;
+    if (duration <= 0.0f || cycleTime_ + kTolerance >= duration) {
+      if (loop && duration > 0.0f) {
+        cycleTime_ = 0.0;
+        for (const auto& b : bursts)
+          if (b.time <= 0.0f) Emit(b.count);
+      } else {
+        playing_ = false;
+      }
+    }
+  }
+}
+
+void ParticleSystem::Emit(DrawContext& ctx) {
+  if (particles_.empty()) return;
+  const TextureId tex = sprite ? sprite->texture : kWhiteTexture;
+  const RectF uv = sprite ? sprite->uv : RectF{0, 0, 1, 1};
+  for (const Particle& p : particles_) {
+    const float age = p.lifetime > 0.0f ? 1.0f - p.remaining / p.lifetime : 1.0f;
+    const Color life = LifeColor(std::clamp(age, 0.0f, 1.0f));
+    const Color c{p.color.r * life.r * color.r, p.color.g * life.g * color.g, p.color.b * life.b * color.b,
+                  p.color.a * life.a * color.a};
+    const Rgba8 rgba = ToRgba8(c, ctx.alpha);
+    if (rgba.a == 0) continue;
+    const float h = p.size * 0.5f;
+    const Vec2 tl = Apply(ctx.toScreen, Vec2{p.position.x - h, p.position.y + h});
+    const Vec2 tr = Apply(ctx.toScreen, Vec2{p.position.x + h, p.position.y + h});
+    const Vec2 br = Apply(ctx.toScreen, Vec2{p.position.x + h, p.position.y - h});
+    const Vec2 bl = Apply(ctx.toScreen, Vec2{p.position.x - h, p.position.y - h});
+    const DrawVertex corners[4] = {{tl.x, tl.y, rgba, uv.x, uv.y},
+                                   {tr.x, tr.y, rgba, uv.x + uv.w, uv.y},
+                                   {br.x, br.y, rgba, uv.x + uv.w, uv.y + uv.h},
+                                   {bl.x, bl.y, rgba, uv.x, uv.y + uv.h}};
+    ctx.list.AddQuad(tex, ctx.clip, corners);
+  }
+}
+
+void ParticleSystem::OnEnable() {
+  if (AnimSystem* s = AnimSystem::Of(engine())) s->Register(this);
+  if (playOnEnable) {
+    particles_.clear();
+    playing_ = false;
+    playPending_ = true;
+  }
+}
+
+void ParticleSystem::OnDisable() {
+  if (AnimSystem* s = AnimSystem::Of(engine())) s->Unregister(this);
+}
+
+}  // namespace pel
