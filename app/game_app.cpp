@@ -11,7 +11,9 @@
 #include "frame_dump.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
+#include "platform/anim/anim_system.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/files.h"
@@ -40,6 +42,8 @@ struct GameApp::Impl {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<AnimSystem> anim;        // animators and particles (stage 6)
+  std::unique_ptr<PhysicsSystem> physics;  // contacts (stage 7) and ray casts
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<SdlAudioOutput> audio;  // windowed runs only; headless runs keep the silent model
   std::optional<ScriptRunner> script;
@@ -61,6 +65,8 @@ GameApp::GameApp(AppOptions options) : impl_(std::make_unique<Impl>()) {
 GameApp::~GameApp() {
   // Reverse order of creation: the UI system leaves the engine before the engine destroys its objects.
   impl_->host.reset();
+  impl_->physics.reset();
+  impl_->anim.reset();
   impl_->ui.reset();
   impl_->engine.reset();
   impl_->audio.reset();
@@ -118,6 +124,8 @@ Status GameApp::Impl::Boot() {
   engine->SetTargetFrameRate(kFps);
   engine->SetScreenSize(options.width, options.height);
   ui = std::make_unique<UiSystem>(*engine);
+  anim = std::make_unique<AnimSystem>(*engine);
+  physics = std::make_unique<PhysicsSystem>(*engine);
   Status font = ui->LoadDefaultFont(Resources::AssetsFolder());
   if (!font.ok()) return font;
   // The loading scene first, then the main scene with the menus.
