@@ -9,6 +9,7 @@
 
 #include "device_clock_source.h"
 #include "frame_dump.h"
+#include "frame_pacer.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
@@ -33,7 +34,7 @@ namespace pel {
 
 namespace {
 constexpr int kFps = 60;
-constexpr Micros kMaxRealDelta = 250'000;  // a stalled window (dragged, debugger) does not jump the game
+constexpr Micros kPausedWait = 250'000;  // while paused, how long one wait for input lasts
 }  // namespace
 
 struct GameApp::Impl {
@@ -173,33 +174,35 @@ int GameApp::Run() {
   std::int64_t frame = 0;
   Micros now = 0, last = 0;
   Micros realStart = m.window ? m.window->Now() : 0;
+  FramePacer pacer;
+  Micros stepClock = 0;  // window clock of the last real-clock step
   bool quit = false;
   while (!quit) {
     std::vector<InputEvent> events;
+    Micros dt = 0;
     if (fixedStep) {
       now = FrameTime(frame, kFps);
       if (m.window) {  // pace the fixed steps to real time so the window shows the run at its speed
         Micros wait = now - (m.window->Now() - realStart);
         m.window->CollectEvents(events, std::max<Micros>(0, wait));
       }
+      dt = frame == 0 ? 0 : now - last;
     } else {
-      // Real clock: wait for input or the next frame tick, whichever comes first.
-      Micros due = last + FrameTime(1, kFps);
-      Micros wait = frame == 0 ? 0 : due - (m.window->Now() - realStart);
+      // Real clock: wait for input or the next frame tick, whichever comes first; while paused or
+      // minimised, wait for input only and do not step.
+      Micros wait = frame == 0 ? 0 : pacer.paused() ? kPausedWait : stepClock + FrameTime(1, kFps) - m.window->Now();
       m.window->CollectEvents(events, std::max<Micros>(0, wait));
-      Micros real = m.window->Now() - realStart;
-      if (frame == 0) {
-        realStart += real;  // game time starts at the first frame
-        real = 0;
-      } else if (real - last > kMaxRealDelta) {  // a stall is dropped, not caught up later
-        realStart += real - last - kMaxRealDelta;
-        real = last + kMaxRealDelta;
-      }
-      now = real;
+      const Micros clock = m.window->Now();
+      std::optional<FramePacer::Frame> next = pacer.Next(clock, events);
+      if (!next) continue;
+      stepClock = clock;
+      events = std::move(next->events);
+      dt = next->dt;
+      now = pacer.realTime();
     }
     for (const InputEvent& e : events)
       if (e.type == InputEventType::Quit) quit = true;
-    m.RunFrame(now, frame == 0 ? 0 : now - last, std::move(events));
+    m.RunFrame(now, dt, std::move(events));
     last = now;
     if (m.Done(frame, now)) quit = true;
     ++frame;

@@ -22,6 +22,7 @@ struct SdlWindow::Impl {
   bool needsRedraw = true;
   bool minimised = false;
   SdlEventTranslator translator;
+  std::vector<InputEvent> pending;  // events the window reports itself, handed out first
 };
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
@@ -190,6 +191,11 @@ bool SdlEventTranslator::Translate(const void* raw, int width, int height, Input
 void SdlWindow::CollectEvents(std::vector<InputEvent>& out, Micros timeout) {
   SDL_Event e;
   bool have = false;
+  if (!impl_->pending.empty()) {  // reported by the window itself (Minimise): no need to wait
+    out.insert(out.end(), impl_->pending.begin(), impl_->pending.end());
+    impl_->pending.clear();
+    timeout = 0;
+  }
   if (timeout > 0) {
     int ms = static_cast<int>(std::min<Micros>((timeout + 999) / 1000, 1000000));
     have = SDL_WaitEventTimeout(&e, ms) == 1;
@@ -197,15 +203,24 @@ void SdlWindow::CollectEvents(std::vector<InputEvent>& out, Micros timeout) {
     have = SDL_PollEvent(&e) == 1;
   }
   while (have) {
+    bool report = true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
         impl_->needsRedraw = true;
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) impl_->minimised = true;
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) impl_->minimised = false;
+      // Minimising pauses once (also when Minimise already reported it); restoring resumes only from
+      // minimised (not from maximised).
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        report = !impl_->minimised;
+        impl_->minimised = true;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        report = impl_->minimised;
+        impl_->minimised = false;
+      }
     }
     InputEvent ev;
-    if (impl_->translator.Translate(&e, Width(), Height(), ev)) out.push_back(std::move(ev));
+    if (report && impl_->translator.Translate(&e, Width(), Height(), ev)) out.push_back(std::move(ev));
     have = SDL_PollEvent(&e) == 1;
   }
 }
@@ -255,6 +270,9 @@ void SdlWindow::Resize(int width, int height) {
 
 void SdlWindow::Minimise() {
   SDL_MinimizeWindow(impl_->window);
+  // Some video drivers (offscreen, some window managers) send no minimised event: the pause is reported
+  // here, once, and the driver's own event, if it comes, is not reported again.
+  if (!impl_->minimised) impl_->pending.push_back(InputEvent::Of(InputEventType::Pause));
   impl_->minimised = true;
 }
 

@@ -47,6 +47,8 @@ class SdlWindow {
   int Width() const;
   int Height() const;
   void Resize(int width, int height);
+  // Minimises the window; the next CollectEvents reports one Pause, whether or not the video driver sends
+  // its own minimised event. Restoring (by the user) reports one Resume.
   void Minimise();
   bool Minimised() const;
   // SDL's text input (TextInput events, the on-screen keyboard or IME): off until an input field asks.

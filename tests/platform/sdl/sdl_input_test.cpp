@@ -216,5 +216,34 @@ TEST(SdlInput, TextInputIsOffUntilAskedForAndTypedTextArrivesAsUtf8) {
   EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+TEST(SdlInput, MinimisingPausesOnceAndRestoringResumesOnlyFromMinimised) {
+  auto win = OffscreenWindow(64, 64);
+  ASSERT_NE(win, nullptr);
+  auto lifecycle = [&](std::vector<SDL_Event> events) {
+    for (SDL_Event& e : events) EXPECT_EQ(SDL_PushEvent(&e), 1);
+    std::vector<InputEvent> out;
+    win->CollectEvents(out, 0);
+    std::vector<InputEventType> types;
+    for (const InputEvent& e : out)
+      if (e.type == InputEventType::Pause || e.type == InputEventType::Resume) types.push_back(e.type);
+    return types;
+  };
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  EXPECT_TRUE(lifecycle({windowEvent(SDL_WINDOWEVENT_RESTORED)}).empty()) << "restored from maximised: no resume";
+  win->Minimise();
+  EXPECT_TRUE(win->Minimised());
+  // The driver's own minimised event (when it sends one) is not a second pause.
+  EXPECT_EQ(lifecycle({windowEvent(SDL_WINDOWEVENT_MINIMIZED)}), (std::vector<InputEventType>{InputEventType::Pause}));
+  EXPECT_EQ(lifecycle({windowEvent(SDL_WINDOWEVENT_RESTORED)}), (std::vector<InputEventType>{InputEventType::Resume}));
+  EXPECT_FALSE(win->Minimised());
+  EXPECT_EQ(lifecycle({windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_MINIMIZED)}),
+            (std::vector<InputEventType>{InputEventType::Pause}));
+}
+
 }  // namespace
 }  // namespace pel
