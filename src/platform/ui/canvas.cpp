@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/ui/ui_system.h"
 
 namespace pel {
 
@@ -19,6 +20,19 @@ Canvas* Canvas::parentCanvas() const {
     if (Canvas* c = o->GetComponent<Canvas>()) return c;
   return nullptr;
 }
+
+namespace {
+void PlaceIfRoot(Canvas* canvas) {
+  if (canvas == nullptr || !canvas->alive() || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
+  if (UiSystem* ui = UiSystem::Of(canvas->engine())) ui->PlaceRootCanvas(*canvas);
+}
+}  // namespace
+
+void Canvas::OnEnable() { PlaceIfRoot(this); }
+
+void CanvasScaler::OnEnable() { PlaceIfRoot(gameObject()->GetComponent<Canvas>()); }
+
+void CanvasScaler::OnDisable() { PlaceIfRoot(gameObject()->GetComponent<Canvas>()); }
 
 float CanvasScaler::ScaleFor(float width, float height, Vec2 reference, float match) {
   if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;

@@ -32,6 +32,9 @@ class Canvas final : public ComponentT<Canvas> {
   // Scale factor applied by the last layout pass (screen pixels per canvas unit; root canvases).
   float scaleFactor() const { return scaleFactor_; }
 
+  // A root canvas takes its size and place as soon as it is enabled.
+  void OnEnable() override;
+
  private:
   friend class UiSystem;
   float scaleFactor_ = 1.0f;
@@ -41,6 +44,9 @@ class Canvas final : public ComponentT<Canvas> {
 // Changes apply at the next layout pass.
 class CanvasScaler final : public ComponentT<CanvasScaler> {
  public:
+  // Enabled on a root canvas: the canvas takes the scaled size at once.
+  void OnEnable() override;
+  void OnDisable() override;
   Vec2 referenceResolution{640.0f, 1136.0f};
   float matchWidthOrHeight = 0.0f;  // m: 0 = width, 1 = height
 

@@ -95,9 +95,22 @@ bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
 UiSystem::UiSystem(Engine& engine) : engine_(engine), atlas_(textures_), tweens_(engine) {
   Registry()[&engine] = this;
   engine.AddSystem(this);
+  resizeSubscription_ = engine.screenResized.Subscribe([this](int, int) {
+    std::vector<Handle<Canvas>> roots;
+    engine_.ForEachRoot([&](const GameObject& root) {
+      root.WalkPreOrder(false, [&](const GameObject& o) {
+        if (Canvas* c = o.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) roots.emplace_back(c);
+        return true;
+      });
+      return true;
+    });
+    for (const auto& c : roots)
+      if (Canvas* canvas = c.Get()) UpdateRootCanvas(*canvas);
+  });
 }
 
 UiSystem::~UiSystem() {
+  engine_.screenResized.Unsubscribe(resizeSubscription_);
   engine_.RemoveSystem(this);
   engine_.SetTextInputRequested(false);
   auto it = Registry().find(&engine_);

@@ -124,6 +124,11 @@ class UiSystem final : public EngineSystem {
   void RunLayout(Engine& engine) override;
   void RunDraw(Engine& engine) override;
 
+  // Sizes and places a root canvas from the camera, the screen and its scaler now. The layout pass does it
+  // every frame; a root canvas also does it when it is enabled, and every root canvas when the screen
+  // changes size, so code running before the next layout pass reads the right size.
+  void PlaceRootCanvas(Canvas& canvas) { UpdateRootCanvas(canvas); }
+
   // The layout pass and the draw pass on demand (tests, benchmarks, screenshots between frames).
   void LayoutNow();
   void DrawNow();
@@ -176,6 +181,7 @@ class UiSystem final : public EngineSystem {
   DrawList drawList_;
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;
   std::vector<Batch> batches_;  // reused between frames
+  SubscriptionId resizeSubscription_{};
 };
 
 }  // namespace pel
