@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace pel {
@@ -29,6 +30,18 @@ void PlaceIfRoot(Canvas* canvas) {
 }  // namespace
 
 void Canvas::OnEnable() { PlaceIfRoot(this); }
+
+void Canvas::OnTransformParentChanged() {
+  if (!placedAsRoot_ || isRootCanvas()) return;
+  placedAsRoot_ = false;
+  RectTransform* rt = RectTransform::Of(gameObject());
+  if (!rt) return;
+  const Placement& p = ownPlacement_;
+  gameObject()->SetLocalScale(p.scale);
+  gameObject()->SetLocalRotationZ(p.rotationZ);
+  rt->SetPivot(p.pivot);
+  rt->SetPlacement(p.anchorMin, p.anchorMax, p.sizeDelta, p.anchored);
+}
 
 void CanvasScaler::OnEnable() { PlaceIfRoot(gameObject()->GetComponent<Canvas>()); }
 

@@ -34,10 +34,20 @@ class Canvas final : public ComponentT<Canvas> {
 
   // A root canvas takes its size and place as soon as it is enabled.
   void OnEnable() override;
+  // A canvas placed as a root and then put under another canvas (a window copied at the root, then
+  // parented into the screen canvas) gets back the placement it had before it was placed.
+  void OnTransformParentChanged() override;
 
  private:
   friend class UiSystem;
   float scaleFactor_ = 1.0f;
+  struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta;
+    Vec3 anchored, scale;
+    float rotationZ = 0;
+  };
+  bool placedAsRoot_ = false;
+  Placement ownPlacement_;  // before it was placed as a root
 };
 
 // "Scale with screen size": s = 2^((1 - m) log2(w / refX) + m log2(h / refY)), canvas size = screen / s.

@@ -481,6 +481,11 @@ void UiSystem::RunTweens(Engine& engine) {
 void UiSystem::UpdateRootCanvas(Canvas& canvas) {
   GameObject* obj = canvas.gameObject();
   RectTransform* rt = RectTransform::Ensure(obj);
+  if (!canvas.placedAsRoot_) {
+    canvas.placedAsRoot_ = true;
+    canvas.ownPlacement_ = {rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(), rt->anchoredPosition3D(),
+                            obj->localScale(), obj->localRotationZ()};
+  }
   Camera cam = camera_;
   cam.screenWidth = screenWidth();
   cam.screenHeight = screenHeight();

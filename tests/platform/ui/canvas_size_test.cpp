@@ -88,5 +88,30 @@ TEST_F(CanvasSizeTest, AfterAResizeTheCanvasHasItsNewSizeInTheSameFrame) {
   EXPECT_EQ(probe->log, (std::vector<std::string>{"now 1920x1080"}));
 }
 
+TEST_F(CanvasSizeTest, ACanvasCopiedAtTheRootThenPutUnderTheScreenCanvasKeepsItsOwnPlacement) {
+  SizeProbe* screen = BuildCanvasWithProbe(engine(), false);
+  GameObject* screenCanvas = screen->gameObject()->parent();
+  // A window template: stretched over its parent, with its own canvas (and tester) for hits.
+  auto tmpl = GameObject::MakeTemplate("Window");
+  RectTransform* trt = RectTransform::Ensure(tmpl.get());
+  trt->SetAnchors({0, 0}, {1, 1});
+  trt->SetSizeDelta({0, 0});
+  HitTester::AddTo(tmpl.get());
+  for (bool keepWorld : {true, false}) {
+    SCOPED_TRACE(keepWorld ? "keeping the world place" : "keeping the locals");
+    GameObject* window = engine().Instantiate(*tmpl);  // a root while its steps run: placed as a root canvas
+    window->SetParent(screenCanvas, keepWorld);
+    EXPECT_EQ(window->localScale(), (Vec3{1, 1, 1}));
+    RectTransform* rt = RectTransform::Of(window);
+    EXPECT_EQ(rt->anchorMin(), (Vec2{0, 0}));
+    EXPECT_EQ(rt->anchorMax(), (Vec2{1, 1}));
+    EXPECT_EQ(rt->sizeDelta(), (Vec2{0, 0}));
+    EXPECT_NEAR(rt->rect().width, 639, 1) << "it fills the screen canvas";
+    h.Step();
+    EXPECT_NEAR(ui.ScreenRect(*window).w, 1080, 1);
+    engine().Destroy(window);
+  }
+}
+
 }  // namespace
 }  // namespace pel::test
