@@ -5,6 +5,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "shell/audio/audio_manager.h"
+#include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_stack_dump.h"
 
 namespace pel {
@@ -27,6 +29,34 @@ nlohmann::json DumpObject(const GameObject& obj, UiSystem* ui) {
   return j;
 }
 
+constexpr std::size_t kLastEffects = 5;
+
+nlohmann::json DumpSource(const AudioSource* source) {
+  if (source == nullptr) return nullptr;
+  nlohmann::json j;
+  j["clip"] = source->clip ? nlohmann::json(source->clip->name) : nlohmann::json();
+  j["playing"] = source->isPlaying();
+  j["volume"] = source->volume();
+  j["loop"] = source->loop;
+  const auto& log = source->OneShotLog();
+  nlohmann::json last = nlohmann::json::array();
+  for (std::size_t i = log.size() > kLastEffects ? log.size() - kLastEffects : 0; i < log.size(); ++i)
+    last.push_back(log[i]);
+  j["lastOneShots"] = std::move(last);
+  return j;
+}
+
+// What a player hears: the switches, the music source and the effects source.
+nlohmann::json DumpAudio() {
+  nlohmann::json j;
+  j["soundOn"] = AudioManager::SoundStatus;
+  j["musicOn"] = AudioManager::MusicStatus;
+  const UIAudioController* audio = UIAudioController::instance.Get();
+  j["music"] = audio ? DumpSource(audio->BGAudioSource) : nlohmann::json();
+  j["effects"] = audio ? DumpSource(audio->thisAudioSource) : nlohmann::json();
+  return j;
+}
+
 }  // namespace
 
 nlohmann::json BuildFrameDump(const Engine& engine) {
@@ -37,6 +67,7 @@ nlohmann::json BuildFrameDump(const Engine& engine) {
   nlohmann::json windows = WindowStackJson();
   out["topWindow"] = windows.empty() ? nlohmann::json() : windows.front()["name"];
   out["windows"] = std::move(windows);
+  out["audio"] = DumpAudio();
   UiSystem* ui = UiSystem::Of(&engine);
   nlohmann::json objects = nlohmann::json::array();
   engine.ForEachRoot([&](const GameObject& root) {

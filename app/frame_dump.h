@@ -1,5 +1,6 @@
-// The program's --dump output: the window stack (top first, from the shell's stack) and the object tree
-// with names, active flags, screen rectangles and texts (from the UI layer), as JSON.
+// The program's --dump output: the window stack (top first, from the shell's stack), what is heard (the
+// sound and music switches, the music and effects sources) and the object tree with names, active
+// flags, screen rectangles and texts (from the UI layer), as JSON.
 // Not responsible for writing files atomically or for what the windows contain.
 #pragma once
 
@@ -9,7 +10,10 @@ namespace pel {
 
 class Engine;
 
-// {"frame", "time", "screen": [w, h], "topWindow", "windows": [...], "objects": [...]}; each object:
+// {"frame", "time", "screen": [w, h], "topWindow", "windows": [...], "audio", "objects": [...]};
+// "audio": {"soundOn", "musicOn", "music", "effects"}, each source {"clip" (name or null), "playing",
+// "volume", "loop", "lastOneShots": the names of its last five one-shots, oldest first} or null when
+// there is no interface audio yet; each object:
 // {"name", "activeSelf", "active", "rect": [x, y, w, h] (screen pixels, origin bottom-left; objects with a
 // rect transform), "text" (objects with a text), "children": [...]}.
 nlohmann::json BuildFrameDump(const Engine& engine);
