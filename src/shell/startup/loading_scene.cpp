@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "shell/windows/input_controller.h"
 #include "state/core/constants.h"
 
 namespace pel {
@@ -27,6 +28,7 @@ void LoadingScene::Awake() {
 }
 
 void LoadingScene::OnEnable() {
+  InputController::isLoadingScreenShown = true;
   Constants::FixNumberCulture();
   engine()->SetTargetFrameRate(60);
   sceneLoadedSub_ = engine()->sceneLoaded.Subscribe(this, [this](const std::string& name) {
@@ -36,7 +38,10 @@ void LoadingScene::OnEnable() {
   });
 }
 
-void LoadingScene::OnDisable() { engine()->sceneLoaded.Unsubscribe(sceneLoadedSub_); }
+void LoadingScene::OnDisable() {
+  engine()->sceneLoaded.Unsubscribe(sceneLoadedSub_);
+  InputController::isLoadingScreenShown = false;
+}
 
 void LoadingScene::Start() {
   prng_.Seed(RandomSeed);
@@ -86,7 +91,10 @@ void BuildLoadingScene(Engine& engine) {
 
   GameObject* canvas = engine.CreateObject("LoadingCanvas");
   RectTransform::Ensure(canvas);
-  canvas->AddComponent<Canvas>();
+  // Drawn above every other canvas, and its full-screen background takes every pointer while it is up,
+  // so nothing of the main scene loading behind it can be tapped.
+  canvas->AddComponent<Canvas>()->sortingOrder = kLoadingCanvasSortingOrder;
+  HitTester::AddTo(canvas);
   CanvasScaler* scaler = canvas->AddComponent<CanvasScaler>();
   scaler->referenceResolution = {640, 1136};
 

@@ -2,6 +2,7 @@
 // scales its canvas to the screen's shape, loads "MainScene" in the background after 1.5 s, runs a
 // simulated percentage from 1 s after start in steps every 0.1 s, and removes the loading screen half a
 // second after the percentage passes 100 with the main scene loaded. It drives no progress widget.
+// While it is shown its canvas takes every pointer and the back key does nothing.
 #pragma once
 #include <cstdint>
 
@@ -45,6 +46,9 @@ class LoadingScene : public ComponentT<LoadingScene> {
   Prng prng_;
   SubscriptionId sceneLoadedSub_ = 0;
 };
+
+// The loading canvas's sorting order: above the windows' canvases while it is shown.
+constexpr int kLoadingCanvasSortingOrder = 1000;
 
 // Builds the loading scene: the orientation detector (kept for the whole run), and the loading screen
 // (a canvas kept across the scene load until it removes itself) with its "LoadingScene" component.

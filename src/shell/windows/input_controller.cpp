@@ -58,6 +58,7 @@ void InputController::ResetState() {
   StopPending();
   _canInput = true;
   isLoading = false;
+  isLoadingScreenShown = false;
   peekObj.Reset();
   lockOrientation = nullptr;
   unlockOrientation = nullptr;
@@ -72,7 +73,7 @@ Routine InputController::EnableInputAfterDelay(float delay) {
 }
 
 void InputController::Update() {
-  if (!engine()->backPressedThisFrame() || !canInput()) return;
+  if (!engine()->backPressedThisFrame() || !canInput() || isLoadingScreenShown) return;
   StackManager* stack = StackManager::Instance();
   GameObject* top = stack ? stack->PeekScreen() : nullptr;
   peekObj = top;

@@ -18,6 +18,9 @@ class InputController : public Singleton<InputController> {
   static inline bool _canInput = true;
   // Set by the loading overlay of a cloud sync; while true the gate is closed whatever _canInput says.
   static inline bool isLoading = false;
+  // Set while the start-up loading screen is shown: the back key does nothing until it is gone (the
+  // windows it would act on are still hidden behind it).
+  static inline bool isLoadingScreenShown = false;
   // Raised with false by the back key; the window stack's OnBackButtonPressed listens.
   static inline Event<bool> OnBackButtonPressedEvent;
   // The top window found at the last accepted back key.
