@@ -20,7 +20,7 @@ void CheckOrientation::LateUpdate() {
   if (Flag) return;
   Flag = true;
   Invoke("CheckOrientation", kDetectionDelay, [this] {
-    if (OrientationDetector* d = OrientationDetector::Instance()) d->CheckOrientation();
+    if (OrientationDetector* d = OrientationDetector::Instance()) d->ScreenSizeChanged();
     Flag = false;
   });
 }

@@ -1,6 +1,6 @@
 // The detection trigger on a canvas: when the canvas (the screen) changes size and no detection is
-// pending, the orientation detector checks the orientation 0.2 s later; changes within those 0.2 s fold
-// into that one detection. Not responsible for what the detection announces (OrientationDetector).
+// pending, the orientation detector re-takes the screen's shape and checks the orientation 0.2 s later;
+// changes within those 0.2 s fold into that one detection. Not responsible for what the detection announces (OrientationDetector).
 #pragma once
 #include "platform/engine/component.h"
 

@@ -23,9 +23,20 @@ void OrientationChangedTrigger::Awake() {
 
 void OrientationChangedTrigger::OnEnable() {
   subscription_ = OrientationDetector::OnOrientationChanged.Subscribe(this, [this](ScreenOrientation o) { OnOrientationChanged(o); });
+  shapeSubscription_ = OrientationDetector::OnScreenShapeChanged.Subscribe(this, [this] { OnScreenShapeChanged(); });
+  TakeScreenShape();
+}
+
+void OrientationChangedTrigger::TakeScreenShape() {
   screenAspectRatio = OrientationDetector::AspectRatio(engine()->screenWidth(), engine()->screenHeight());
   if (CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>())
     scaler->matchWidthOrHeight = screenAspectRatio > 1.8f ? 0.0f : 1.0f;
+}
+
+void OrientationChangedTrigger::OnScreenShapeChanged() {
+  TakeScreenShape();
+  const OrientationDetector* d = OrientationDetector::instance.Get();
+  ApplyScaling(d ? d->currentOrientation : ScreenOrientation::Portrait);
 }
 
 void OrientationChangedTrigger::Start() {
@@ -35,9 +46,17 @@ void OrientationChangedTrigger::Start() {
   OnOrientationChanged(d ? d->currentOrientation : ScreenOrientation::Portrait);
 }
 
-void OrientationChangedTrigger::OnDisable() { OrientationDetector::OnOrientationChanged.Unsubscribe(subscription_); }
+void OrientationChangedTrigger::OnDisable() {
+  OrientationDetector::OnOrientationChanged.Unsubscribe(subscription_);
+  OrientationDetector::OnScreenShapeChanged.Unsubscribe(shapeSubscription_);
+}
 
 void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation o) {
+  ApplyScaling(o);
+  if (GameplayOnOrientationChanged) GameplayOnOrientationChanged(o);
+}
+
+void OrientationChangedTrigger::ApplyScaling(ScreenOrientation o) {
   const OrientationDetector* d = OrientationDetector::instance.Get();
   const GameOrientation mode = d ? d->gameOrientation() : GameOrientation::Portrait;
   const bool extraTall = d && d->isExtraTallResolutionDetected;
@@ -52,7 +71,6 @@ void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation o) {
     if (CanvasScaler* stack = StackCanvasScaler()) stack->referenceResolution = Vec2{640, 1136};
     if (own) own->matchWidthOrHeight = extraTall ? 0.0f : 1.0f;
   }
-  if (GameplayOnOrientationChanged) GameplayOnOrientationChanged(o);
 }
 
 }  // namespace pel

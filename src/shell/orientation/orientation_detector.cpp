@@ -59,8 +59,8 @@ void OrientationDetector::Start() { ApplyAspectFlags(); }
 void OrientationDetector::ApplyAspectFlags() {
   const float aspect = AspectRatio(engine()->screenWidth(), engine()->screenHeight());
   std::optional<float> match;
+  isExtraTallResolutionDetected = aspect > 1.8f;
   if (aspect > 1.8f) {
-    isExtraTallResolutionDetected = true;
     match = 0.77f;
   } else if (aspect < 1.4f) {
     match = 0.79f;
@@ -68,8 +68,14 @@ void OrientationDetector::ApplyAspectFlags() {
   if (match && SetMainCanvasMatch && _gameOrientation == GameOrientation::AutoRotation &&
       currentOrientation == ScreenOrientation::LandscapeLeft)
     SetMainCanvasMatch(*match);
-  if (aspect >= 2.0f) isShowBannerLongDevice = true;
-  if (aspect >= 2.1f) isShowBannerExtraLongDevice = true;
+  isShowBannerLongDevice = aspect >= 2.0f;
+  isShowBannerExtraLongDevice = aspect >= 2.1f;
+}
+
+void OrientationDetector::ScreenSizeChanged() {
+  ApplyAspectFlags();
+  OnScreenShapeChanged.Raise();
+  CheckOrientation();
 }
 
 void OrientationDetector::LockOrientation(bool doHardLock) {
@@ -168,6 +174,7 @@ void OrientationDetector::OnApplicationFocus(bool focused) {
 void OrientationDetector::ResetStaticsForTests() {
   OnOrientationChanged.Clear();
   OnAppPauseResumeHandle.Clear();
+  OnScreenShapeChanged.Clear();
   AbTimeScale = nullptr;
   LogCrashlyticsLogs = nullptr;
   IsNativePopupOpens = nullptr;

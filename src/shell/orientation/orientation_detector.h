@@ -58,6 +58,9 @@ class OrientationDetector : public Singleton<OrientationDetector> {
   static inline Event<ScreenOrientation> OnOrientationChanged;
   // true when the app pauses or loses the focus, false when it resumes.
   static inline Event<bool> OnAppPauseResumeHandle;
+  // Raised when the screen has settled at a new size, after the aspect flags were re-evaluated and
+  // before the orientation check: listeners that take the screen's shape re-take it.
+  static inline Event<> OnScreenShapeChanged;
 
   // --- What the detector asks of other parts; each may be left unset.
   // The remote value `ab_time_scale` (unset: no remote-configuration record, the time scale is left alone).
@@ -81,6 +84,10 @@ class OrientationDetector : public Singleton<OrientationDetector> {
   void LockOrientationToPortrait(bool doHardLock, ScreenOrientation current);
   // Detects the layout and device orientation; raises OnOrientationChanged on a change.
   void CheckOrientation();
+  // The screen settled at a new size. On the desktop every size change is a change of device: the
+  // aspect flags are evaluated afresh (as a start at that size would), OnScreenShapeChanged is raised,
+  // then the orientation is checked.
+  void ScreenSizeChanged();
 
   // The layout orientation of a screen size.
   static ScreenOrientation LayoutOrientation(int width, int height) {
