@@ -1,6 +1,7 @@
 // The quit confirmation and the shell's window templates (quit_game_popup.h).
 #include "shell/windows/quit_game_popup.h"
 
+#include "platform/ui/canvas.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/audio/ui_audio_controller.h"
@@ -49,9 +50,15 @@ std::unique_ptr<GameObject> BuildQuitGamePopup(const std::string& name) {
   return root;
 }
 
-// The resolution pause overlay: never opened through the stack, so its parts carry no animators.
+// The resolution pause overlay: never opened through the stack, so its parts carry no animators. Its
+// canvas sorts above the windows' canvas, so it stays over every window, also those opened after it,
+// and its full-window dimmer takes the pointers meant for them.
 std::unique_ptr<GameObject> BuildResolutionAlert(const std::string& name) {
   auto root = MakeWindowTemplate(name);
+  if (Canvas* canvas = root->GetComponent<Canvas>()) {
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = kResolutionAlertSortingOrder;
+  }
   AddDimmer(root.get(), Color{0, 0, 0, 0.85f}, false);
   GameObject* content = AddMainContent(root.get(), {520, 240}, Color{0.16f, 0.2f, 0.32f, 1}, false);
   AddTextById(content, "txt_message", "txt_resolutionAlert", {480, 200}, {0, 0}, 32);

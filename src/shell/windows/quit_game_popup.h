@@ -17,6 +17,9 @@ class QuitGamePopup : public ComponentT<QuitGamePopup> {
   void OnNoButton();
 };
 
+// The sorting order of the "ResolutionAlert" overlay's canvas: above every window.
+constexpr int kResolutionAlertSortingOrder = 500;
+
 // Registers the templates "QuitGamePopup" and "ResolutionAlert" with the window template registry.
 void RegisterShellWindowTemplates();
 
