@@ -49,10 +49,14 @@ struct GameApp::Impl {
   std::unique_ptr<SdlAudioOutput> audio;  // windowed runs only; headless runs keep the silent model
   std::optional<ScriptRunner> script;
   std::unique_ptr<EngineScriptHost> host;
-  bool minimised = false;
+  bool quitAsked = false;  // the game asked to end the run; the next frame carries the quit
   int exitCode = 0;
 
   Status Boot();
+  // The one way the game ends a run: the next frame delivers the quit to the engine (components hear
+  // it, settings are committed) and the loop stops after it; the engine's teardown then disables the
+  // managers (the session's close time is written) and commits the settings once more.
+  void RequestQuit() { quitAsked = true; }
   void RunFrame(Micros now, Micros dt, std::vector<InputEvent> events);
   void Present();
   bool Done(std::int64_t frame, Micros now) const;
@@ -107,10 +111,9 @@ Status GameApp::Impl::Boot() {
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
   PluginUtilityCollection::SetPlugin(std::make_shared<DesktopAppPlugin>(locale != nullptr ? locale : ""));
-  PluginUtilityCollection::SetActivity(std::make_shared<DesktopActivity>([this] {
-    minimised = true;
-    if (window) window->Minimise();
-  }));
+  // A desktop player who answers "Yes" to quitting expects the game to end, not to be minimised: the
+  // send-to-background step ends the run through the quit path, with exit status 0.
+  PluginUtilityCollection::SetActivity(std::make_shared<DesktopActivity>([this] { RequestQuit(); }));
 
   // Content the build generates: the level bundles as the streaming assets, the difficulty-slot level
   // texts as a second resource folder after assets/.
@@ -200,6 +203,7 @@ int GameApp::Run() {
       dt = next->dt;
       now = pacer.realTime();
     }
+    if (m.quitAsked) events.push_back(InputEvent::Of(InputEventType::Quit));
     for (const InputEvent& e : events)
       if (e.type == InputEventType::Quit) quit = true;
     m.RunFrame(now, dt, std::move(events));

@@ -61,14 +61,15 @@ TEST(AppPlugin, SendingToBackgroundRunsTheHomeStepThenMovesBack) {
   EXPECT_EQ(activity->order, (std::vector<std::string>{"home", "back(true)"}));
 }
 
-TEST(AppPlugin, DesktopActivityMinimisesTheWindow) {
-  int minimised = 0;
-  DesktopActivity activity([&] { ++minimised; });
+TEST(AppPlugin, DesktopActivityHandsTheBackgroundStepToTheFrontEnd) {
+  int sent = 0;
+  DesktopActivity activity([&] { ++sent; });
   activity.SetHomeVariable();
+  EXPECT_EQ(sent, 0) << "the home step alone does not leave";
   activity.moveTaskToBack(true);
   EXPECT_EQ(activity.homeVariableCalls, 1);
   EXPECT_EQ(activity.backgroundCalls, 1);
-  EXPECT_EQ(minimised, 1);
+  EXPECT_EQ(sent, 1);
 }
 
 }  // namespace

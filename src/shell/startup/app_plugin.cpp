@@ -61,7 +61,7 @@ DesktopAppPlugin::DesktopAppPlugin(std::string_view localeName) : languageCode(L
 
 void DesktopActivity::moveTaskToBack(bool /*nonRoot*/) {
   ++backgroundCalls;
-  if (minimise_) minimise_();
+  if (sendToBackground_) sendToBackground_();
 }
 
 std::string LanguageCodeFromLocale(std::string_view localeName) {

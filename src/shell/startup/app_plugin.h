@@ -75,10 +75,10 @@ class DesktopAppPlugin final : public AppPlugin {
 };
 
 // Desktop activity: the home step is counted, and going to the background calls the front end's
-// minimise function.
+// function for it (the game program ends the run through its quit path).
 class DesktopActivity final : public AppActivity {
  public:
-  explicit DesktopActivity(std::function<void()> minimiseWindow) : minimise_(std::move(minimiseWindow)) {}
+  explicit DesktopActivity(std::function<void()> sendToBackground) : sendToBackground_(std::move(sendToBackground)) {}
   void SetHomeVariable() override { ++homeVariableCalls; }
   void moveTaskToBack(bool nonRoot) override;
 
@@ -86,7 +86,7 @@ class DesktopActivity final : public AppActivity {
   int backgroundCalls = 0;
 
  private:
-  std::function<void()> minimise_;
+  std::function<void()> sendToBackground_;
 };
 
 // "pt_BR.UTF-8" -> "pt", "en" -> "en"; "", "C" and "POSIX" -> "".
