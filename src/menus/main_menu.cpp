@@ -7,6 +7,9 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/quit_game_popup.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/locale/locale_formatted_text.h"
+#include "shell/locale/locale_table.h"
+#include "shell/locale/localization_extention.h"
 #include "shell/locale/text_lookup.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
@@ -32,6 +35,9 @@ MainMenu* MainMenu::Instance() {
 
 void MainMenu::Start() {
   instance_ = this;
+  // The menu is part of the scene and pushes itself, so no window-open event announces it: its own
+  // start switches the music to the menu track (which follows the music switch).
+  if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
   StackManager::Instance()->PushScreen(gameObject());
 }
 
@@ -60,8 +66,14 @@ void MainMenu::OnPlayButton() {
 // ---------------------------------------------------------------- stand-in level window
 
 void GameplayStandIn::Start() {
-  if (GameObject* label = gameObject()->Find("SafeArea/txt_level"))
-    if (Text* t = label->GetComponent<Text>()) t->SetText(TextForId("txt_level") + " " + std::to_string(UserProfile::CurrentLevel()));
+  // "Level ###" with the level number in place; the label keeps id, key and number, so a change of
+  // language shows the number in the new language's text.
+  GameObject* label = gameObject()->Find("SafeArea/txt_level");
+  Text* t = label ? label->GetComponent<Text>() : nullptr;
+  if (!t) return;
+  const std::string level = std::to_string(UserProfile::CurrentLevel());
+  t->SetText(ReplaceAll(BuiltInEnglishText("txt_levelNo"), "###", level));
+  LocalizationExtention::setTextWithkey(t, "txt_levelNo", level, "###");
 }
 
 void GameplayStandIn::DestroyHintShuffleDeleteShareHelp() {
@@ -106,9 +118,20 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   GameplayStandIn* level = root->AddComponent<GameplayStandIn>();
   AddImage(root.get(), Color{0.1f, 0.12f, 0.18f, 1});
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  AddTextById(safe, "txt_level", "txt_level", {400, 80}, {0, 400}, 48);
-  AddButton(safe, "btnPause", "txt_pause", {220, 80}, {0, -420}, kPanel)
-      ->BindTemplate(level, &GameplayStandIn::OnPauseButtonPressed);
+  // The level label carries a placeholder: its text component keeps the level number across languages.
+  GameObject* label = AddBox(safe, "txt_level", {400, 80}, {0, 400});
+  Text* levelText = label->AddComponent<Text>();
+  levelText->fontSize = 48;
+  levelText->alignment = TextAnchor::MiddleCenter;
+  levelText->raycastTarget = false;
+  levelText->text = BuiltInEnglishText("txt_levelNo");
+  label->AddComponent<Locale_FormattedText>()->txtID = "txt_levelNo";
+  Button* pause = AddButton(safe, "btnPause", "txt_pause", {220, 80}, {0, -420}, kPanel);
+  pause->BindTemplate(level, &GameplayStandIn::OnPauseButtonPressed);
+  // Portrait: the level number above, the pause button below; landscape (a short screen): both along
+  // the top, the number on the left and the pause button on the right.
+  PlaceByOrientation(label, {0, 400}, {-400, 300});
+  PlaceByOrientation(pause->gameObject(), {0, -420}, {400, 300});
   return root;
 }
 
@@ -154,10 +177,12 @@ GameObject* BuildMainMenuScene(Engine& engine) {
   AddImage(menu, Color{0.12f, 0.16f, 0.26f, 1});
   MainMenu* component = menu->AddComponent<MainMenu>();
   GameObject* safe = AddStretchChild(menu, "SafeArea");
-  AddTextById(safe, "txt_title", "txt_gameTitle", {560, 120}, {0, 300}, 64);
-  AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -100}, kGo)->AddListener([component] {
-    component->OnPlayButton();
-  });
+  Text* title = AddTextById(safe, "txt_title", "txt_gameTitle", {560, 120}, {0, 300}, 64);
+  Button* play = AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -100}, kGo);
+  play->AddListener([component] { component->OnPlayButton(); });
+  // Portrait: the title above the play button; landscape: side by side.
+  PlaceByOrientation(title->gameObject(), {0, 300}, {-260, 0});
+  PlaceByOrientation(play->gameObject(), {0, -100}, {260, 0});
   stack->AddPrespawnedScreen(menu, true);
   return menu;
 }

@@ -245,5 +245,56 @@ TEST_F(LocaleManagerTest, SwitchingRetextsOpenWindows) {
   EXPECT_TRUE(onMainThread_);
 }
 
+// A window's texts follow the table rules: an id the table lacks keeps the text the template was written
+// with, the empty marker "@" empties it, and a change of language applies each text again by the same
+// rules, keeping the value the code put into it.
+TEST_F(LocaleManagerTest, WindowTextsFollowTheTableRulesAndKeepTheirValues) {
+  const auto a = dir_ / "assets";
+  std::filesystem::create_directories(a / "Locales");
+  Write(a / "Locale.json", R"({"LocaleManagerData":[
+      {"languageName":"English","languageTitle":"English","languageLocale":"EN"},
+      {"languageName":"Spanish","languageTitle":"Espanol","languageLocale":"ES"}]})");
+  // Neither table has "txt_play"; the English title is the empty marker.
+  Write(a / "Locales/strings-EN.xml",
+        "<r><string name=\"txt_quitTitle\">@</string><string name=\"txt_yes\">Yes</string>"
+        "<string name=\"txt_levelNo\">Level ###</string></r>");
+  Write(a / "Locales/strings-ES.xml",
+        "<r><string name=\"txt_quitTitle\">Salir</string><string name=\"txt_yes\">Si</string>"
+        "<string name=\"txt_levelNo\">Nivel ###</string></r>");
+  Resources::SetAssetsFolder(a.string());
+  engine_->RegisterScene("MainScene", [](Engine& e, Scene& s) { BuildMainScene(e, s, [](Engine& en) { BuildMainMenuScene(en); }); });
+  engine_->LoadScene("MainScene");
+  WaitForBuilds();
+  StackManager* stack = StackManager::Instance();
+  ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, true), nullptr);
+  ASSERT_NE(stack->SpawnUIScreen("QuitGamePopup", false, true), nullptr);
+  Frames(2);
+  auto text = [this](const std::string& path) {
+    GameObject* o = engine_->FindObject("UICanvas");
+    o = o ? o->Find(path) : nullptr;
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    EXPECT_NE(t, nullptr) << path;
+    return t ? t->text : std::string("<none>");
+  };
+  struct Expect {
+    const char* path;
+    const char* english;
+    const char* spanish;
+  };
+  const Expect texts[] = {
+      {"MainMenu/SafeArea/btnPlay/Text", "Play", "Play"},  // no entry: the written text stays
+      {"QuitGamePopup/SafeArea/MainContent/txt_title", "", "Salir"},
+      {"QuitGamePopup/SafeArea/MainContent/btnYes/Text", "Yes", "Si"},
+      {"Gameplay/SafeArea/txt_level", "Level 1", "Nivel 1"},
+  };
+  for (const Expect& e : texts) EXPECT_EQ(text(e.path), e.english) << e.path;
+  LocaleManager::Instance()->ChangeLocale("Spanish");
+  WaitForBuilds();
+  for (const Expect& e : texts) EXPECT_EQ(text(e.path), e.spanish) << e.path;
+  LocaleManager::Instance()->ChangeLocale("English");
+  WaitForBuilds();
+  for (const Expect& e : texts) EXPECT_EQ(text(e.path), e.english) << e.path << " (back in English)";
+}
+
 }  // namespace
 }  // namespace pel

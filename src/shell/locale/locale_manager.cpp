@@ -8,7 +8,6 @@
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "shell/startup/app_plugin.h"
-#include "shell/locale/text_lookup.h"
 #include "state/core/constants.h"
 #include "state/core/settings_keys.h"
 
@@ -45,11 +44,6 @@ void LocaleManager::OnEnable() {
   ChangeLocale(currentLocale);
   Invoke("flurryEventCall", 0.0, [this] { flurryEventCall(); });
   Constants::FixNumberCulture();
-  if (instance_.Get() == this) SetTextLookup([](std::string_view id) { return LocalizedText(id); });
-}
-
-void LocaleManager::OnDisable() {
-  if (instance_.Get() == this) SetTextLookup(nullptr);
 }
 
 void LocaleManager::OnDestroy() { builder_.reset(); }
@@ -172,7 +166,6 @@ void LocaleManager::ResetStaticsForTests() {
   OnLocaleChangedEvent.Clear();
   EngineLanguageName = nullptr;
   instance_.Reset();
-  SetTextLookup(nullptr);
 }
 
 }  // namespace pel

@@ -70,7 +70,6 @@ class LocaleManager : public ComponentT<LocaleManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
   // Clears the static parts (tests).

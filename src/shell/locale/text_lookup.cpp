@@ -1,7 +1,5 @@
-// Built-in English texts of the shell's templates and the replaceable lookup (text_lookup.h).
+// The English texts the shell's templates are written with (text_lookup.h).
 #include "shell/locale/text_lookup.h"
-
-#include <utility>
 
 namespace pel {
 namespace {
@@ -23,13 +21,9 @@ constexpr Entry kEnglish[] = {
     {"txt_resume", "Resume"},
     {"txt_home", "Home"},
     {"txt_level", "Level"},
+    {"txt_levelNo", "Level ###"},
     {"txt_resolutionAlert", "Please rotate your device or resize the window"},
 };
-
-TextLookup& Slot() {
-  static TextLookup lookup;
-  return lookup;
-}
 
 }  // namespace
 
@@ -39,12 +33,5 @@ std::string BuiltInEnglishText(std::string_view id) {
   }
   return "";
 }
-
-std::string TextForId(std::string_view id) {
-  if (Slot()) return Slot()(id);
-  return BuiltInEnglishText(id);
-}
-
-void SetTextLookup(TextLookup lookup) { Slot() = std::move(lookup); }
 
 }  // namespace pel

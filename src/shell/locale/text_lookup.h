@@ -1,20 +1,13 @@
-// Texts of window templates by text id. Until the language tables arrive, ids resolve through a
-// small built-in English table; the localisation layer replaces the lookup with its own.
-// Not responsible for re-applying texts when the language changes.
+// The English texts the shell's window templates are written with, by text id: what a template text
+// shows before a string table is in place, and while the table has no entry for its id.
+// Not responsible for looking texts up in the string tables (LocaleManager) or applying them.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace pel {
 
-using TextLookup = std::function<std::string(std::string_view id)>;
-
-// The text shown for an id; "" for an unknown id.
-std::string TextForId(std::string_view id);
-// Replaces the lookup (nullptr restores the built-in English table).
-void SetTextLookup(TextLookup lookup);
-// The built-in English text of an id, "" when the table has none.
+// The written English text of an id, "" when there is none.
 std::string BuiltInEnglishText(std::string_view id);
 
 }  // namespace pel

@@ -55,15 +55,6 @@ void LoadClips(UIAudioController& audio) {
   audio.Close_Button = UIAudioController::LoadClip("Sounds/CloseButton");
 }
 
-// Template texts carry their text id; a change of language shows every open one in the new language.
-void RetextTemplatesOnLanguageChange(GameObject* owner) {
-  LocaleManager::OnLocaleChangedEvent.Subscribe(owner, [](const Locale&) {
-    Engine* engine = Engine::Current();
-    if (!engine) return;
-    for (TemplateTextId* t : engine->FindComponents<TemplateTextId>()) t->Apply(t->id);
-  });
-}
-
 }  // namespace
 
 void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus) {
@@ -76,7 +67,6 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   // The shell's managers.
   GameObject* locale = engine.CreateObject("LocaleManager");
   locale->AddComponent<LocaleManager>();
-  RetextTemplatesOnLanguageChange(locale);
   GameObject* audioObject = engine.CreateObject("UIAudioController");
   LoadClips(*audioObject->AddComponent<UIAudioController>());
   // The window stack's canvas, the input gate and the main menu.

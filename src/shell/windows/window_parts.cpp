@@ -3,19 +3,12 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/windows/popup_transitions.h"
+#include "shell/layout/ui_popup_position.h"
+#include "shell/locale/locale_text_ugui.h"
 #include "shell/locale/text_lookup.h"
+#include "shell/windows/popup_transitions.h"
 
 namespace pel {
-
-void TemplateTextId::Awake() {
-  if (Text* t = gameObject()->GetComponent<Text>()) t->SetText(TextForId(id));
-}
-
-void TemplateTextId::Apply(const std::string& textId) {
-  id = textId;
-  if (Text* t = gameObject()->GetComponent<Text>()) t->SetText(TextForId(id));
-}
 
 namespace {
 void Stretch(GameObject* o) {
@@ -48,6 +41,14 @@ GameObject* AddBox(GameObject* parent, const std::string& name, Vec2 size, Vec2 
   return child;
 }
 
+GameObject* PlaceByOrientation(GameObject* object, Vec2 portrait, Vec2 landscape) {
+  auto* place = object->AddComponent<UIPopup_Position>();
+  place->doUpdatePosition = true;
+  place->PortraitPostion = portrait;
+  place->LandscapePosition = landscape;
+  return object;
+}
+
 Image* AddImage(GameObject* object, Color color) {
   Image* image = object->AddComponent<Image>();
   image->color = color;
@@ -76,7 +77,8 @@ Text* AddTextById(GameObject* parent, const std::string& name, const std::string
   text->color = color;
   text->alignment = TextAnchor::MiddleCenter;
   text->raycastTarget = false;
-  o->AddComponent<TemplateTextId>()->Apply(textId);
+  text->text = BuiltInEnglishText(textId);
+  o->AddComponent<LocaleText_uGUI>()->txtID = textId;
   return text;
 }
 

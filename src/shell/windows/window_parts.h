@@ -14,16 +14,6 @@
 
 namespace pel {
 
-// The text id of a template text: the text is looked up (shell/text_lookup.h) whenever a copy of the
-// template is created, so a replaced lookup shows on the next opening.
-class TemplateTextId : public ComponentT<TemplateTextId> {
- public:
-  std::string id;
-  void Awake() override;
-  // Sets the id and shows its text now.
-  void Apply(const std::string& textId);
-};
-
 // A template root filling its parent (anchors 0..1, size delta 0), with a canvas and a hit-tester so the
 // stack can switch its pointer input.
 std::unique_ptr<GameObject> MakeWindowTemplate(const std::string& name);
@@ -35,9 +25,14 @@ GameObject* AddBox(GameObject* parent, const std::string& name, Vec2 size, Vec2 
 GameObject* AddDimmer(GameObject* window, Color color = {0, 0, 0, 0.7f}, bool animated = true);
 // "MainContent" of the given size; `animated` adds the scale animator (the content starts at scale 0).
 GameObject* AddMainContent(GameObject* parent, Vec2 size, Color background, bool animated = true);
+// The object's anchored position for portrait and landscape, applied by a UIPopup_Position whenever
+// the layout orientation changes; returns the object.
+GameObject* PlaceByOrientation(GameObject* object, Vec2 portrait, Vec2 landscape);
 // A plain coloured image on the object.
 Image* AddImage(GameObject* object, Color color);
-// A text child showing the text of `textId`.
+// A text child written with the English text of `textId` and carrying a LocaleText_uGUI with that id,
+// so every copy shows it by the string-table rules: the table's text, empty for the empty marker "@",
+// the written text while the table has no such id; and again on every change of language.
 Text* AddTextById(GameObject* parent, const std::string& name, const std::string& textId, Vec2 size, Vec2 offset,
                   int fontSize, Color color = Color::White());
 // A button child with a background image and a label by text id.
