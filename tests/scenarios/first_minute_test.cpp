@@ -1,0 +1,103 @@
+// A new player's first minute in one scripted headless run at 540x960: a tap while the game is loading
+// (nothing happens), the menu with its music, the back key and the quit popup, a resize to 450x1200
+// with the popup open, "No", Play, the back key in the level and home. Each step's dump is checked and
+// its screenshot must match the committed image pixel for pixel (PELMORA_WRITE_GOLDEN=1 rewrites the
+// images after a deliberate change; look at them before committing).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/render/image.h"
+#include "player_run.h"
+
+namespace pel::test {
+namespace {
+
+const std::string kGoldenDir = std::string(PELMORA_SOURCE_DIR) + "/tests/scenarios/golden/";
+
+// Compares a screenshot of the run with its committed image; a difference leaves the actual image
+// beside the run's files.
+void ExpectLooksAsCommitted(const std::filesystem::path& shot, const std::string& golden) {
+  auto actual = LoadImageFile(shot.string());
+  ASSERT_TRUE(actual.ok()) << shot << ": " << actual.error();
+  const std::string path = kGoldenDir + golden;
+  if (std::getenv("PELMORA_WRITE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(SavePngFile(*actual, path).ok());
+    return;
+  }
+  auto expected = LoadImageFile(path);
+  ASSERT_TRUE(expected.ok()) << path << ": " << expected.error();
+  ASSERT_EQ(actual->width, expected->width) << golden;
+  ASSERT_EQ(actual->height, expected->height) << golden;
+  int differing = 0;
+  for (int y = 0; y < actual->height; ++y)
+    for (int x = 0; x < actual->width; ++x) differing += actual->At(x, y) == expected->At(x, y) ? 0 : 1;
+  EXPECT_EQ(differing, 0) << golden << " differs; the run's image is " << shot;
+}
+
+using FirstMinute = PlayerRun;
+
+TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
+  const std::string menu = "UICanvas/MainMenu/SafeArea/";
+  const std::string quit = "UICanvas/QuitGamePopup/SafeArea/MainContent/";
+  ASSERT_EQ(Run("run", "540x960",
+                "AT 1.7 tap " + menu + "btnPlay\n"
+                "AT 1.8 dump 01-loading.json\nAT 1.8 screenshot 01-loading.png\n"
+                "AT 3.2 dump 02-menu.json\nAT 3.2 screenshot 02-menu.png\n"
+                "AT 3.3 key back\n"
+                "AT 4 dump 03-quit.json\nAT 4 screenshot 03-quit.png\n"
+                "AT 4.1 resize 450x1200\n"
+                "AT 4.7 dump 04-tall.json\nAT 4.7 screenshot 04-tall.png\n"
+                "AT 4.8 tap " + quit + "btnNo\n"
+                "AT 5.6 dump 05-no.json\n"
+                "AT 5.9 tap " + menu + "btnPlay\n"
+                "AT 6.7 dump 06-level.json\nAT 6.7 screenshot 06-level.png\n"
+                "AT 6.9 key back\n"
+                "AT 7.7 dump 07-pause.json\nAT 7.7 screenshot 07-pause.png\n"
+                "AT 7.8 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
+                "AT 8.8 dump 08-home.json\nAT 8.8 screenshot 08-home.png\n"),
+            0)
+      << Log();
+
+  struct Step {
+    const char* name;
+    std::vector<std::string> windows;  // top first
+    bool loading;
+    int width, height;
+  };
+  const Step steps[] = {
+      {"01-loading", {"MainMenu"}, true, 540, 960},
+      {"02-menu", {"MainMenu"}, false, 540, 960},
+      {"03-quit", {"QuitGamePopup", "MainMenu"}, false, 540, 960},
+      {"04-tall", {"QuitGamePopup", "MainMenu"}, false, 450, 1200},
+      {"05-no", {"MainMenu"}, false, 450, 1200},
+      {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200},
+      {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200},
+      {"08-home", {"MainMenu"}, false, 450, 1200},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const nlohmann::json d = Dump(std::string(s.name) + ".json");
+    EXPECT_EQ(Windows(d), s.windows);
+    EXPECT_EQ(Object(d, "LoadingCanvas") != nullptr, s.loading);
+    EXPECT_EQ(d["screen"], nlohmann::json({s.width, s.height}));
+    // The menu's track plays from the menu's start on; nothing in this run changes it.
+    const nlohmann::json& music = d["audio"]["music"];
+    EXPECT_EQ(music["clip"], "MainMenuMusic");
+    EXPECT_TRUE(music["playing"].get<bool>());
+    if (std::filesystem::exists(File(std::string(s.name) + ".png")))
+      ExpectLooksAsCommitted(File(std::string(s.name) + ".png"), std::string("first-minute-") + s.name + ".png");
+  }
+  // Every tap and back key was heard: the taps sound on the effects source.
+  const nlohmann::json home = Dump("08-home.json");
+  EXPECT_FALSE(home["audio"]["effects"]["lastOneShots"].empty());
+  // The popup's panel fits the tall window it was resized to.
+  const DumpRect panel = Rect(Dump("04-tall.json"), quit.substr(0, quit.size() - 1));
+  EXPECT_TRUE(panel.Inside(450, 1200)) << "panel " << panel.w << " wide";
+  EXPECT_EQ(TextOf(Dump("06-level.json"), "UICanvas/Gameplay/SafeArea/txt_level"), "Level 1");
+}
+
+}  // namespace
+}  // namespace pel::test

@@ -1,0 +1,109 @@
+// Runs the built game program headless as a player would meet it: a fresh data folder per test, a
+// timed input script, the window size of the run; then reads the dumps and screenshots it wrote and the
+// settings it left. Lookups into a dump's object tree by slash path and screen rectangles.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include <gtest/gtest.h>
+
+
+namespace pel::test {
+
+// A screen rectangle of a dump: x, y from the bottom-left corner, in pixels.
+struct DumpRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  float cx() const { return x + w / 2; }
+  float cy() const { return y + h / 2; }
+  bool Inside(int width, int height, float slack = 0.5f) const {
+    return x >= -slack && y >= -slack && x + w <= static_cast<float>(width) + slack &&
+           y + h <= static_cast<float>(height) + slack;
+  }
+};
+
+class PlayerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(PELMORA_BINARY_DIR) / "player_runs" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+
+  // Runs the program headless at `size` ("540x960") with `script`, in a folder of its own under this
+  // test's folder (several runs of one test keep their files apart); returns its exit status.
+  int Run(const std::string& name, const std::string& size, const std::string& script, const std::string& extra = "") {
+    run_ = dir_ / name;
+    std::filesystem::create_directories(run_);
+    std::ofstream(run_ / "script.txt") << script;
+    const std::string cmd = "cd '" + run_.string() + "' && '" + PELMORA_PROGRAM + "' --headless --size " + size +
+                            " --data-dir '" + DataDir().string() + "' --script script.txt " + extra + " > run.log 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // The data folder of the current run (its settings store sits beside it).
+  std::filesystem::path DataDir() const { return run_ / "data"; }
+  std::string SettingsPath() const { return DataDir().string() + "-settings.sqlite3"; }
+  std::filesystem::path File(const std::string& name) const { return run_ / name; }
+
+  nlohmann::json Dump(const std::string& name) const {
+    std::ifstream in(run_ / name);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << name << " was not written or is not JSON; log:\n" << Log();
+    return j;
+  }
+  std::string Log() const {
+    std::ifstream in(run_ / "run.log");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // The object at `path` ("UICanvas/QuitGamePopup/SafeArea/MainContent") in a dump's tree; null when absent.
+ public:
+  static const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* level = dump.contains("objects") ? &dump["objects"] : nullptr;
+    const nlohmann::json* found = nullptr;
+    std::size_t start = 0;
+    while (level != nullptr && start <= path.size()) {
+      const std::size_t slash = path.find('/', start);
+      const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      found = nullptr;
+      for (const auto& o : *level)
+        if (o["name"] == part) {
+          found = &o;
+          break;
+        }
+      if (found == nullptr || slash == std::string::npos) return found;
+      level = &(*found)["children"];
+      start = slash + 1;
+    }
+    return nullptr;
+  }
+  static DumpRect Rect(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* o = Object(dump, path);
+    EXPECT_TRUE(o != nullptr && o->contains("rect")) << path;
+    if (o == nullptr || !o->contains("rect")) return {};
+    const auto& r = (*o)["rect"];
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+  }
+  static std::string TextOf(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* o = Object(dump, path);
+    EXPECT_TRUE(o != nullptr && o->contains("text")) << path;
+    return o != nullptr && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
+  }
+  // The window names of a dump, top first.
+  static std::vector<std::string> Windows(const nlohmann::json& dump) {
+    std::vector<std::string> out;
+    for (const auto& w : dump["windows"]) out.push_back(w["name"]);
+    return out;
+  }
+
+ protected:
+  std::filesystem::path dir_;
+  std::filesystem::path run_;
+};
+
+}  // namespace pel::test
