@@ -1,41 +1,19 @@
 // A new player's first minute in one scripted headless run at 540x960: a tap while the game is loading
 // (nothing happens), the menu with its music, the back key and the quit popup, a resize to 450x1200
 // with the popup open, "No", Play, the back key in the level and home. Each step's dump is checked and
-// its screenshot must match the committed image pixel for pixel (PELMORA_WRITE_GOLDEN=1 rewrites the
-// images after a deliberate change; look at them before committing).
+// its screenshot must match its committed golden image ("first_minute_<step>").
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/render/image.h"
 #include "player_run.h"
+#include "support/golden.h"
 
 namespace pel::test {
 namespace {
-
-const std::string kGoldenDir = std::string(PELMORA_SOURCE_DIR) + "/tests/scenarios/golden/";
-
-// Compares a screenshot of the run with its committed image; a difference leaves the actual image
-// beside the run's files.
-void ExpectLooksAsCommitted(const std::filesystem::path& shot, const std::string& golden) {
-  auto actual = LoadImageFile(shot.string());
-  ASSERT_TRUE(actual.ok()) << shot << ": " << actual.error();
-  const std::string path = kGoldenDir + golden;
-  if (std::getenv("PELMORA_WRITE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(SavePngFile(*actual, path).ok());
-    return;
-  }
-  auto expected = LoadImageFile(path);
-  ASSERT_TRUE(expected.ok()) << path << ": " << expected.error();
-  ASSERT_EQ(actual->width, expected->width) << golden;
-  ASSERT_EQ(actual->height, expected->height) << golden;
-  int differing = 0;
-  for (int y = 0; y < actual->height; ++y)
-    for (int x = 0; x < actual->width; ++x) differing += actual->At(x, y) == expected->At(x, y) ? 0 : 1;
-  EXPECT_EQ(differing, 0) << golden << " differs; the run's image is " << shot;
-}
 
 using FirstMinute = PlayerRun;
 
@@ -66,16 +44,17 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
     std::vector<std::string> windows;  // top first
     bool loading;
     int width, height;
+    bool shot;  // a screenshot was taken
   };
   const Step steps[] = {
-      {"01-loading", {"MainMenu"}, true, 540, 960},
-      {"02-menu", {"MainMenu"}, false, 540, 960},
-      {"03-quit", {"QuitGamePopup", "MainMenu"}, false, 540, 960},
-      {"04-tall", {"QuitGamePopup", "MainMenu"}, false, 450, 1200},
-      {"05-no", {"MainMenu"}, false, 450, 1200},
-      {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200},
-      {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200},
-      {"08-home", {"MainMenu"}, false, 450, 1200},
+      {"01-loading", {"MainMenu"}, true, 540, 960, true},
+      {"02-menu", {"MainMenu"}, false, 540, 960, true},
+      {"03-quit", {"QuitGamePopup", "MainMenu"}, false, 540, 960, true},
+      {"04-tall", {"QuitGamePopup", "MainMenu"}, false, 450, 1200, true},
+      {"05-no", {"MainMenu"}, false, 450, 1200, false},
+      {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200, true},
+      {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200, true},
+      {"08-home", {"MainMenu"}, false, 450, 1200, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -87,8 +66,12 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
     const nlohmann::json& music = d["audio"]["music"];
     EXPECT_EQ(music["clip"], "MainMenuMusic");
     EXPECT_TRUE(music["playing"].get<bool>());
-    if (std::filesystem::exists(File(std::string(s.name) + ".png")))
-      ExpectLooksAsCommitted(File(std::string(s.name) + ".png"), std::string("first-minute-") + s.name + ".png");
+    if (!s.shot) continue;
+    auto png = LoadImageFile(File(std::string(s.name) + ".png").string());
+    ASSERT_TRUE(png.ok()) << png.error();
+    std::string golden = std::string("first_minute_") + s.name;
+    std::replace(golden.begin(), golden.end(), '-', '_');
+    ExpectGolden(*png, golden, {.drawsText = true});
   }
   // Every tap and back key was heard: the taps sound on the effects source.
   const nlohmann::json home = Dump("08-home.json");

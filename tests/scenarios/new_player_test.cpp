@@ -4,7 +4,6 @@
 // "Yes" in the quit popup, and the windows' portrait and landscape layouts.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,33 +82,28 @@ TEST_F(NewPlayer, TapsAndTheBackKeyWhileLoadingDoNothing) {
 }
 
 // A resize is a change of device: the quit panel is laid out as a start at the new size lays it out,
-// inside the window.
-TEST_F(NewPlayer, AResizeLaysTheQuitPanelOutAsAStartAtThatSize) {
+// inside the window. Each case is (start size, size resized to).
+class NewPlayerResize : public PlayerRun, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(NewPlayerResize, LaysTheQuitPanelOutAsAStartAtThatSize) {
+  const std::string from = GetParam().first, to = GetParam().second;
   const std::string open = "AT 3 key back\nAT 3.6 dump start.json\n";
-  std::map<std::string, DumpRect> atStart;
-  for (const std::string size : {"540x960", "450x1200", "960x540"}) {
-    ASSERT_EQ(Run("start-" + size, size, open), 0) << Log();
-    atStart[size] = Rect(Dump("start.json"), kQuitPanel);
-    const auto [w, h] = SizeOf(size);
-    EXPECT_TRUE(atStart[size].Inside(w, h)) << size << ": panel " << atStart[size].w << " wide";
-  }
-  struct Case {
-    std::string from, to;
-  };
-  for (const Case& c : {Case{"540x960", "450x1200"}, Case{"540x960", "960x540"}, Case{"960x540", "450x1200"},
-                        Case{"450x1200", "540x960"}}) {
-    SCOPED_TRACE(c.from + " -> " + c.to);
-    ASSERT_EQ(Run("resize-" + c.from + "-" + c.to, c.from, open + "AT 3.7 resize " + c.to + "\nAT 4.3 dump resized.json\n"),
-              0)
-        << Log();
-    const DumpRect r = Rect(Dump("resized.json"), kQuitPanel);
-    const DumpRect& expected = atStart[c.to];
-    EXPECT_NEAR(r.w, expected.w, 0.5f);
-    EXPECT_NEAR(r.h, expected.h, 0.5f);
-    EXPECT_NEAR(r.cx(), expected.cx(), 0.5f);
-    EXPECT_NEAR(r.cy(), expected.cy(), 0.5f);
-  }
+  ASSERT_EQ(Run("start", to, open), 0) << Log();
+  const DumpRect expected = Rect(Dump("start.json"), kQuitPanel);
+  const auto [w, h] = SizeOf(to);
+  EXPECT_TRUE(expected.Inside(w, h)) << "panel " << expected.w << " wide at a start at " << to;
+  ASSERT_EQ(Run("resized", from, open + "AT 3.7 resize " + to + "\nAT 4.3 dump resized.json\n"), 0) << Log();
+  const DumpRect r = Rect(Dump("resized.json"), kQuitPanel);
+  EXPECT_NEAR(r.w, expected.w, 0.5f);
+  EXPECT_NEAR(r.h, expected.h, 0.5f);
+  EXPECT_NEAR(r.cx(), expected.cx(), 0.5f);
+  EXPECT_NEAR(r.cy(), expected.cy(), 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NewPlayerResize,
+                         ::testing::Values(std::pair{"540x960", "450x1200"}, std::pair{"540x960", "960x540"},
+                                           std::pair{"960x540", "450x1200"}, std::pair{"450x1200", "540x960"}),
+                         [](const auto& info) { return std::string(info.param.first) + "_to_" + info.param.second; });
 
 TEST_F(NewPlayer, TheResolutionAlertStaysOverAPopupOpenedAfterIt) {
   ASSERT_EQ(Run("run", "540x960",

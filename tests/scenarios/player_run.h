@@ -40,7 +40,8 @@ class PlayerRun : public ::testing::Test {
     run_ = dir_ / name;
     std::filesystem::create_directories(run_);
     std::ofstream(run_ / "script.txt") << script;
-    const std::string cmd = "cd '" + run_.string() + "' && '" + PELMORA_PROGRAM + "' --headless --size " + size +
+    // The player's locale is English, so the first run's language choice does not depend on the machine.
+    const std::string cmd = "cd '" + run_.string() + "' && LC_ALL= LANG=en_US.UTF-8 '" + PELMORA_PROGRAM + "' --headless --size " + size +
                             " --data-dir '" + DataDir().string() + "' --script script.txt " + extra + " > run.log 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
