@@ -13,73 +13,50 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : ComponentT<ParticleSystem, Graphic>(other),
-      duration(other.duration),
-      loop(other.loop),
-      playOnEnable(other.playOnEnable),
-      startLifetimeMin(other.startLifetimeMin),
-      startLifetimeMax(other.startLifetimeMax),
-      startSpeedMin(other.startSpeedMin),
-      startSpeedMax(other.startSpeedMax),
-      startSizeMin(other.startSizeMin),
-      startSizeMax(other.startSizeMax),
-      startColor(other.startColor),
-      direction(other.direction),
-      spread(other.spread),
-      radius(other.radius),
-      rateOverTime(other.rateOverTime),
-      bursts(other.bursts),
-      colorOverLifetime(other.colorOverLifetime),
-      gravity(other.gravity),
-      maxParticles(other.maxParticles),
-      sprite(other.sprite),
-      seed(other.seed) {}
-
 void ParticleSystem::Play() {
-  playPending_ = false;
-  if (!seeded_) {
-    rng_.Seed(seed);
-    seeded_ = true;
+  live_.playPending = false;
+  if (!live_.seeded) {
+    live_.rng.Seed(seed);
+    live_.seeded = true;
   }
-  playing_ = true;
-  cycleTime_ = 0.0;
-  rateCarry_ = 0.0;
+  live_.playing = true;
+  live_.cycleTime = 0.0;
+  live_.rateCarry = 0.0;
   // Bursts at time 0 leave at once.
   for (const auto& b : bursts)
     if (b.time <= 0.0f) Emit(b.count);
 }
 
 void ParticleSystem::Stop(bool clear) {
-  playing_ = false;
-  playPending_ = false;
-  if (clear) particles_.clear();
+  live_.playing = false;
+  live_.playPending = false;
+  if (clear) live_.particles.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-  if (!seeded_) {
-    rng_.Seed(seed);
-    seeded_ = true;
+  if (!live_.seeded) {
+    live_.rng.Seed(seed);
+    live_.seeded = true;
   }
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+  for (int i = 0; i < count && static_cast<int>(live_.particles.size()) < maxParticles; ++i) Spawn();
 }
 
 void ParticleSystem::Spawn() {
   Particle p;
-  const float angle = (direction + (rng_.Range(0.0f, 1.0f) - 0.5f) * spread) * kPi / 180.0f;
-  const float speed = rng_.Range(std::min(startSpeedMin, startSpeedMax), std::max(startSpeedMin, startSpeedMax));
+  const float angle = (direction + (live_.rng.Range(0.0f, 1.0f) - 0.5f) * spread) * kPi / 180.0f;
+  const float speed = live_.rng.Range(std::min(startSpeedMin, startSpeedMax), std::max(startSpeedMin, startSpeedMax));
   if (radius > 0.0f) {
-    const float a = rng_.Range(0.0f, 2.0f * kPi);
-    const float r = radius * std::sqrt(rng_.Range(0.0f, 1.0f));
+    const float a = live_.rng.Range(0.0f, 2.0f * kPi);
+    const float r = radius * std::sqrt(live_.rng.Range(0.0f, 1.0f));
     p.position = {r * std::cos(a), r * std::sin(a)};
   }
   p.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
-  p.size = rng_.Range(std::min(startSizeMin, startSizeMax), std::max(startSizeMin, startSizeMax));
-  p.lifetime = std::max(1e-3f, rng_.Range(std::min(startLifetimeMin, startLifetimeMax),
+  p.size = live_.rng.Range(std::min(startSizeMin, startSizeMax), std::max(startSizeMin, startSizeMax));
+  p.lifetime = std::max(1e-3f, live_.rng.Range(std::min(startLifetimeMin, startLifetimeMax),
                                           std::max(startLifetimeMin, startLifetimeMax)));
   p.remaining = p.lifetime;
   p.color = startColor;
-  particles_.push_back(p);
+  live_.particles.push_back(p);
 }
 
 Color ParticleSystem::LifeColor(float t) const {
@@ -105,49 +82,49 @@ void ParticleSystem::Simulate(double dtSeconds) {
   if (dt > 0.0f) {
     // Age, drop the dead (order kept), move.
     std::size_t w = 0;
-    for (std::size_t i = 0; i < particles_.size(); ++i) {
-      Particle p = particles_[i];
+    for (std::size_t i = 0; i < live_.particles.size(); ++i) {
+      Particle p = live_.particles[i];
       p.remaining -= dt;
       if (p.remaining <= static_cast<float>(kTolerance)) continue;
       p.velocity = p.velocity + gravity * dt;
       p.position = p.position + p.velocity * dt;
-      particles_[w++] = p;
+      live_.particles[w++] = p;
     }
-    particles_.resize(w);
+    live_.particles.resize(w);
   }
-  if (playPending_) Play();
-  if (!playing_ || dtSeconds <= 0.0) return;
+  if (live_.playPending) Play();
+  if (!live_.playing || dtSeconds <= 0.0) return;
   // Emission over (cycleTime, cycleTime + dt], cycle by cycle.
   double left = dtSeconds;
-  for (int guard = 0; left > 0.0 && playing_ && guard < 1000; ++guard) {
-    const double from = cycleTime_;
+  for (int guard = 0; left > 0.0 && live_.playing && guard < 1000; ++guard) {
+    const double from = live_.cycleTime;
     const double step = duration > 0.0f ? std::min(left, duration - from) : left;
     const double to = from + step;
     for (const auto& b : bursts)
       if (b.time > from + kTolerance && b.time <= to + kTolerance) Emit(b.count);
-    rateCarry_ += rateOverTime * step;
-    const int n = static_cast<int>(rateCarry_ + kTolerance);
-    rateCarry_ -= n;
+    live_.rateCarry += rateOverTime * step;
+    const int n = static_cast<int>(live_.rateCarry + kTolerance);
+    live_.rateCarry -= n;
     Emit(n);
     left -= step;
-    cycleTime_ = to;
-    if (duration <= 0.0f || cycleTime_ + kTolerance >= duration) {
+    live_.cycleTime = to;
+    if (duration <= 0.0f || live_.cycleTime + kTolerance >= duration) {
       if (loop && duration > 0.0f) {
-        cycleTime_ = 0.0;
+        live_.cycleTime = 0.0;
         for (const auto& b : bursts)
           if (b.time <= 0.0f) Emit(b.count);
       } else {
-        playing_ = false;
+        live_.playing = false;
       }
     }
   }
 }
 
 void ParticleSystem::Emit(DrawContext& ctx) {
-  if (particles_.empty()) return;
+  if (live_.particles.empty()) return;
   const TextureId tex = sprite ? sprite->texture : kWhiteTexture;
   const RectF uv = sprite ? sprite->uv : RectF{0, 0, 1, 1};
-  for (const Particle& p : particles_) {
+  for (const Particle& p : live_.particles) {
     const float age = p.lifetime > 0.0f ? 1.0f - p.remaining / p.lifetime : 1.0f;
     const Color life = LifeColor(std::clamp(age, 0.0f, 1.0f));
     const Color c{p.color.r * life.r * color.r, p.color.g * life.g * color.g, p.color.b * life.b * color.b,
@@ -170,9 +147,9 @@ void ParticleSystem::Emit(DrawContext& ctx) {
 void ParticleSystem::OnEnable() {
   if (AnimSystem* s = AnimSystem::Of(engine())) s->Register(this);
   if (playOnEnable) {
-    particles_.clear();
-    playing_ = false;
-    playPending_ = true;
+    live_.particles.clear();
+    live_.playing = false;
+    live_.playPending = true;
   }
 }
 

@@ -37,8 +37,8 @@ struct GradientKey {
 class ParticleSystem final : public ComponentT<ParticleSystem, Graphic> {
  public:
   ParticleSystem() { raycastTarget = false; }
-  // A copy takes every setting; its particles and clock start empty.
-  ParticleSystem(const ParticleSystem& other);
+  // A copy takes every setting; its particles and clock start empty (see Live).
+  ParticleSystem(const ParticleSystem&) = default;
 
   // --- Settings
   float duration = 1.0f;  // seconds of one emission cycle
@@ -62,16 +62,16 @@ class ParticleSystem final : public ComponentT<ParticleSystem, Graphic> {
   // --- Control
   void Play();                      // restarts the cycle now (keeps live particles)
   void Stop(bool clear = false);    // stops emitting; live particles play out unless cleared
-  void Clear() { particles_.clear(); }
+  void Clear() { live_.particles.clear(); }
   void Emit(int count);            // this many particles now
-  bool isPlaying() const { return playing_; }
-  bool isAlive() const { return playing_ || !particles_.empty(); }
-  double cycleTime() const { return cycleTime_; }
+  bool isPlaying() const { return live_.playing; }
+  bool isAlive() const { return live_.playing || !live_.particles.empty(); }
+  double cycleTime() const { return live_.cycleTime; }
 
   // The live particles, oldest first; code may change, add or remove entries.
-  std::vector<Particle>& particles() { return particles_; }
-  const std::vector<Particle>& particles() const { return particles_; }
-  std::size_t particleCount() const { return particles_.size(); }
+  std::vector<Particle>& particles() { return live_.particles; }
+  const std::vector<Particle>& particles() const { return live_.particles; }
+  std::size_t particleCount() const { return live_.particles.size(); }
 
   // The colour over life at age fraction t (0..1).
   Color LifeColor(float t) const;
@@ -85,13 +85,20 @@ class ParticleSystem final : public ComponentT<ParticleSystem, Graphic> {
 
  private:
   void Spawn();
-  Prng rng_;
-  std::vector<Particle> particles_;
-  bool playing_ = false;
-  double cycleTime_ = 0.0;
-  double rateCarry_ = 0.0;
-  bool seeded_ = false;
-  bool playPending_ = false;
+  // What runs, as opposed to the settings: a copy of the component starts it afresh.
+  struct Live {
+    Prng rng;
+    std::vector<Particle> particles;
+    bool playing = false;
+    double cycleTime = 0.0;
+    double rateCarry = 0.0;
+    bool seeded = false;
+    bool playPending = false;
+    Live() = default;
+    Live(const Live&) : Live() {}
+    Live& operator=(const Live&) = delete;
+  };
+  Live live_;
 };
 
 }  // namespace pel
