@@ -41,13 +41,17 @@ PhysicsSystem* PhysicsSystem::Of(const Engine* engine) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
-void PhysicsSystem::Register(BoxCollider* c) { colliders_.emplace_back(c); }
+void PhysicsSystem::Register(BoxCollider* c) {
+  colliders_.emplace_back(c);
+  registryChanged_ = true;
+}
 
 void PhysicsSystem::Unregister(BoxCollider* c) {
   // The slot becomes a hole; holes are compacted by the next pass. A dead collider (being destroyed)
   // no longer resolves, so its slot is a hole already.
   for (auto& h : colliders_)
     if (h.Get() == c) h.Reset();
+  registryChanged_ = true;
 }
 
 void PhysicsSystem::Register(KinematicBody* b) { bodies_[b->gameObject()].emplace_back(b); }
@@ -95,17 +99,69 @@ void PhysicsSystem::Collect(std::vector<Entry>& out) const {
   }
 }
 
+void PhysicsSystem::TestPair(std::uint32_t i, std::uint32_t j) {
+  const Bounds& ba = bounds_[i];
+  const Bounds& bb = bounds_[j];
+  if (bb.minY >= ba.maxY || ba.minY >= bb.maxY) return;
+  const Entry& a = entries_[keys_[i].index];
+  const Entry& b = entries_[keys_[j].index];
+  if (a.body == b.body) return;  // colliders of one body never meet each other
+  if (!InContact(a.box, b.box)) return;
+  // Recorded in the lower-sequence-first orientation.
+  const Entry& lo = a.collider->creationSequence() < b.collider->creationSequence() ? a : b;
+  const Entry& hi = &lo == &a ? b : a;
+  const std::uint64_t key = PairKey(lo.collider->creationSequence(), hi.collider->creationSequence());
+  PairRecord rec{key,
+                 lo.collider->epoch_,
+                 hi.collider->epoch_,
+                 Handle<KinematicBody>(lo.body),
+                 Handle<KinematicBody>(hi.body),
+                 lo.body ? lo.body->epoch_ : 0u,
+                 hi.body ? hi.body->epoch_ : 0u};
+  auto old = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                              [](const PairRecord& r, std::uint64_t k) { return r.key < k; });
+  const bool known = old != pairs_.end() && old->key == key && old->epochA == rec.epochA && old->epochB == rec.epochB &&
+                     old->bodyA == rec.bodyA && old->bodyB == rec.bodyB && old->bodyEpochA == rec.bodyEpochA &&
+                     old->bodyEpochB == rec.bodyEpochB;
+  next_.push_back(rec);
+  if (known) return;
+  for (int side = 0; side < 2; ++side) {
+    const Entry& r = side == 0 ? lo : hi;
+    const Entry& o = side == 0 ? hi : lo;
+    reports_.push_back({Handle<BoxCollider>(r.collider), Handle<BoxCollider>(o.collider), r.collider->creationSequence(),
+                        o.collider->creationSequence(), r.collider->epoch_, o.collider->epoch_});
+  }
+}
+
 void PhysicsSystem::RunContacts(Engine& engine) {
   (void)engine;
-  std::erase_if(colliders_, [](const Handle<BoxCollider>& h) { return !h.alive(); });
+  if (std::erase_if(colliders_, [](const Handle<BoxCollider>& h) { return !h.alive(); }) > 0) registryChanged_ = true;
   Collect(entries_);
-  // Sweep over x: sort compact keys, then walk the bounds in that order.
+  // Sweep over x. While the same colliders take part, last frame's order is nearly right and an
+  // insertion sort finishes it (giving up for a full sort when things moved far); otherwise a full sort.
   const std::size_t n = entries_.size();
-  keys_.clear();
-  for (std::size_t i = 0; i < n; ++i) keys_.push_back({entries_[i].box.minX, static_cast<std::uint32_t>(i)});
-  std::sort(keys_.begin(), keys_.end(), [](const SortKey& x, const SortKey& y) {
-    return x.minX != y.minX ? x.minX < y.minX : x.index < y.index;
-  });
+  auto before = [](const SortKey& x, const SortKey& y) { return x.minX != y.minX ? x.minX < y.minX : x.index < y.index; };
+  bool sorted = false;
+  if (!registryChanged_ && keys_.size() == n) {
+    for (SortKey& k : keys_) k.minX = entries_[k.index].box.minX;
+    std::size_t moves = 0;
+    const std::size_t budget = 8 * n + 64;
+    for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+      const SortKey k = keys_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(k, keys_[j - 1]); --j) keys_[j] = keys_[j - 1];
+      keys_[j] = k;
+      moves += i - j;
+    }
+    if (moves > budget) std::sort(keys_.begin(), keys_.end(), before);
+    sorted = true;
+  }
+  if (!sorted) {
+    keys_.clear();
+    for (std::size_t i = 0; i < n; ++i) keys_.push_back({entries_[i].box.minX, static_cast<std::uint32_t>(i)});
+    std::sort(keys_.begin(), keys_.end(), before);
+  }
+  registryChanged_ = false;
   bounds_.clear();
   for (const SortKey& k : keys_) {
     const Entry& e = entries_[k.index];
@@ -114,37 +170,28 @@ void PhysicsSystem::RunContacts(Engine& engine) {
 
   next_.clear();
   reports_.clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Bounds& ba = bounds_[i];
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const Bounds& bb = bounds_[j];
-      if (bb.minX >= ba.maxX) break;  // sorted by minX: nothing further overlaps in x
-      if (!ba.hasBody && !bb.hasBody) continue;
-      if (bb.minY >= ba.maxY || ba.minY >= bb.maxY) continue;
-      const Entry& a = entries_[keys_[i].index];
-      const Entry& b = entries_[keys_[j].index];
-      if (a.body == b.body) continue;  // colliders of one body never meet each other
-      if (!InContact(a.box, b.box)) continue;
-      // Record in the lower-sequence-first orientation.
-      const Entry& lo = a.collider->creationSequence() < b.collider->creationSequence() ? a : b;
-      const Entry& hi = &lo == &a ? b : a;
-      PairRecord rec{lo.collider->epoch_, hi.collider->epoch_, Handle<KinematicBody>(lo.body),
-                     Handle<KinematicBody>(hi.body), lo.body ? lo.body->epoch_ : 0u, hi.body ? hi.body->epoch_ : 0u};
-      const std::uint64_t key = PairKey(lo.collider->creationSequence(), hi.collider->creationSequence());
-      auto old = pairs_.find(key);
-      const bool known = old != pairs_.end() && old->second.epochA == rec.epochA && old->second.epochB == rec.epochB &&
-                         old->second.bodyA == rec.bodyA && old->second.bodyB == rec.bodyB &&
-                         old->second.bodyEpochA == rec.bodyEpochA && old->second.bodyEpochB == rec.bodyEpochB;
-      next_.emplace(key, rec);
-      if (known) continue;
-      for (int side = 0; side < 2; ++side) {
-        const Entry& r = side == 0 ? lo : hi;
-        const Entry& o = side == 0 ? hi : lo;
-        reports_.push_back({Handle<BoxCollider>(r.collider), Handle<BoxCollider>(o.collider), r.collider->creationSequence(),
-                            o.collider->creationSequence(), r.collider->epoch_, o.collider->epoch_});
-      }
+  // Bodied and static colliders in x order; static pairs are never visited.
+  moving_.clear();
+  static_.clear();
+  for (std::uint32_t i = 0; i < n; ++i) (bounds_[i].hasBody ? moving_ : static_).push_back(i);
+  // Bodied with bodied: the plain sweep.
+  for (std::size_t x = 0; x < moving_.size(); ++x)
+    for (std::size_t y = x + 1; y < moving_.size(); ++y) {
+      if (bounds_[moving_[y]].minX >= bounds_[moving_[x]].maxX) break;
+      TestPair(moving_[x], moving_[y]);
     }
+  // Bodied with static: each pair is found from the one that starts first in x (ties: from the bodied).
+  for (std::size_t x = 0, p = 0; x < moving_.size(); ++x) {
+    const Bounds& m = bounds_[moving_[x]];
+    while (p < static_.size() && bounds_[static_[p]].minX < m.minX) ++p;
+    for (std::size_t y = p; y < static_.size() && bounds_[static_[y]].minX < m.maxX; ++y) TestPair(moving_[x], static_[y]);
   }
+  for (std::size_t y = 0, q = 0; y < static_.size(); ++y) {
+    const Bounds& st = bounds_[static_[y]];
+    while (q < moving_.size() && bounds_[moving_[q]].minX <= st.minX) ++q;
+    for (std::size_t x = q; x < moving_.size() && bounds_[moving_[x]].minX < st.maxX; ++x) TestPair(moving_[x], static_[y]);
+  }
+  std::sort(next_.begin(), next_.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
   pairs_.swap(next_);
 
   std::sort(reports_.begin(), reports_.end(), [](const Report& x, const Report& y) {

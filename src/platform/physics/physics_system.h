@@ -59,6 +59,7 @@ class PhysicsSystem final : public EngineSystem {
     WorldBox box;
   };
   struct PairRecord {
+    std::uint64_t key;  // lower sequence << 32 | higher
     std::uint32_t epochA, epochB;
     Handle<KinematicBody> bodyA, bodyB;
     std::uint32_t bodyEpochA, bodyEpochB;
@@ -77,11 +78,14 @@ class PhysicsSystem final : public EngineSystem {
   const KinematicBody* BodyOf(const BoxCollider& c) const;
   void Collect(std::vector<Entry>& out) const;
   void Deliver(const Report& r);
+  // Tests bounds i and j (indices into bounds_) and records the pair; a new one queues its reports.
+  void TestPair(std::uint32_t i, std::uint32_t j);
 
   Engine& engine_;
   std::vector<Handle<BoxCollider>> colliders_;  // enabled colliders, in enable order (holes compacted)
   std::unordered_map<const GameObject*, std::vector<Handle<KinematicBody>>> bodies_;
-  std::unordered_map<std::uint64_t, PairRecord> pairs_;  // key: lower sequence << 32 | higher
+  std::vector<PairRecord> pairs_;  // by key
+  bool registryChanged_ = true;    // colliders enabled or disabled since the last pass
   struct SortKey {
     float minX;
     std::uint32_t index;
@@ -94,7 +98,8 @@ class PhysicsSystem final : public EngineSystem {
   std::vector<Entry> entries_;
   std::vector<SortKey> keys_;
   std::vector<Bounds> bounds_;
-  std::unordered_map<std::uint64_t, PairRecord> next_;
+  std::vector<std::uint32_t> moving_, static_;  // indices into bounds_, in x order
+  std::vector<PairRecord> next_;
   std::vector<Report> reports_;
 };
 
