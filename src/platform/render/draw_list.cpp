@@ -20,10 +20,12 @@ void DrawList::Reset(int targetWidth, int targetHeight, Rgba8 clear) {
   vertices.clear();
   indices.clear();
   commands.clear();
+  fills.clear();
 }
 
 DrawCommand& DrawList::CommandFor(TextureId texture, const ClipRect& clip) {
-  if (commands.empty() || commands.back().texture != texture || !(commands.back().clip == clip)) {
+  if (commands.empty() || commands.back().texture != texture || !(commands.back().clip == clip) ||
+      commands.back().fill >= 0) {
     DrawCommand c;
     c.texture = texture;
     c.clip = clip;
@@ -56,6 +58,32 @@ void DrawList::AddQuad(TextureId texture, const ClipRect& clip, const RectF& r, 
       {r.x, r.y + r.h, color, uv.x, uv.y + uv.h},
   };
   AddQuad(texture, clip, c);
+}
+
+}  // namespace pel
+
+namespace pel {
+
+void DrawList::AddFilledQuad(const MaskedFill& fill, const ClipRect& clip, const DrawVertex corners[4]) {
+  static constexpr float kU[4] = {0, 1, 1, 0}, kV[4] = {0, 0, 1, 1};
+  DrawVertex c[4];
+  for (int i = 0; i < 4; ++i) {
+    c[i] = corners[i];
+    c[i].u = kU[i];
+    c[i].v = kV[i];
+  }
+  DrawCommand cmd;
+  cmd.texture = fill.main.texture;
+  cmd.clip = clip;
+  cmd.fill = static_cast<std::int32_t>(fills.size());
+  cmd.firstIndex = static_cast<std::uint32_t>(indices.size());
+  fills.push_back(fill);
+  commands.push_back(cmd);
+  static constexpr std::uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+  const auto base = static_cast<std::uint32_t>(vertices.size());
+  vertices.insert(vertices.end(), c, c + 4);
+  for (std::uint32_t i : kQuad) indices.push_back(base + i);
+  commands.back().indexCount = 6;
 }
 
 }  // namespace pel

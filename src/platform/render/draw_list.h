@@ -1,12 +1,15 @@
 // The draw list: what the engine hands to a presenter each frame. Textured, coloured triangles in screen
 // pixels, grouped into commands (texture, clip rectangle, index range) that are drawn in list order, which
-// the emitter has already sorted by canvas order (back to front). Not responsible for sorting or layout.
+// the emitter has already sorted by canvas order (back to front). A command may instead name a two-texture
+// fill (a picture cut by a mask, see masked_fill.h) that both presenters first compose into a picture of
+// the fill's size with the same code. Not responsible for sorting or layout.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/image.h"
+#include "platform/render/masked_fill.h"
 #include "platform/render/texture_store.h"
 
 namespace pel {
@@ -31,9 +34,12 @@ struct ClipRect {
 };
 
 // A run of triangles that share a texture and a clip rectangle. Indices are absolute into DrawList::vertices.
+// With `fill` >= 0 the triangles sample the composed picture of DrawList::fills[fill] instead of `texture`
+// (their texture coordinates run 0..1 across that picture).
 struct DrawCommand {
   TextureId texture = kWhiteTexture;
   ClipRect clip;
+  std::int32_t fill = -1;
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;  // a multiple of 3
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
@@ -54,6 +60,7 @@ class DrawList {
   std::vector<DrawVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<DrawCommand> commands;
+  std::vector<MaskedFill> fills;
 
   void Reset(int targetWidth, int targetHeight, Rgba8 clear);
 
@@ -65,6 +72,9 @@ class DrawList {
   void AddQuad(TextureId texture, const ClipRect& clip, const RectF& rect, const RectF& uv, Rgba8 color);
   // A quad with given corners (top-left, top-right, bottom-right, bottom-left), for rotated/scaled rects.
   void AddQuad(TextureId texture, const ClipRect& clip, const DrawVertex corners[4]);
+  // A quad (corners top-left, top-right, bottom-right, bottom-left) showing `fill` composed at its size; the
+  // corners' texture coordinates are set to the picture's corners. Always a command of its own.
+  void AddFilledQuad(const MaskedFill& fill, const ClipRect& clip, const DrawVertex corners[4]);
 
   bool EmptyOfTriangles() const { return indices.empty(); }
   friend bool operator==(const DrawList&, const DrawList&) = default;

@@ -475,13 +475,23 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
   if (target.width != list.width || target.height != list.height) target = PixelImage(list.width, list.height);
   target.Fill(list.clearColor);
   if (target.Empty()) return;
+  PixelImage composed;
   for (const DrawCommand& cmd : list.commands) {
-    const Texture* tex = textures.Find(cmd.texture);
-    if (tex == nullptr || tex->image.Empty()) continue;
     Sampler s;
-    s.img = &tex->image;
-    s.white = cmd.texture == kWhiteTexture;
-    s.bilinear = tex->filter == TextureFilter::Bilinear;
+    if (cmd.fill >= 0) {
+      // A two-texture fill: its composed picture, sampled bilinearly like the presenter's copy of it.
+      if (static_cast<std::size_t>(cmd.fill) >= list.fills.size()) continue;
+      composed = ComposeFill(list.fills[cmd.fill], textures);
+      s.img = &composed;
+      s.white = false;
+      s.bilinear = true;
+    } else {
+      const Texture* tex = textures.Find(cmd.texture);
+      if (tex == nullptr || tex->image.Empty()) continue;
+      s.img = &tex->image;
+      s.white = cmd.texture == kWhiteTexture;
+      s.bilinear = tex->filter == TextureFilter::Bilinear;
+    }
     int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
     if (!cmd.clip.IsFull()) {
       cx0 = std::max(cx0, cmd.clip.x);

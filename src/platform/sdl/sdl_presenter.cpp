@@ -1,5 +1,7 @@
 // SDL presenter (see sdl_presenter.h). Each engine texture becomes one static SDL texture in RGBA32 with
-// straight-alpha blending and the texture's sampling mode; id 0 (white) draws untextured.
+// straight-alpha blending and the texture's sampling mode; id 0 (white) draws untextured. A two-texture fill
+// is composed by the same code the software rasterizer uses and kept as a bilinear texture for as long as
+// frames keep drawing that fill from the same source textures.
 #include "platform/sdl/sdl_presenter.h"
 
 #include <SDL.h>
@@ -8,6 +10,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace pel {
 
@@ -23,6 +26,50 @@ struct SdlPresenter::Impl {
     int w = 0, h = 0;
   };
   std::unordered_map<TextureId, Uploaded> textures;
+  struct Composed {
+    MaskedFill fill;
+    std::uint64_t mainVersion = 0, maskVersion = 0;
+    SDL_Texture* texture = nullptr;
+    bool used = false;
+  };
+  std::vector<Composed> composed;
+
+  static std::uint64_t VersionOf(const TextureStore& store, TextureId id) {
+    const Texture* t = store.Find(id);
+    return t == nullptr ? 0 : t->version;
+  }
+
+  // The texture showing `fill`, composed again only when the fill or one of its sources changed.
+  SDL_Texture* GetComposed(const MaskedFill& fill, const TextureStore& store) {
+    const std::uint64_t mainV = VersionOf(store, fill.main.texture), maskV = VersionOf(store, fill.mask.texture);
+    for (Composed& c : composed)
+      if (!c.used && c.fill == fill && c.mainVersion == mainV && c.maskVersion == maskV) {
+        c.used = true;
+        return c.texture;
+      }
+    const PixelImage img = ComposeFill(fill, store);
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (tex == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(tex, nullptr, img.pixels.data(), img.width * 4);
+    composed.push_back(Composed{fill, mainV, maskV, tex, true});
+    return tex;
+  }
+
+  // Drops the composed fills no command of the last frame drew, and marks the rest unused for the next one.
+  void EndFrame() {
+    for (auto it = composed.begin(); it != composed.end();) {
+      if (!it->used) {
+        SDL_DestroyTexture(it->texture);
+        it = composed.erase(it);
+      } else {
+        it->used = false;
+        ++it;
+      }
+    }
+  }
 
   SDL_Texture* Get(TextureId id, const Texture& t) {
     Uploaded& u = textures[id];
@@ -65,6 +112,7 @@ SdlPresenter::SdlPresenter(void* renderer) : impl_(std::make_unique<Impl>()) {
 SdlPresenter::~SdlPresenter() {
   for (auto& [id, u] : impl_->textures)
     if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
+  for (auto& c : impl_->composed) SDL_DestroyTexture(c.texture);
 }
 
 Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
@@ -81,7 +129,11 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
     if (static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
       return Status::Fail("draw list: command indices out of range");
     SDL_Texture* tex = nullptr;
-    if (cmd.texture != kWhiteTexture) {
+    if (cmd.fill >= 0) {
+      if (static_cast<std::size_t>(cmd.fill) >= list.fills.size()) return Status::Fail("draw list: fill out of range");
+      tex = impl_->GetComposed(list.fills[cmd.fill], store);
+      if (tex == nullptr) return Status::Fail(std::string("SDL texture: ") + SDL_GetError());
+    } else if (cmd.texture != kWhiteTexture) {
       const Texture* t = store.Find(cmd.texture);
       if (t == nullptr || t->image.Empty()) continue;
       tex = impl_->Get(cmd.texture, *t);
@@ -103,6 +155,7 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
     if (rc != 0) return Status::Fail(std::string("SDL_RenderGeometryRaw: ") + SDL_GetError());
   }
   SDL_RenderSetClipRect(r, nullptr);
+  impl_->EndFrame();
   return Status::Ok();
 }
 

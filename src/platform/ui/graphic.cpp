@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/ui/material_fill.h"
 #include "platform/ui/ui_math.h"
 #include "platform/ui/ui_system.h"
 
@@ -68,6 +69,23 @@ Vec2 SquareEdge(float deg) {
 
 }  // namespace
 
+bool EmitMaterialFill(DrawContext& ctx, const Material& material) {
+  // The tint comes from the material; the vertices carry only the transparency of the groups above.
+  const Rgba8 c{255, 255, 255, ToRgba8(Color::White(), ctx.alpha).a};
+  const Rect2& r = ctx.rect;
+  const RectF uv{0, 0, 1, 1};
+  const DrawVertex corners[4] = {Vertex(ctx, r, uv, 0, 1, c), Vertex(ctx, r, uv, 1, 1, c),
+                                 Vertex(ctx, r, uv, 1, 0, c), Vertex(ctx, r, uv, 0, 0, c)};
+  const float w = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+  const float h = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
+  const Affine2D& m = ctx.toScreen;
+  const std::optional<MaskedFill> fill =
+      FillForMaterial(material, {w, h}, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
+  if (!fill) return false;
+  if (c.a != 0 && w > 0 && h > 0) ctx.list.AddFilledQuad(*fill, ctx.clip, corners);
+  return true;
+}
+
 void Image::Emit(DrawContext& ctx) {
   if (material)
     if (const ShaderEmitter* custom = ctx.ui.FindShader(material->shader())) {
@@ -76,6 +94,7 @@ void Image::Emit(DrawContext& ctx) {
     }
   const Rgba8 c = ToRgba8(color, ctx.alpha);
   if (c.a == 0) return;
+  if (material && EmitMaterialFill(ctx, *material)) return;
   const TextureId tex = sprite ? sprite->texture : kWhiteTexture;
   const RectF uv = sprite ? sprite->uv : RectF{0, 0, 1, 1};
   const Rect2& r = ctx.rect;
@@ -112,6 +131,20 @@ void Image::Emit(DrawContext& ctx) {
                         static_cast<std::uint32_t>(idx.size()));
 }
 
+// --- Raw image
+
+void RawImage::Emit(DrawContext& ctx) {
+  const Rgba8 c = ToRgba8(color, ctx.alpha);
+  if (c.a == 0) return;
+  if (material && EmitMaterialFill(ctx, *material)) return;
+  // uvRect has its origin at the texture's bottom-left; the draw list's texture coordinates at its top-left.
+  const RectF uv{uvRect.x, 1.0f - uvRect.y - uvRect.h, uvRect.w, uvRect.h};
+  const Rect2& r = ctx.rect;
+  const DrawVertex corners[4] = {Vertex(ctx, r, uv, 0, 1, c), Vertex(ctx, r, uv, 1, 1, c),
+                                 Vertex(ctx, r, uv, 1, 0, c), Vertex(ctx, r, uv, 0, 0, c)};
+  ctx.list.AddQuad(texture, ctx.clip, corners);
+}
+
 // --- Text
 
 TextStyle Text::StyleFor(UiSystem& ui, float k) const {
@@ -130,6 +163,10 @@ TextStyle Text::StyleFor(UiSystem& ui, float k) const {
   s.outlineColor = ToRgba8(outlineColor);
   s.outlineDistanceX = outlineDistance.x * k;
   s.outlineDistanceY = outlineDistance.y * k;
+  s.shadow = shadow;
+  s.shadowColor = ToRgba8(shadowColor);
+  s.shadowDistanceX = shadowDistance.x * k;
+  s.shadowDistanceY = shadowDistance.y * k;
   return s;
 }
 

@@ -116,6 +116,20 @@ class Image final : public ComponentT<Image, Graphic> {
   Vec2 PreferredSize(UiSystem& ui) const override;
 };
 
+// A texture shown whole or in part: `uvRect` is the region in texture fractions with its origin at the
+// texture's bottom-left ({0, 0, 1, 1}: all of it). The texture id belongs to the UI system's store
+// (a render texture's id, a decoded picture's).
+class RawImage final : public ComponentT<RawImage, Graphic> {
+ public:
+  TextureId texture = kWhiteTexture;
+  RectF uvRect{0, 0, 1, 1};
+  void Emit(DrawContext& ctx) override;
+};
+
+// Draws `material` over the context's rect as a two-texture fill when its shader is one of the built-in
+// ones ("Puzzle", "Hexagon", see material_fill.h); false (nothing emitted) otherwise.
+bool EmitMaterialFill(DrawContext& ctx, const Material& material);
+
 // A custom look for a material's shader: called instead of the plain quad for images whose material
 // names that shader. Registered with UiSystem::RegisterShader.
 using ShaderEmitter = std::function<void(const Image& image, const Material& material, DrawContext& ctx)>;
@@ -138,6 +152,10 @@ class Text final : public ComponentT<Text, Graphic> {
   bool outline = false;
   Color outlineColor{0, 0, 0, 0.5f};
   Vec2 outlineDistance{1, -1};  // canvas units, y up: (5, -5) is right and down
+  // One copy behind the text (and behind the outline), moved by the distance.
+  bool shadow = false;
+  Color shadowColor{0, 0, 0, 0.5f};
+  Vec2 shadowDistance{1, -1};  // canvas units, y up
 
   void SetText(std::string s) { text = std::move(s); }
   // Width of the longest line unwrapped, and height wrapped at the rect's width (canvas units).
