@@ -5,7 +5,11 @@
 #                                          named sub-folders (one capability each, one library for the folder);
 #                                          headers are included as "platform/engine/x.h", "shell/locale/x.h".
 # pelmora_test(NAME [LINK libs...])     : test program test_NAME from the *.cpp of the current folder,
-#                                          registered with CTest through gtest_discover_tests.
+#                                          registered with CTest through pelmora_add_gtests.
+# pelmora_add_gtests(TARGET [PER_CASE regex] [ENVIRONMENT VAR=value...]) : after each link, one CTest
+#                                          entry per test suite (its cases in one shuffled process), one
+#                                          per case of the suites PER_CASE matches, and one per slow case
+#                                          (label "slow"; see cmake/gtest_suites.cmake).
 # pelmora_bench(NAME [LINK libs...])    : Google Benchmark program bench_NAME from the *.cpp of the folder.
 include(GoogleTest)
 
@@ -38,7 +42,24 @@ function(pelmora_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     PELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  pelmora_add_gtests(test_${name})
+endfunction()
+
+set(PELMORA_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_suites.cmake)
+function(pelmora_add_gtests target)
+  cmake_parse_arguments(ARG "" "PER_CASE" "ENVIRONMENT" ${ARGN})
+  set(entries "${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake")
+  list(JOIN ARG_ENVIRONMENT "|" env)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${entries} -D TARGET=${target}
+            -D TIMEOUT=300 -D ENVIRONMENT=${env} -D PER_CASE=${ARG_PER_CASE} -P ${PELMORA_GTEST_SUITES_SCRIPT}
+    BYPRODUCTS ${entries}
+    VERBATIM)
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE ${include}
+    "if(EXISTS \"${entries}\")\n  include(\"${entries}\")\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 function(pelmora_bench name)

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds (AddressSanitizer + UndefinedBehaviorSanitizer) and runs the whole test suite.
-# ctest's summary is the last thing printed.
+# Sets up and runs the whole test suite:
+#  1. the release tree (build/, tests on) runs the slow cases (ctest label "slow": a case whose name or
+#     suite's name starts with "Slow", such as the full two-run level generation);
+#  2. the AddressSanitizer + UndefinedBehaviorSanitizer tree (build-test/) runs everything else, one ctest
+#     entry per test suite (its cases shuffled in one process). Each case's result line is shown; the
+#     engine's [info] lines and Google Test's frame lines are left out. ctest's summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=ON >/dev/null
+cmake --build build --parallel "$jobs"
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 1800 -L slow)
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build build-test --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
-exec ctest --output-on-failure --parallel "$jobs" --timeout 600
+ctest --verbose --parallel "$jobs" --timeout 600 -LE slow 2>&1 |
+  grep -vE '^[0-9]+: (\[ RUN +\]|\[-+\]|\[=+\]|\[  PASSED  \]|Test timeout|Test command|Working Directory|Running main|Note: Google Test filter|\[info\] |$)|^test [0-9]+$|^ +Start +[0-9]+:|^UpdateCTestConfiguration|^$'
