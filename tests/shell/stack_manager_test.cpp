@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "support/temp_folder.h"
 #include "platform/storage/files.h"
 #include "shell/windows/window_answers.h"
 #include "state/profile/user_profile.h"
@@ -407,9 +408,9 @@ namespace {
 class HomeTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("pel-shell-home-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    Files::SetPersistentDataPath(folder.string());
+    folder = std::make_unique<TempFolder>("pel-shell-home-");
+    ASSERT_TRUE(folder->made());
+    Files::SetPersistentDataPath(folder->path());
     RegisterPlainWindow("EpisodeScreen");
     world = std::make_unique<ShellWorld>();
     profile = world->engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
@@ -417,7 +418,7 @@ class HomeTargetTest : public ::testing::Test {
   void TearDown() override {
     world.reset();
     Files::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
+    folder.reset();
   }
   // Leaves a level with home pressed and reports the window that opened.
   std::string HomeAfterLeavingALevel() {
@@ -431,7 +432,7 @@ class HomeTargetTest : public ::testing::Test {
     StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
     return opened;
   }
-  std::filesystem::path folder;
+  std::unique_ptr<TempFolder> folder;
   std::unique_ptr<ShellWorld> world;
   UserProfile* profile = nullptr;
 };

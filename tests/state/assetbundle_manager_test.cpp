@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "support/temp_folder.h"
 #include "platform/formats/zip_archive.h"
 #include "state/levels/assetbundle_manager.h"
 
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 class AssetbundleManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("pelmora-bundles-" + std::to_string(::getpid()));
+    ASSERT_TRUE(folder_.made());
+    root_ = folder_.fs();
     fs::create_directories(root_ / "StreamingAssets");
     fs::create_directories(root_ / "Resources/Levels-15");
     ASSERT_TRUE(WriteZipArchive((root_ / "StreamingAssets/levels").string(),
@@ -29,8 +31,9 @@ class AssetbundleManagerTest : public ::testing::Test {
                     .ok());
     std::ofstream(root_ / "Resources/Levels-15/1_h.xml") << "slot";
   }
-  void TearDown() override { fs::remove_all(root_); }
+
   AssetbundleManager Manager() { return AssetbundleManager((root_ / "StreamingAssets").string(), (root_ / "Resources").string()); }
+  test::TempFolder folder_{"pelmora-bundles-"};
   fs::path root_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "support/temp_folder.h"
 #include "platform/base/log.h"
 #include "platform/storage/settings_store.h"
 #include "state/core/settings_keys.h"
@@ -23,8 +24,8 @@ using LC = UserProfileLevelChoice;
 class LevelChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pelmora-levelchoice-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.fs();
     fs::create_directories(dir_ / "persistent");
     settings_ = std::make_unique<SettingsStore>((dir_ / "settings.db").string());
     ctx_.settings = settings_.get();
@@ -35,8 +36,8 @@ class LevelChoiceTest : public ::testing::Test {
   }
   void TearDown() override {
     settings_.reset();
-    fs::remove_all(dir_);
   }
+  test::TempFolder folder_{"pelmora-levelchoice-"};
   fs::path dir_;
   std::unique_ptr<SettingsStore> settings_;
   LevelChoiceContext ctx_;

@@ -10,6 +10,7 @@
 #include "platform/storage/settings_store.h"
 #include "state/session/session_manager.h"
 #include "state/core/settings_keys.h"
+#include "support/temp_folder.h"
 
 namespace pel {
 namespace {
@@ -17,10 +18,8 @@ namespace {
 class SessionCounterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pel-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.fs();
     store_ = std::make_unique<SettingsStore>((dir_ / "settings.sqlite3").string());
     counter_ = std::make_unique<SessionCounter>(*store_);
     counter_->hooks.OnSessionUpdate = [this](int c) { attempts.push_back(c); };
@@ -32,7 +31,6 @@ class SessionCounterTest : public ::testing::Test {
   void TearDown() override {
     counter_.reset();
     store_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   static DeviceMoment At(int year, int month, int day, int h, int m, int s) {
@@ -42,6 +40,7 @@ class SessionCounterTest : public ::testing::Test {
     return DeviceMoment{AddSeconds(m.local, seconds), m.utcOffsetSeconds};
   }
 
+  test::TempFolder folder_{"pel-session-"};
   std::filesystem::path dir_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<SessionCounter> counter_;

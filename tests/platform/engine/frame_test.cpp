@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "support/temp_folder.h"
 #include "platform/storage/settings_store.h"
 #include "probe.h"
 #include "support/engine_harness.h"
@@ -210,8 +211,9 @@ class SettingsWriter : public ComponentT<SettingsWriter> {
 };
 
 TEST(Frame, SettingsAreCommittedAtTheEndOfEveryFrameAndAtPause) {
-  const std::string dir = std::filesystem::temp_directory_path() / ("engine_settings_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  TempFolder folder("engine_settings_");
+  ASSERT_TRUE(folder.made());
+  const std::string dir = folder.path();
   {
     SettingsStore store(dir + "/settings.db");
     EngineHarness h;

@@ -2,6 +2,8 @@
 // expression and no lambda coroutines (GCC 12 miscompiles both). A plain text scan, line by line.
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -66,8 +68,9 @@ std::vector<std::string> Violations(const std::filesystem::path& root) {
 }
 
 TEST(RoutineRules, DetectorFindsBothForms) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("routine_rules_probe_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test::TempFolder folder("routine_rules_probe_");
+  ASSERT_TRUE(folder.made());
+  const std::filesystem::path dir = folder.fs();
   {
     std::ofstream f(dir / "bad.cpp");
     f << "  co_await WaitUntil{[this] { return ready; }};\n"
@@ -76,7 +79,6 @@ TEST(RoutineRules, DetectorFindsBothForms) {
          "  auto ready = [this] { return done; };\n";
   }
   EXPECT_EQ(Violations(dir).size(), 2u);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(RoutineRules, TheGameSourcesFollowThem) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "support/temp_folder.h"
 #include "platform/formats/zip_archive.h"
 
 namespace pel {
@@ -25,10 +26,10 @@ std::string ReadAll(const fs::path& p) {
 class ZipArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pelmora-zip-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.fs();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  test::TempFolder folder_{"pelmora-zip-"};
   fs::path dir_;
 };
 

@@ -1,5 +1,5 @@
-// A fresh folder under the system's temporary folder for one test, removed with everything in it
-// when the test ends; and a small helper to run code in a child process that the test then kills.
+// The storage tests' name for the private test folder (support/temp_folder.h), and a small helper to run
+// code in a child process that the test then kills.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,27 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pel::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "pelmora-storage-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? std::string(made) : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempFolder = pel::test::TempFolder;
 
 // A forked child running `body(writeFd)`; the child tells the parent it reached a point by writing
 // one byte to the pipe. The child never returns into the test framework: it ends with _exit.
