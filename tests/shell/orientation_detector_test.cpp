@@ -120,6 +120,36 @@ TEST_F(OrientationTest, ResizingTurnsLayoutCanvasAndLayoutComponents) {
   EXPECT_TRUE(portraitOnly->activeSelf());
 }
 
+// On the desktop every settled size is a device of its own: the aspect flags and the canvas match are what a
+// start at that size gives, also when the orientation stays the same and when a flag has to go again.
+TEST_F(OrientationTest, EverySettledSizeRetakesTheAspectFlagsAndTheMatch) {
+  OrientationDetector* d = StartGameIn(GameOrientation::AutoRotation);
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    int w, h;
+    bool extraTall, longDevice, extraLong;
+    float match;
+  };
+  const Case cases[] = {
+      {450, 1200, true, true, true, 0.0f},     // portrait 2.67: matched by width
+      {540, 960, false, false, false, 1.0f},   // back to 16:9: every flag goes again
+      {1080, 2160, true, true, false, 0.0f},   // 2.0
+      {1080, 2400, true, true, true, 0.0f},    // 2.22
+      {960, 540, false, false, false, 0.7f},   // landscape 16:9
+      {2400, 1080, true, true, true, 0.77f},   // landscape extra tall
+      {1024, 768, false, false, false, 0.79f}, // landscape 4:3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Frames(1, {InputEvent::Resized(c.w, c.h)});
+    Frames(15);
+    EXPECT_EQ(d->isExtraTallResolutionDetected, c.extraTall);
+    EXPECT_EQ(d->isShowBannerLongDevice, c.longDevice);
+    EXPECT_EQ(d->isShowBannerExtraLongDevice, c.extraLong);
+    EXPECT_FLOAT_EQ(StackScaler()->matchWidthOrHeight, c.match);
+  }
+}
+
 TEST_F(OrientationTest, LandscapeModeUsesTheLandscapeReferenceResolution) {
   StartGameIn(GameOrientation::Landscape);
   Frames(1, {InputEvent::Resized(960, 540)});
