@@ -85,6 +85,12 @@ class Component : public HandleTarget {
   virtual void OnDestroy() {}
   // The object (or an ancestor) got a new parent; the local transform may have changed.
   virtual void OnTransformParentChanged() {}
+  // Whether this component needs `other` (on the same object) to stay: removing `other` is refused while
+  // this one is there.
+  virtual bool Requires(const Component& other) const {
+    (void)other;
+    return false;
+  }
   // Application transitions, sent to every active and enabled component.
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationFocus(bool focused) { (void)focused; }

@@ -218,9 +218,15 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::AddUpdater(Component* c) {
-  if (c->updateIndex_ >= 0) return;
+  if (c->updateIndex_ >= 0) return;  // still in its slot (disabled and enabled again before the list was tidied)
   c->updateIndex_ = static_cast<std::int32_t>(in_->updaters.size());
   in_->updaters.push_back(c);
+}
+
+void Engine::PauseUpdater(Component* c) {
+  // The slot stays until the next pass tidies the list, so a component disabled and enabled again within a
+  // pass keeps its place and is still updated in that pass when its turn comes.
+  if (c->updateIndex_ >= 0) ++in_->updaterHoles;
 }
 
 void Engine::RemoveUpdater(Component* c) {
@@ -249,7 +255,7 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
   if (!c->enableCalled_) return;
   c->enableCalled_ = false;
-  RemoveUpdater(c);
+  PauseUpdater(c);
   c->OnDisable();
 }
 
@@ -335,6 +341,10 @@ void Engine::RunUpdatePass(bool late) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < list.size(); ++r) {
       if (!list[r]) continue;
+      if (!list[r]->enableCalled_) {  // disabled: out until enabled again
+        list[r]->updateIndex_ = -1;
+        continue;
+      }
       list[r]->updateIndex_ = static_cast<std::int32_t>(w);
       list[w++] = list[r];
     }
@@ -521,6 +531,11 @@ void Engine::Destroy(Component* component) {
   if (!component || !component->alive()) return;
   GameObject* o = component->object_;
   if (!o) return;
+  if (Component* needs = o->RequirerOf(*component)) {
+    LogWarning("Engine", "cannot remove " + component->TypeName() + " from '" + o->name() + "': its " +
+                             needs->TypeName() + " needs it (remove that first)");
+    return;
+  }
   auto it = std::find_if(o->components_.begin(), o->components_.end(),
                          [&](const auto& c) { return c.get() == component; });
   if (it == o->components_.end()) return;

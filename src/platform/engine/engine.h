@@ -112,7 +112,8 @@ class Engine {
   void Destroy(GameObject* object);
   // Destroy after `delaySeconds` of scaled time (not cancelled by deactivation); <= 0: at once.
   void Destroy(GameObject* object, double delaySeconds);
-  // Removes a component (the same rules as destroying an object).
+  // Removes a component (the same rules as destroying an object). Refused, with a warning, while another
+  // component of the object requires it (Component::Requires).
   void Destroy(Component* component);
   // First object with this exact name that is active in the hierarchy (scenes in load order, then
   // the survivors; pre-order).
@@ -228,6 +229,7 @@ class Engine {
   void QueueStart(Component* c);
   void AddUpdater(Component* c);
   void RemoveUpdater(Component* c);
+  void PauseUpdater(Component* c);
   void RunStartPass();
   void RunUpdatePass(bool late);
   void HandleInput(std::span<const InputEvent> events);

@@ -261,13 +261,25 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   return raw;
 }
 
-void GameObject::RemoveComponent(Component* component) {
-  if (!component || component->object_ != this) return;
+bool GameObject::RemoveComponent(Component* component) {
+  if (!component || component->object_ != this || !component->alive()) return false;
   if (engine_) {
     engine_->Destroy(component);
-  } else {
-    std::erase_if(components_, [&](const auto& c) { return c.get() == component; });
+    return !component->alive() || component->object_ != this;
   }
+  if (Component* needs = RequirerOf(*component)) {
+    LogWarning("GameObject", "cannot remove " + component->TypeName() + " from '" + name() + "': its " +
+                                 needs->TypeName() + " needs it (remove that first)");
+    return false;
+  }
+  std::erase_if(components_, [&](const auto& c) { return c.get() == component; });
+  return true;
+}
+
+Component* GameObject::RequirerOf(const Component& component) const {
+  for (const auto& other : components_)
+    if (other.get() != &component && other->alive() && other->Requires(component)) return other.get();
+  return nullptr;
 }
 
 }  // namespace pel

@@ -150,16 +150,16 @@ class GameObject final : public HandleTarget {
       if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
-  // Removes the first component of type T (destroy rules: gone at once, callbacks at frame end).
+  // Removes the first component of type T (destroy rules: gone at once, callbacks at frame end). False
+  // when there is none, or when another component of the object requires it (Component::Requires).
   template <class T>
   bool RemoveComponent() {
-    if (T* t = GetComponent<T>()) {
-      RemoveComponent(t);
-      return true;
-    }
+    if (T* t = GetComponent<T>()) return RemoveComponent(t);
     return false;
   }
-  void RemoveComponent(Component* component);
+  bool RemoveComponent(Component* component);
+  // A live component of this object that requires `component` to stay, or null.
+  Component* RequirerOf(const Component& component) const;
   std::size_t componentCount() const { return components_.size(); }
   Component* GetComponentAt(std::size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
 

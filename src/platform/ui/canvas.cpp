@@ -59,6 +59,10 @@ HitTester* HitTester::AddTo(GameObject* object) {
   return object->AddComponent<HitTester>();
 }
 
+bool HitTester::Requires(const Component& other) const {
+  return &other == static_cast<const Component*>(gameObject()->GetComponent<Canvas>());
+}
+
 void HitTester::OnAttached() {
   if (!gameObject()->GetComponent<Canvas>()) gameObject()->AddComponent<Canvas>();
 }

@@ -77,6 +77,8 @@ class HitTester final : public ComponentT<HitTester> {
   // Adds a tester to `object` (its Canvas comes with it when missing); works on templates too.
   static HitTester* AddTo(GameObject* object);
   void OnAttached() override;
+  // Its canvas cannot be removed while it is there.
+  bool Requires(const Component& other) const override;
 };
 
 }  // namespace pel

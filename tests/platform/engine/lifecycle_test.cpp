@@ -340,6 +340,48 @@ TEST(Lifecycle, UpdatePassSkipsWhatWentInactiveAndNewObjectsJoinNextFrame) {
   EXPECT_EQ(spawned->updates, 1);
 }
 
+TEST(Lifecycle, AComponentDisabledAndEnabledAgainWithinThePassStillUpdatesInIt) {
+  struct Case {
+    const char* what;
+    void (*act)(Probe& target);  // run by the first component's update, on the target
+    bool targetFirst;            // the target comes before the acting component (already updated)
+    int updates, lateUpdates;    // the target's in that frame
+  };
+  const Case cases[] = {
+      {"component off and on", [](Probe& t) { t.SetEnabled(false), t.SetEnabled(true); }, false, 1, 1},
+      {"object off and on", [](Probe& t) { t.gameObject()->SetActive(false), t.gameObject()->SetActive(true); }, false,
+       1, 1},
+      {"component off", [](Probe& t) { t.SetEnabled(false); }, false, 0, 0},
+      {"off, on, off", [](Probe& t) { t.SetEnabled(false), t.SetEnabled(true), t.SetEnabled(false); }, false, 0, 0},
+      {"off and on after its own update", [](Probe& t) { t.SetEnabled(false), t.SetEnabled(true); }, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallLog log;
+    EngineHarness h;
+    Probe* target = nullptr;
+    Probe* actor = nullptr;
+    if (c.targetFirst) target = AddProbe(h.engine().CreateObject("Target"), log);
+    actor = AddProbe(h.engine().CreateObject("Actor"), log);
+    if (!c.targetFirst) target = AddProbe(h.engine().CreateObject("Target"), log);
+    h.Step();
+    const int updates = target->updates, lateUpdates = target->lateUpdates;
+    auto act = c.act;
+    actor->onUpdate = [target, act](Probe& self) {
+      act(*target);
+      self.onUpdate = nullptr;
+    };
+    h.Step();
+    EXPECT_EQ(target->updates - updates, c.updates);
+    EXPECT_EQ(target->lateUpdates - lateUpdates, c.lateUpdates);
+    // Later frames: updated once each while enabled.
+    target->SetEnabled(true);
+    const int before = target->updates;
+    h.Steps(2);
+    EXPECT_EQ(target->updates - before, 2);
+  }
+}
+
 TEST(Lifecycle, DisablingAComponentKeepsItsStartRoutineAndCalls) {
   CallLog log;  // outlives the engine, whose teardown still logs
   EngineHarness h;

@@ -170,6 +170,36 @@ TEST(Objects, RemoveComponentIsImmediateForLookupsAndDeferredForCallbacks) {
   EXPECT_EQ(log.Count("O:Update"), 1u) << "only frame 0's update";
 }
 
+// A component that needs the object's Marker (as a hit-tester needs its canvas).
+class NeedsMarker : public ComponentT<NeedsMarker> {
+ public:
+  bool Requires(const Component& other) const override { return &other == gameObject()->GetComponent<Marker>(); }
+};
+
+TEST(Objects, AComponentAnotherRequiresCannotBeRemovedUntilThatOneIsGone) {
+  EngineHarness h;
+  GameObject* live = h.engine().CreateObject("Live");
+  auto tmpl = GameObject::MakeTemplate("Template");
+  for (GameObject* o : {live, tmpl.get()}) {
+    SCOPED_TRACE(o->name());
+    o->AddComponent<Marker>();
+    o->AddComponent<NeedsMarker>();
+    EXPECT_FALSE(o->RemoveComponent<Marker>()) << "refused while its dependant stays";
+    h.engine().Destroy(o->GetComponent<Marker>());
+    ASSERT_NE(o->GetComponent<Marker>(), nullptr);
+    EXPECT_TRUE(o->RemoveComponent<NeedsMarker>());
+    EXPECT_TRUE(o->RemoveComponent<Marker>()) << "the dependant went first";
+    EXPECT_EQ(o->componentCount(), 0u);
+  }
+  // Destroying the whole object is never refused.
+  live->AddComponent<Marker>();
+  live->AddComponent<NeedsMarker>();
+  Handle<GameObject> handle(live);
+  h.engine().Destroy(live);
+  h.Step();
+  EXPECT_FALSE(handle);
+}
+
 TEST(Objects, GlobalFindsSeeOnlyActiveAndLiveObjects) {
   EngineHarness h;
   GameObject* hidden = h.engine().CreateObject("HandContent");

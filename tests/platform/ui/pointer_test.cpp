@@ -118,6 +118,19 @@ TEST_F(HitTestTest, AddingATesterBringsACanvas) {
   EXPECT_NE(RectTransform::Of(tpl.get()), nullptr);  // a graphic brings its rect
 }
 
+TEST_F(HitTestTest, ACanvasCannotBeRemovedWhileItsTesterStays) {
+  // "D" is a nested canvas with a tester, drawn and hit above the rest.
+  GameObject* d = canvas->Find("D");
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->RemoveComponent<Canvas>());
+  ASSERT_NE(d->GetComponent<Canvas>(), nullptr);
+  ui.LayoutNow();
+  EXPECT_EQ(HitAt(0, 300), "D") << "still its own canvas over the later sibling";
+  EXPECT_TRUE(d->RemoveComponent<HitTester>());
+  EXPECT_TRUE(d->RemoveComponent<Canvas>());
+  EXPECT_EQ(HitAt(0, 300), "OverD") << "back in its place below the later sibling";
+}
+
 class PointerTest : public UiTest {
  protected:
   void SetUp() override {
