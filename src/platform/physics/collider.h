@@ -13,11 +13,13 @@
 
 namespace pel {
 
+class PhysicsSystem;
+
 class BoxCollider final : public ComponentT<BoxCollider> {
  public:
   BoxCollider();
   // A copy takes centre, size and the enabled flag; it has its own creation sequence and no pairs.
-  BoxCollider(const BoxCollider& other);
+  BoxCollider(const BoxCollider& other);  // (not listed: its own enable lists it)
 
   Vec3 center{0, 0, 0};  // own units
   Vec3 size{1, 1, 1};    // own units, z included
@@ -34,6 +36,9 @@ class BoxCollider final : public ComponentT<BoxCollider> {
   friend class PhysicsSystem;
   std::uint64_t sequence_ = 0;
   std::uint32_t epoch_ = 0;  // moves on every disable, so a pair seen before is forgotten
+  // The physics system whose list holds an entry for it (the entry is dropped at that system's next
+  // pass once the collider is disabled).
+  const PhysicsSystem* listedIn_ = nullptr;
 };
 
 // Marks the colliders on its object and below (down to the next body) as taking part in contacts.

@@ -42,15 +42,16 @@ PhysicsSystem* PhysicsSystem::Of(const Engine* engine) {
 }
 
 void PhysicsSystem::Register(BoxCollider* c) {
-  colliders_.emplace_back(c);
+  // Enabled again before the next pass dropped it: its entry is still there.
+  if (c->listedIn_ != this) colliders_.emplace_back(c);
+  c->listedIn_ = this;
   registryChanged_ = true;
 }
 
 void PhysicsSystem::Unregister(BoxCollider* c) {
-  // The slot becomes a hole; holes are compacted by the next pass. A dead collider (being destroyed)
-  // no longer resolves, so its slot is a hole already.
-  for (auto& h : colliders_)
-    if (h.Get() == c) h.Reset();
+  // The entry stays until the next pass drops the entries of dead or disabled colliders (so disabling
+  // many colliders in one frame costs no search).
+  (void)c;
   registryChanged_ = true;
 }
 
@@ -135,7 +136,13 @@ void PhysicsSystem::TestPair(std::uint32_t i, std::uint32_t j) {
 
 void PhysicsSystem::RunContacts(Engine& engine) {
   (void)engine;
-  if (std::erase_if(colliders_, [](const Handle<BoxCollider>& h) { return !h.alive(); }) > 0) registryChanged_ = true;
+  if (std::erase_if(colliders_, [](const Handle<BoxCollider>& h) {
+        BoxCollider* c = h.Get();
+        if (c && c->isActiveAndEnabled()) return false;
+        if (c) c->listedIn_ = nullptr;
+        return true;
+      }) > 0)
+    registryChanged_ = true;
   Collect(entries_);
   // Sweep over x. While the same colliders take part, last frame's order is nearly right and an
   // insertion sort finishes it (giving up for a full sort when things moved far); otherwise a full sort.
