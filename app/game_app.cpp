@@ -1,8 +1,10 @@
 // The game program's body (see game_app.h).
 #include "game_app.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/render/rasterizer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/files.h"
+#include "platform/storage/instance_lock.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
@@ -35,11 +38,60 @@ namespace pel {
 namespace {
 constexpr int kFps = 60;
 constexpr Micros kPausedWait = 250'000;  // while paused, how long one wait for input lasts
+
+// Set by SIGTERM/SIGINT; the main loop turns it into the quit path at the next frame.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
+
+// Replaces the default "terminate at once" (and the window library's own handlers) for the two signals a
+// desktop session or a service manager sends to end a program.
+void InstallQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+// The path as written, made absolute and with "." / ".." and symbolic links resolved as far as they exist.
+std::filesystem::path Resolved(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  return ec ? std::filesystem::absolute(file) : p;
+}
+
+bool IsInside(const std::filesystem::path& p, const std::filesystem::path& folder) {
+  auto f = folder.begin();
+  auto q = p.begin();
+  for (; f != folder.end(); ++f, ++q) {
+    if (f->empty()) continue;  // a trailing separator
+    if (q == p.end() || *q != *f) return false;
+  }
+  return true;
+}
+
+// A screenshot or dump must never replace a file the game keeps: anything in the data folder, the settings
+// store with its journal files, or the lock file.
+Status CheckOutputFile(const std::string& file) {
+  const std::filesystem::path target = Resolved(file);
+  const std::filesystem::path data = Resolved(Files::PersistentDataPath());
+  if (IsInside(target, data)) return Status::Fail("refusing to write '" + file + "' inside the game's data folder");
+  const std::string store = Resolved(Files::SettingsStorePath()).string();
+  const std::string lock = Resolved(InstanceLock::PathFor(Files::PersistentDataPath())).string();
+  const std::string t = target.string();
+  for (const std::string& own : {store, store + "-wal", store + "-shm", store + "-journal", lock}) {
+    if (t == own) return Status::Fail("refusing to write '" + file + "' over the game's own file");
+  }
+  return Status::Ok();
+}
 }  // namespace
 
 struct GameApp::Impl {
   GameApp* self = nullptr;
   AppOptions options;
+  std::optional<InstanceLock> lock;  // held from the start of Boot to the end of the teardown
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<UiSystem> ui;
@@ -77,13 +129,20 @@ GameApp::~GameApp() {
   impl_->audio.reset();
   impl_->window.reset();
   impl_->settings.reset();
+  impl_->lock.reset();
 }
+
+void GameApp::RequestQuit() { impl_->RequestQuit(); }
 
 Status GameApp::Impl::Boot() {
   if (!options.dataDir.empty()) Files::SetPersistentDataPath(options.dataDir);
   // The folder is the program's to provide; the game writes into it without creating it.
   Status folder = Files::CreateDirectory(Files::PersistentDataPath());
   if (!folder.ok()) return Status::Fail("data folder: " + folder.error());
+  // Two copies on one folder would each overwrite the other's saves: the second one stops here.
+  auto held = InstanceLock::Acquire(InstanceLock::PathFor(Files::PersistentDataPath()));
+  if (!held.ok()) return Status::Fail(held.error());
+  lock.emplace(std::move(*held));
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) return Status::Fail("cannot read script " + options.script);
@@ -107,6 +166,7 @@ Status GameApp::Impl::Boot() {
       audio.reset();
     }
   }
+  InstallQuitSignals();  // after the window, whose library installs handlers of its own
   InstallDesktopDeviceClock();
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
@@ -195,6 +255,8 @@ int GameApp::Run() {
       // minimised, wait for input only and do not step.
       Micros wait = frame == 0 ? 0 : pacer.paused() ? kPausedWait : stepClock + FrameTime(1, kFps) - m.window->Now();
       m.window->CollectEvents(events, std::max<Micros>(0, wait));
+      // A quit steps even while paused or minimised, so a signal then still ends the run.
+      if (g_quitSignal != 0) events.push_back(InputEvent::Of(InputEventType::Quit));
       const Micros clock = m.window->Now();
       std::optional<FramePacer::Frame> next = pacer.Next(clock, events);
       if (!next) continue;
@@ -203,6 +265,7 @@ int GameApp::Run() {
       dt = next->dt;
       now = pacer.realTime();
     }
+    if (g_quitSignal != 0) m.RequestQuit();  // SIGTERM/SIGINT: the same path as the window's close
     if (m.quitAsked) events.push_back(InputEvent::Of(InputEventType::Quit));
     for (const InputEvent& e : events)
       if (e.type == InputEventType::Quit) quit = true;
@@ -240,6 +303,7 @@ Result<PixelImage> GameApp::Frame() {
 }
 
 Status GameApp::Screenshot(const std::string& file) {
+  if (Status own = CheckOutputFile(file); !own.ok()) return own;
   auto img = Frame();
   if (!img.ok()) return Status::Fail(img.error());
   return SavePngFile(*img, file);
@@ -247,6 +311,7 @@ Status GameApp::Screenshot(const std::string& file) {
 
 Status GameApp::Dump(const std::string& file) {
   if (!impl_->engine) return Status::Fail("no dump: the game did not start");
+  if (Status own = CheckOutputFile(file); !own.ok()) return own;
   std::string text = BuildFrameDump(*impl_->engine).dump(2) + "\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return Status::Fail("cannot write " + file);

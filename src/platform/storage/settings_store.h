@@ -1,8 +1,11 @@
 // The settings store: typed key/value settings (int32, float, text) kept in an SQLite file.
 // Reads are served from memory and see every write at once; writes are held as pending changes and
 // committed together, in one transaction, by CommitPending() (the engine calls it at the end of each
-// frame and at pause/quit) or at once by Save(). Not responsible for key names (state/settings_keys.h).
+// frame and at pause/quit) or at once by Save(). A commit never waits: a store locked by another program,
+// a full disk, a read-only or missing file keep the changes pending, say so once in the log, and the
+// commit is tried again later. Not responsible for key names (state/settings_keys.h).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,12 +22,14 @@ namespace pel {
 
 class SettingsStore {
  public:
-  // Opens the database at `path`, creating it (and its folder) when missing. A file that is not a
-  // readable, sound settings database is moved aside to path + ".corrupt-N" (N the first unused
-  // number; its journal files follow it) and a fresh store is created; a warning says so. When even
-  // that fails the store runs in memory only (an error is logged) so the game still starts.
+  // Opens the database at `path`, creating it (and its folder) when missing. Only a file that opens and
+  // fails its integrity check (or is another program's database) is moved aside to path + ".corrupt-N"
+  // (N the first unused number; its journal files follow it) and replaced by a fresh store; a warning
+  // says so. A file that cannot be opened or written (permissions, a full disk, I/O errors, a lock held
+  // elsewhere) is left as it is: the store runs on what could be read of it, in memory, logs once, and
+  // keeps trying to reach the file at later commits.
   explicit SettingsStore(std::string path);
-  ~SettingsStore();  // commits what is pending
+  ~SettingsStore();  // commits what is pending (waiting up to a second for a lock held elsewhere)
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -42,16 +47,21 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Commits every pending change now, synchronously and durably.
+  // Commits every pending change now, synchronously and durably, trying the file again even when a
+  // recent attempt failed. Never waits for a lock held elsewhere.
   Status Save();
   // Commits every pending change in one transaction (a no-op when nothing is pending). On failure the
-  // changes stay pending for the next call and the failure is logged.
+  // changes stay pending and the failure is logged once; after a failure the file is tried again only
+  // once the retry interval has passed (calls before that return the failure at once).
   Status CommitPending();
+  // The wait between attempts after a failure (1 s by default; 0 tries at every commit).
+  void SetRetryInterval(std::chrono::milliseconds interval) { retryInterval_ = interval; }
   bool HasPendingChanges() const { return deleteAllPending_ || !pending_.empty(); }
 
   const std::string& path() const { return path_; }
-  // True when the file could not be used and the store keeps its values in memory only.
-  bool inMemoryOnly() const { return inMemoryOnly_; }
+  // True while the file is not in use (it could not be opened or written): values live in memory and
+  // the changes stay pending until the file can be reached again.
+  bool inMemoryOnly() const { return db_ == nullptr; }
   // The file the store moved aside at open, when it did.
   const std::optional<std::string>& movedAsidePath() const { return movedAside_; }
   std::size_t size() const { return values_.size(); }
@@ -60,18 +70,30 @@ class SettingsStore {
   using Value = std::variant<std::int32_t, float, std::string>;
   struct Statements;
 
-  bool OpenFile(std::string* why);
-  bool LoadAll(std::string* why);
+  using Values = std::map<std::string, Value, std::less<>>;
+  enum class Opened { Ok, Corrupt, Unavailable };
+
+  Opened OpenFile(std::string* why);
+  Opened LoadAll(sqlite3* db, Values* into, std::string* why);
+  bool ReadWhatCan(Values* into);
+  bool Reopen(std::string* why);
+  bool FileReplaced() const;
   void CloseDb();
   std::optional<std::string> MoveAside();
   void Put(std::string_view key, Value value);
+  Status Commit(bool force);
+  Status Failed(const std::string& why);
 
   std::string path_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> stmts_;
-  bool inMemoryOnly_ = false;
   std::optional<std::string> movedAside_;
-  std::map<std::string, Value, std::less<>> values_;
+  // The file the open connection uses, to notice it being deleted or replaced.
+  std::uint64_t fileDevice_ = 0, fileInode_ = 0;
+  std::chrono::milliseconds retryInterval_{1000};
+  std::chrono::steady_clock::time_point nextAttempt_{};
+  std::string lastFailure_;  // empty while commits succeed
+  Values values_;
   // Changes not yet committed: a value to write, or none for a deletion.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   bool deleteAllPending_ = false;

@@ -35,6 +35,13 @@ std::string IntegrityOf(const std::string& path) {
   return result;
 }
 
+// Warnings and errors of the store.
+int Complaints(const LogCapture& log) {
+  int n = 0;
+  for (const auto& l : log.lines()) n += l.tag == "SettingsStore" && l.level != LogLevel::Info ? 1 : 0;
+  return n;
+}
+
 void WriteRaw(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -245,8 +252,6 @@ TEST(SettingsStore, CorruptOrUnreadableFileIsMovedAsideAndReplaced) {
          sqlite3_exec(db, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2);", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        }},
-      {"unreadable (a folder in its place)",
-       [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,8 +259,7 @@ TEST(SettingsStore, CorruptOrUnreadableFileIsMovedAsideAndReplaced) {
     const std::string path = dir / "settings.sqlite3";
     c.make(path);
     WriteRaw(path + ".corrupt-1", "an earlier casualty");  // the suffix must not reuse a taken name
-    const bool wasFolder = Files::DirectoryExists(path);
-    const std::string before = wasFolder ? std::string() : ReadAll(path);
+    const std::string before = ReadAll(path);
     {
       LogCapture log;
       SettingsStore s(path);
@@ -270,11 +274,7 @@ TEST(SettingsStore, CorruptOrUnreadableFileIsMovedAsideAndReplaced) {
       ASSERT_TRUE(s.Save().ok());
     }
     // The bad file is kept, untouched, beside the fresh store; the earlier one too.
-    if (wasFolder) {
-      EXPECT_TRUE(Files::DirectoryExists(path + ".corrupt-2"));
-    } else {
-      EXPECT_TRUE(ReadAll(path + ".corrupt-2") == before);  // (no dump of binary content)
-    }
+    EXPECT_TRUE(ReadAll(path + ".corrupt-2") == before);  // (no dump of binary content)
     EXPECT_EQ(ReadAll(path + ".corrupt-1"), "an earlier casualty");
     LogCapture log;
     SettingsStore again(path);
@@ -284,16 +284,49 @@ TEST(SettingsStore, CorruptOrUnreadableFileIsMovedAsideAndReplaced) {
   }
 }
 
-TEST(SettingsStore, UnusableLocationRunsInMemoryAndSaysSo) {
-  TempFolder dir;
-  WriteRaw(dir / "file", "x");
-  LogCapture log;
-  SettingsStore s(dir / "file/sub/settings.sqlite3");  // a file where the folder should be
-  EXPECT_TRUE(s.inMemoryOnly());
-  EXPECT_TRUE(log.Contains("in memory only"));
-  s.SetInt("k", 3);
-  EXPECT_TRUE(s.Save().ok());
-  EXPECT_EQ(s.GetInt("k"), 3);
+TEST(SettingsStore, UnusableLocationRunsInMemoryAndKeepsWhatIsThere) {
+  // Something that cannot be opened as a store is not corruption: nothing is moved aside, the changes
+  // stay pending, and once the location is usable they are written.
+  struct Case {
+    const char* name;
+    std::string (*make)(const TempFolder& dir);  // the store's path
+    void (*clear)(const TempFolder& dir);
+  } cases[] = {
+      {"a file where the folder should be",
+       [](const TempFolder& d) {
+         WriteRaw(d / "file", "x");
+         return d / "file/sub/settings.sqlite3";
+       },
+       [](const TempFolder& d) { ::unlink((d / "file").c_str()); }},
+      {"a folder in the file's place",
+       [](const TempFolder& d) {
+         ::mkdir((d / "settings.sqlite3").c_str(), 0755);
+         return d / "settings.sqlite3";
+       },
+       [](const TempFolder& d) { ::rmdir((d / "settings.sqlite3").c_str()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string path = c.make(dir);
+    LogCapture log;
+    SettingsStore s(path);
+    s.SetRetryInterval(std::chrono::milliseconds(0));
+    EXPECT_TRUE(s.inMemoryOnly());
+    EXPECT_FALSE(s.movedAsidePath().has_value());
+    EXPECT_TRUE(log.Contains("cannot be used"));
+    s.SetInt("k", 3);
+    for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(s.CommitPending().ok());
+    EXPECT_EQ(s.GetInt("k"), 3);
+    EXPECT_TRUE(s.HasPendingChanges());
+    EXPECT_EQ(Complaints(log), 1) << "logged once, not every frame";
+    for (const auto& f : Files::ListFiles(dir.path())) EXPECT_EQ(f.find(".corrupt"), std::string::npos) << f;
+    c.clear(dir);
+    ASSERT_TRUE(s.Save().ok());
+    EXPECT_FALSE(s.inMemoryOnly());
+    SettingsStore again(path);
+    EXPECT_EQ(again.GetInt("k"), 3);
+  }
 }
 
 TEST(SettingsStore, StoreBesideThePersistentFolderSurvivesItsWipe) {
