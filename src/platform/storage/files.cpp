@@ -3,10 +3,12 @@
 #include "platform/storage/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -177,8 +179,13 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
   return bytes;
 }
 
+namespace {
+constexpr std::string_view kTempMark = ".tmp-";
+}  // namespace
+
 Status Files::WriteAtomic(const std::string& path, std::string_view bytes, bool keepPrevious) {
-  const std::string tmp = path + ".tmp";
+  static std::atomic<unsigned> counter{0};
+  const std::string tmp = path + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Status::Fail(ErrnoText("cannot create", tmp));
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
@@ -208,6 +215,35 @@ Status Files::WriteAtomic(const std::string& path, std::string_view bytes, bool 
   }
   FsyncFolder(ParentOf(path));
   return Status::Ok();
+}
+
+void Files::RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = ParentOf(path);
+  const std::string prefix = path.substr(path.find_last_of('/') + 1) + std::string(kTempMark);
+  for (const std::string& file : ListFiles(folder)) {
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    const std::string pidText = rest.substr(0, dash);
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
+  }
+}
+
+Files::EntryKind Files::KindOf(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+  if (::lstat(path.c_str(), &st) == 0) return EntryKind::Other;  // a link to nowhere
+  return EntryKind::Missing;
+}
+
+Status Files::KeepCopy(const std::string& path, const std::string& aside) {
+  if (::link(path.c_str(), aside.c_str()) == 0) return Status::Ok();
+  auto bytes = ReadBytes(path);
+  if (!bytes) return Status::Fail(ErrnoText("cannot read", path));
+  return WriteAtomic(aside, *bytes, false);
 }
 
 Status Files::CreateDirectory(const std::string& path) {

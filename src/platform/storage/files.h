@@ -55,11 +55,22 @@ class Files {
 
   // ---- Writes ----
 
-  // Replaces `path` atomically: the bytes go to path + ".tmp" in the same folder, are flushed to disk,
-  // the current file (if any) is kept as BackupPath(path) when keepPrevious is true, and the temporary
-  // file is renamed over `path`; the folder is then flushed. A crash at any point leaves either the old
-  // or the new file whole at `path`. The parent folder must exist.
+  // Replaces `path` atomically: the bytes go to a temporary file beside it whose name is unique to this
+  // process and call (path + ".tmp-<process id>-<n>"), are flushed to disk, the current file (if any) is
+  // kept as BackupPath(path) when keepPrevious is true, and the temporary file is renamed over `path`;
+  // the folder is then flushed. A crash at any point leaves either the old or the new file whole at
+  // `path`. The parent folder must exist.
   static Status WriteAtomic(const std::string& path, std::string_view bytes, bool keepPrevious = true);
+  // Deletes the temporary files of WriteAtomic(path) left by processes that no longer run (killed while
+  // writing). Files of running processes are left alone.
+  static void RemoveStaleTemporaries(const std::string& path);
+
+  // What is at `path`, without following a last symbolic link to nowhere: nothing, a regular file (or a
+  // link to one), or something else (a folder, a pipe, a device, a socket, a dangling link).
+  enum class EntryKind { Missing, File, Other };
+  static EntryKind KindOf(const std::string& path);
+  // Keeps the file at `path` as `aside` without removing it from `path` (a hard link, else a copy).
+  static Status KeepCopy(const std::string& path, const std::string& aside);
 
   // mkdir -p. Succeeds when the folder already exists.
   static Status CreateDirectory(const std::string& path);

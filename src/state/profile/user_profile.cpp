@@ -92,17 +92,45 @@ void UserProfile::SetUpContext() {
 
 std::string UserProfile::RecordPath() const { return XmlToClass::RecordPath(UserProfileData::kFileName, persistantPath); }
 
-void UserProfile::MoveAside(const std::string& path) {
-  for (int n = 1; n < 1000; ++n) {
-    const std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (Files::FileExists(aside)) continue;
-    if (Status s = Files::Move(path, aside); !s) {
-      LogError("UserProfile", "cannot move the unreadable player record aside: " + s.error());
-    } else {
-      LogWarning("UserProfile", "the unreadable player record was kept as " + aside);
-    }
-    return;
+namespace {
+
+// The first free "<path>.corrupt-N".
+std::string AsideName(const std::string& path) {
+  for (int n = 1;; ++n) {
+    std::string aside = path + ".corrupt-" + std::to_string(n);
+    if (Files::KindOf(aside) == Files::EntryKind::Missing) return aside;
   }
+}
+
+}  // namespace
+
+void UserProfile::MoveAside(const std::string& path) {
+  if (Files::KindOf(path) == Files::EntryKind::Missing) return;
+  const std::string aside = AsideName(path);
+  if (Status s = Files::Move(path, aside); !s) {
+    LogError("UserProfile", "cannot move the unreadable " + path + " aside: " + s.error());
+  } else {
+    LogWarning("UserProfile", "the unreadable " + path + " was kept as " + aside);
+  }
+}
+
+Status UserProfile::RestoreFromCopy(const UserProfileData& record) {
+  const std::string path = RecordPath();
+  // The copy stays as it is until the restored record is whole at the main path: the restored record
+  // replaces the bad file atomically, and the bad file is kept aside first (a second name for it while it
+  // stays in place, so that at no moment is there neither a main file nor a readable copy).
+  switch (Files::KindOf(path)) {
+    case Files::EntryKind::File:
+      if (Status s = Files::KeepCopy(path, AsideName(path)); !s)
+        LogWarning("UserProfile", "the unreadable player record is not kept aside: " + s.error());
+      break;
+    case Files::EntryKind::Other:
+      MoveAside(path);  // a folder or a device cannot be replaced in place; the copy still holds the record
+      break;
+    case Files::EntryKind::Missing:
+      break;
+  }
+  return XmlToClass::WriteRecordText(path, XmlToClass::ToText(record), /*keepPrevious=*/false);
 }
 
 void UserProfile::LoadUserProfileData() {
@@ -113,33 +141,45 @@ void UserProfile::LoadUserProfileData() {
   context_.avatars = customiseData.AvatarDataList;
   SettingsStore* settings = Settings();
   const std::string path = RecordPath();
+  const std::string backup = Files::BackupPath(path);
+  Files::RemoveStaleTemporaries(path);
   auto markEncrypted = [settings] {
     if (settings) settings->SetInt(keys::DataEncryptorFlag, 1);
   };
-  if (Files::FileExists(path)) {
-    // A file from before encryption ("DataEncryptorFlag" 0) is plain text: the reader converts a plain
-    // file once, after it parses. An already encrypted file is never encrypted a second time.
+  auto install = [&](UserProfileData record) {
+    _UserProfileData = std::make_unique<UserProfileData>(std::move(record));
+    _UserProfileData->SetContext(&context_);
+    markEncrypted();
+  };
+
+  // 1. The record itself. A file from before encryption ("DataEncryptorFlag" 0) is plain text: the reader
+  // converts a plain file once, after it parses. An already encrypted file is never encrypted twice.
+  const Files::EntryKind kind = Files::KindOf(path);
+  if (kind == Files::EntryKind::File) {
     auto record = XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, persistantPath);
-    if (record) {
-      _UserProfileData = std::make_unique<UserProfileData>(std::move(record.value()));
-      _UserProfileData->SetContext(&context_);
-      markEncrypted();
-      return;
-    }
+    if (record) return install(std::move(record.value()));
     LogError("UserProfile", "the player record does not read: " + record.error());
-    const std::string backup = Files::BackupPath(path);
-    auto previous = Files::FileExists(backup) ? XmlToClass::ReadFile<UserProfileData>(backup, false)
-                                              : Result<UserProfileData>::Fail("no previous copy");
-    MoveAside(path);
+  } else if (kind == Files::EntryKind::Other) {
+    LogError("UserProfile", "the player record " + path + " is not a regular file; it is treated as unreadable");
+  }
+
+  // 2. Its previous copy, whether the record is missing or unreadable.
+  if (Files::KindOf(backup) == Files::EntryKind::File) {
+    auto previous = XmlToClass::ReadFile<UserProfileData>(backup, false);
     if (previous) {
       LogWarning("UserProfile", "the player record was restored from its previous copy");
-      _UserProfileData = std::make_unique<UserProfileData>(std::move(previous.value()));
-      _UserProfileData->SetContext(&context_);
-      _UserProfileData->UserProfileDataClassToXml(false);
-      markEncrypted();
-      return;
+      if (Status s = RestoreFromCopy(previous.value()); !s)
+        LogError("UserProfile", "the restored record is not written yet (" + s.error() + "); the next save writes it");
+      return install(std::move(previous.value()));
     }
-    LogError("UserProfile", "no readable copy of the player record (" + previous.error() + "); a new player starts");
+    LogError("UserProfile", "the previous copy does not read either: " + previous.error());
+  }
+
+  // 3. No readable copy: both unreadable files are kept aside, so the new player's saves replace nothing.
+  if (kind != Files::EntryKind::Missing || Files::KindOf(backup) != Files::EntryKind::Missing) {
+    LogError("UserProfile", "no readable copy of the player record; a new player starts");
+    MoveAside(path);
+    MoveAside(backup);
   }
   markEncrypted();
   _UserProfileData = std::make_unique<UserProfileData>(true, &context_);

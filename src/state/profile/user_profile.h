@@ -216,6 +216,8 @@ class UserProfile : public Singleton<UserProfile> {
   void SetUpContext();
   void Announce(GameDataType kind, int value);
   void MoveAside(const std::string& path);
+  // Writes the record read from the previous copy as the record, keeping the unreadable one aside.
+  Status RestoreFromCopy(const UserProfileData& record);
   std::string RecordPath() const;
 
   UserProfileDataContext context_;

@@ -144,7 +144,10 @@ Status UserProfileData::UserProfileDataClassToXml(bool updateTimeStamp) {
   if (updateTimeStamp) _LastPlayedTime = Now();
   if (!context_ || context_->folder.empty()) return Status::Fail("no folder for the player record");
   Status s = XmlToClass::ClassToXml(*this, kFileName, context_->folder);
-  if (!s) LogError("UserProfileData", "saving the player record failed: " + s.error());
+  // Logged when saving starts failing and when it works again, not at every change in between.
+  if (!s && !saveFailing_) LogError("UserProfileData", "saving the player record failed: " + s.error());
+  if (s && saveFailing_) Log("UserProfileData", "the player record is saved again");
+  saveFailing_ = !s.ok();
   return s;
 }
 

@@ -122,6 +122,7 @@ class UserProfileData {
   void Save();
 
   const UserProfileDataContext* context_ = nullptr;
+  bool saveFailing_ = false;  // the last save failed (logged once until one succeeds)
 };
 
 }  // namespace pel

@@ -1,6 +1,7 @@
 // File side of the record store.
 #include "state/profile/xml_to_class.h"
 
+#include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "state/profile/data_encryptor.h"
 
@@ -19,9 +20,14 @@ Result<XmlToClass::FileText> XmlToClass::ReadRecordText(const std::string& path)
   return FileText{std::move(*bytes), false};
 }
 
-Status XmlToClass::WriteRecordText(const std::string& path, std::string_view plainText) {
+Status XmlToClass::WriteRecordText(const std::string& path, std::string_view plainText, bool keepPrevious) {
   if (plainText.empty()) return Status::Fail(path + ": nothing to write");
-  return Files::WriteAtomic(path, DataEncryptor::Encrypt(plainText), true);
+  return Files::WriteAtomic(path, DataEncryptor::Encrypt(plainText), keepPrevious);
+}
+
+void XmlToClass::ConversionFailed(const std::string& path, const Status& why) {
+  LogWarning("XmlToClass", path + " read as plain text and is kept so for now (" + why.error() +
+                               "); the next save writes it encrypted");
 }
 
 }  // namespace pel

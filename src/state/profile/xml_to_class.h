@@ -49,6 +49,8 @@ class XmlToClass {
   }
 
   // Reads the record at `path`; with convertPlain a plain-text file that parses is rewritten encrypted.
+  // A rewrite that fails (a read-only folder, a full disk) is logged and the record read is still given:
+  // the file stays plain, and the next save writes it encrypted.
   template <class T>
   static Result<T> ReadFile(const std::string& path, bool convertPlain) {
     auto text = ReadRecordText(path);
@@ -56,8 +58,7 @@ class XmlToClass {
     auto record = stringToClass<T>(text->plain);
     if (!record) return Result<T>::Fail(path + ": " + record.error());
     if (convertPlain && !text->wasEncrypted) {
-      Status s = WriteRecordText(path, text->plain);
-      if (!s) return Result<T>::Fail(s.error());
+      if (Status s = WriteRecordText(path, text->plain); !s) ConversionFailed(path, s);
     }
     return record;
   }
@@ -68,8 +69,11 @@ class XmlToClass {
   };
   // The file's text, decrypted when it is encrypted; fails for a missing, unreadable or empty file.
   static Result<FileText> ReadRecordText(const std::string& path);
-  // Encrypts the text and writes it atomically, keeping the previous copy.
-  static Status WriteRecordText(const std::string& path, std::string_view plainText);
+  // Encrypts the text and writes it atomically, keeping the previous copy unless told not to.
+  static Status WriteRecordText(const std::string& path, std::string_view plainText, bool keepPrevious = true);
+
+ private:
+  static void ConversionFailed(const std::string& path, const Status& why);
 };
 
 }  // namespace pel

@@ -2,6 +2,8 @@
 #include "platform/storage/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -82,7 +84,7 @@ TEST(Files, WriteReadAndKeepThePreviousCopy) {
   ASSERT_TRUE(Files::WriteAtomic(path, "second").ok());
   EXPECT_EQ(Files::ReadBytes(path), "second");
   EXPECT_EQ(Files::ReadBytes(path + ".bak"), "first");
-  EXPECT_FALSE(Files::FileExists(path + ".tmp"));
+  EXPECT_EQ(Files::ListFiles(dir.path()), (std::vector<std::string>{path, path + ".bak"})) << "no temporary left";
   ASSERT_TRUE(Files::WriteAtomic(path, "third", /*keepPrevious=*/false).ok());
   EXPECT_EQ(Files::ReadBytes(path), "third");
   EXPECT_EQ(Files::ReadBytes(path + ".bak"), "first");
@@ -100,6 +102,48 @@ TEST(Files, WriteReadAndKeepThePreviousCopy) {
   EXPECT_FALSE(st.ok());
   EXPECT_NE(st.error().find("no/such"), std::string::npos);
   EXPECT_FALSE(Files::ReadBytes(dir / "no")); // a folder is not a file
+}
+
+TEST(Files, TwoProcessesWritingOneFileNeverShareATemporary) {
+  // Two copies of the game on one folder each replace the record whole: whatever the interleaving, the
+  // file is always one writer's complete text, never a mix or a failed rename of the other's temporary.
+  TempFolder dir;
+  const std::string path = dir / "UserData.xml";
+  const std::string a(20000, 'a'), b(20000, 'b');
+  Child other([&](int fd) {
+    Child::Signal(fd);
+    for (int i = 0; i < 300; ++i)
+      if (!Files::WriteAtomic(path, b).ok()) ::_exit(1);
+    Child::Signal(fd);  // all of its writes succeeded
+  });
+  ASSERT_TRUE(other.WaitForSignal());
+  int failures = 0;
+  for (int i = 0; i < 300; ++i) {
+    failures += Files::WriteAtomic(path, a).ok() ? 0 : 1;
+    auto now = Files::ReadBytes(path);
+    ASSERT_TRUE(now && (*now == a || *now == b)) << "round " << i;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(other.WaitForSignal()) << "the other process's writes all succeeded";
+}
+
+TEST(Files, TemporariesOfEndedProcessesAreRemoved) {
+  TempFolder dir;
+  const std::string path = dir / "UserData.xml";
+  ASSERT_TRUE(Files::WriteAtomic(path, "record").ok());
+  // A process that was killed mid-write leaves its temporary; a live process's temporary stays.
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string stale = path + ".tmp-" + std::to_string(ended) + "-1";
+  const std::string live = path + ".tmp-" + std::to_string(::getppid()) + "-7";
+  const std::string other = dir / "RemoteConfigData.json.tmp-" + std::to_string(ended) + "-1";
+  for (const auto& f : {stale, live, other}) ASSERT_TRUE(Files::WriteAtomic(f, "half", false).ok());
+  Files::RemoveStaleTemporaries(path);
+  EXPECT_FALSE(Files::FileExists(stale));
+  EXPECT_TRUE(Files::FileExists(live));
+  EXPECT_TRUE(Files::FileExists(other)) << "another file's temporaries are its own business";
+  EXPECT_EQ(Files::ReadBytes(path), "record");
 }
 
 TEST(Files, FoldersListDeleteAndMove) {

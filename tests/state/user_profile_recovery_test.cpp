@@ -1,0 +1,148 @@
+// Starting the profile on a damaged record: a missing record or one that is not a regular file is restored
+// from its readable previous copy (which stays as it was), the bad entry is kept aside, and a plain record
+// that cannot be rewritten encrypted (a read-only folder) is used as read.
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/base/log.h"
+#include "platform/storage/files.h"
+#include "profile_test_world.h"
+#include "state/profile/data_encryptor.h"
+#include "state/profile/xml_to_class.h"
+
+namespace pel {
+namespace {
+
+class ProfileRecovery : public ProfileWorld {
+ protected:
+  // The player "Keeper" with 640 coins, saved twice: the record and its previous copy both hold it.
+  void SaveKeeper() {
+    UserProfileDataContext ctx;
+    ctx.folder = dir_;
+    UserProfileData d;
+    d.SetContext(&ctx);
+    d._UserName = "Keeper";
+    d._TotalCoins = 640;
+    ASSERT_TRUE(d.UserProfileDataClassToXml(false));
+    ASSERT_TRUE(d.UserProfileDataClassToXml(false));
+  }
+  bool ReadsAsKeeper(const std::string& name) {
+    auto r = XmlToClass::ReadFile<UserProfileData>(Path(name), false);
+    return r && r->_UserName == "Keeper" && r->_TotalCoins == 640;
+  }
+};
+
+TEST_F(ProfileRecovery, MissingOrNonFileRecordIsRestoredFromItsCopy) {
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::string& path);
+    bool keptAside;
+  } cases[] = {
+      {"missing", [](const std::string& p) { ::unlink(p.c_str()); }, false},
+      {"a folder", [](const std::string& p) {
+         ::unlink(p.c_str());
+         ::mkdir(p.c_str(), 0755);
+       }, true},
+      {"a pipe", [](const std::string& p) {
+         ::unlink(p.c_str());
+         ::mkfifo(p.c_str(), 0644);
+       }, true},
+      {"a link to a device", [](const std::string& p) {
+         ::unlink(p.c_str());
+         ::symlink("/dev/zero", p.c_str());
+       }, true},
+      {"a link to nowhere", [](const std::string& p) {
+         ::unlink(p.c_str());
+         ::symlink("/no/such/file", p.c_str());
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path(), ec);
+    SaveKeeper();
+    const auto copy = Files::ReadBytes(Path("UserData.xml.bak"));
+    c.spoil(Path("UserData.xml"));
+    NewRun();
+    LogCapture log;
+    UserProfile* p = CreateProfile();
+    EXPECT_EQ(p->_UserProfileData->_UserName, "Keeper") << "not a new player";
+    EXPECT_EQ(p->GetTotalCoin(), 640);
+    EXPECT_TRUE(log.Contains("restored from its previous copy"));
+    EXPECT_TRUE(ReadsAsKeeper("UserData.xml")) << "the restored record is written";
+    EXPECT_EQ(Files::ReadBytes(Path("UserData.xml.bak")), copy) << "the copy is left as it was";
+    EXPECT_EQ(Files::KindOf(Path("UserData.xml.corrupt-1")) != Files::EntryKind::Missing, c.keptAside);
+    // Saves go on from there, and the next start reads the record itself.
+    p->UpdateTotalCoin(5, CoinType::freeCoins, false);
+    NewRun();
+    EXPECT_EQ(CreateProfile()->GetTotalCoin(), 645);
+    harness_.reset();
+  }
+}
+
+TEST_F(ProfileRecovery, UnreadableRecordAndCopyAreBothKeptBeforeANewPlayer) {
+  ASSERT_TRUE(Files::WriteAtomic(Path("UserData.xml"), "<Resources><Coins>1", false));
+  ASSERT_TRUE(Files::WriteAtomic(Path("UserData.xml.bak"), "half a copy", false));
+  UserProfile* p = CreateProfile();
+  EXPECT_EQ(p->GetTotalCoin(), 100);  // a new player
+  // The new player's two first saves replace neither of them.
+  EXPECT_EQ(Files::ReadBytes(Path("UserData.xml.corrupt-1")), std::optional<std::string>("<Resources><Coins>1"));
+  EXPECT_EQ(Files::ReadBytes(Path("UserData.xml.bak.corrupt-1")), std::optional<std::string>("half a copy"));
+}
+
+// Root ignores file modes; this drops the capabilities that let it do so, for the life of the object.
+class FileModesApply {
+ public:
+  FileModesApply() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~FileModesApply() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return ::geteuid() != 0 || dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
+
+TEST_F(ProfileRecovery, PlainRecordInAReadOnlyFolderIsUsedAsRead) {
+  UserProfileData old;
+  old._UserName = "Old";
+  old._TotalCoins = 321;
+  ASSERT_TRUE(Files::WriteAtomic(Path("UserData.xml"), XmlToClass::ToText(old), false));
+  settings_->SetInt("DataEncryptorFlag", 0);
+  {
+    FileModesApply modes;
+    ASSERT_TRUE(modes.ok());
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    LogCapture log;
+    UserProfile* p = CreateProfile();
+    EXPECT_EQ(p->_UserProfileData->_UserName, "Old");
+    EXPECT_EQ(p->GetTotalCoin(), 321);
+    EXPECT_TRUE(log.Contains("kept so for now"));
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    // The next save writes it encrypted.
+    p->UpdateTotalCoin(9, CoinType::freeCoins, false);
+  }
+  auto text = Files::ReadText(Path("UserData.xml"));
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(DataEncryptor::TryDecrypt(*text));
+  EXPECT_TRUE(Files::KindOf(Path("UserData.xml.corrupt-1")) == Files::EntryKind::Missing);
+  NewRun();
+  EXPECT_EQ(CreateProfile()->GetTotalCoin(), 330);
+}
+
+}  // namespace
+}  // namespace pel
