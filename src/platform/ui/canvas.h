@@ -8,6 +8,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/vec.h"
 
 namespace pel {
@@ -15,6 +16,8 @@ namespace pel {
 // Sorting layers, back to front: "Default" < "UI layer" < "FrontLayer". An unknown name sorts as
 // "Default".
 int SortingLayerIndex(const std::string& name);
+
+class OffscreenCamera;
 
 class Canvas final : public ComponentT<Canvas> {
  public:
@@ -25,6 +28,9 @@ class Canvas final : public ComponentT<Canvas> {
   std::string sortingLayerName = "Default";
   // Root canvases are placed in camera space, this far in front of the camera.
   float planeDistance = 10.0f;
+  // Root canvases: set, the canvas is laid out in that off-screen camera's view and drawn only into its
+  // target (never on the screen, never hit by the pointer); empty, the screen's camera shows it.
+  Handle<OffscreenCamera> targetCamera;
 
   // The nearest canvas above this one (null for a root canvas).
   Canvas* parentCanvas() const;

@@ -9,6 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/render/rasterizer.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/layout_driver.h"
 #include "platform/ui/rect_transform.h"
@@ -146,6 +147,10 @@ Affine2D UiSystem::WorldToScreenAffine() const {
   Camera cam = camera_;
   cam.screenWidth = screenWidth();
   cam.screenHeight = screenHeight();
+  return WorldToScreenAffine(cam);
+}
+
+Affine2D UiSystem::WorldToScreenAffine(Camera cam) const {
   const RectF r = cam.pixelRect();
   const float k = cam.pixelsPerUnit();
   return Affine2D{k, 0, 0, k, r.x + r.w * 0.5f - cam.position.x * k, r.y + r.h * 0.5f - cam.position.y * k};
@@ -201,10 +206,31 @@ ScreenClip UiSystem::ViewportClip() const {
   return ScreenClip::Of(r);
 }
 
+Camera UiSystem::ViewOf(const OffscreenCamera& camera) const {
+  Camera cam;
+  const Vec3 p = camera.gameObject()->position();
+  cam.position = {p.x, p.y, p.z};
+  cam.orthographicSize = camera.orthographicSize;
+  cam.screenWidth = camera.targetTexture ? camera.targetTexture->width() : 1;
+  cam.screenHeight = camera.targetTexture ? camera.targetTexture->height() : 1;
+  return cam;
+}
+
+void UiSystem::AddOffscreenCamera(OffscreenCamera* camera) {
+  for (const auto& h : offscreenCameras_)
+    if (h.Get() == camera) return;
+  std::erase_if(offscreenCameras_, [](const Handle<OffscreenCamera>& h) { return h.Get() == nullptr; });
+  offscreenCameras_.emplace_back(camera);
+}
+
+void OffscreenCamera::OnEnable() {
+  if (UiSystem* ui = UiSystem::Of(gameObject()->engine())) ui->AddOffscreenCamera(this);
+}
+
 void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
   out.clear();
-  const Affine2D base = WorldToScreenAffine();
-  const ScreenClip viewport = ViewportClip();
+  const Affine2D base = collectView_ ? WorldToScreenAffine(ViewOf(*collectView_)) : WorldToScreenAffine();
+  const ScreenClip viewport = collectView_ ? ScreenClip{} : ViewportClip();
   engine_.ForEachRoot([&](const GameObject& root) {
     CollectNode(const_cast<GameObject&>(root), base, {0, 0}, 1.0f, -1, false, viewport, out, forHits);
     return true;
@@ -244,6 +270,8 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
   }
   if (canvas) {
     if (!canvas->enabled()) return;
+    // A root canvas shows in the view it is bound to only: the screen's or one off-screen camera's.
+    if (batch < 0 && canvas->targetCamera.Get() != collectView_) return;
     if (batch < 0 || canvas->overrideSorting) {
       Batch b;
       b.layer = SortingLayerIndex(canvas->sortingLayerName);
@@ -260,7 +288,10 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
   const Rect2 rect = rt ? rt->RectIn(parentSize) : Rect2{};
   for (int i = 0; i < clipperCount; ++i)
     if (const std::optional<RectF> area = clippers[i]->ClipArea(m, rect)) clip = clip.Intersect(ScreenClip::Of(*area));
-  if (batch >= 0 && rt) {
+  // An off-screen camera draws only the graphics on the layers of its culling mask.
+  const bool culled = collectView_ && !forHits && (obj.layer() < 0 || obj.layer() > 31 ||
+                                                   !((collectView_->cullingMask >> obj.layer()) & 1u));
+  if (batch >= 0 && rt && !culled) {
     for (int i = 0; i < graphicCount; ++i) {
       Graphic* g = graphics[i];
       if (!g->enabled()) continue;
@@ -489,6 +520,7 @@ void UiSystem::UpdateRootCanvas(Canvas& canvas) {
   Camera cam = camera_;
   cam.screenWidth = screenWidth();
   cam.screenHeight = screenHeight();
+  if (const OffscreenCamera* view = canvas.targetCamera.Get()) cam = ViewOf(*view);
   const RectF px = cam.pixelRect();
   float s = 1.0f;
   if (const CanvasScaler* scaler = obj->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
@@ -563,21 +595,51 @@ void UiSystem::RunLayout(Engine& engine) {
 
 // --- Drawing
 
-void UiSystem::DrawNow() {
-  const int w = screenWidth(), h = screenHeight();
-  drawList_.Reset(w, h, clearColor);
-  Collect(batches_, false);
-  const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(h)};
+void UiSystem::EmitBatches(DrawList& list, int targetHeight) {
+  const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(targetHeight)};
   for (const Batch& b : batches_)
     for (const DrawItem& item : b.items) {
-      const ClipRect clip = item.clip.ToDrawClip(h);
+      const ClipRect clip = item.clip.ToDrawClip(targetHeight);
       if (!clip.IsFull() && (clip.w == 0 || clip.h == 0)) continue;  // clipped away entirely
       if (item.clip.on && !item.graphic->DrawsBeyondRect() && !Overlaps(item.clip.area, item.toScreen, item.rect))
         continue;  // wholly outside its clip area (a scroll view's far items)
-      DrawContext ctx{drawList_, *this, Multiply(flip, item.toScreen), item.rect, item.alpha, clip};
+      DrawContext ctx{list, *this, Multiply(flip, item.toScreen), item.rect, item.alpha, clip};
       item.graphic->Emit(ctx);
     }
   atlas_.Flush();
+}
+
+void UiSystem::DrawOffscreen(OffscreenCamera& camera) {
+  RenderTexture& target = *camera.targetTexture;
+  DrawList list;
+  list.Reset(target.width(), target.height(), camera.backgroundColor);
+  collectView_ = &camera;
+  Collect(batches_, false);
+  collectView_ = nullptr;
+  EmitBatches(list, target.height());
+  Rasterize(list, textures_, target.pixels_);
+  if (target.texture_ == kWhiteTexture || !textures_.Update(target.texture_, target.pixels_)) {
+    target.texture_ = textures_.Add(target.pixels_, TextureFilter::Bilinear);
+    renderTextures_.emplace_back(camera.targetTexture, target.texture_);
+  }
+}
+
+void UiSystem::DrawNow() {
+  // Off-screen cameras first, so the screen can show their pictures in the same frame; the store's
+  // copies of render textures that no longer exist are dropped.
+  std::erase_if(renderTextures_, [this](const auto& entry) {
+    if (!entry.first.expired()) return false;
+    textures_.Remove(entry.second);
+    return true;
+  });
+  std::erase_if(offscreenCameras_, [](const Handle<OffscreenCamera>& c) { return c.Get() == nullptr; });
+  const std::vector<Handle<OffscreenCamera>> cameras = offscreenCameras_;
+  for (const auto& c : cameras)
+    if (OffscreenCamera* cam = c.Get(); cam && cam->isActiveAndEnabled() && cam->targetTexture) DrawOffscreen(*cam);
+  const int h = screenHeight();
+  drawList_.Reset(screenWidth(), h, clearColor);
+  Collect(batches_, false);
+  EmitBatches(drawList_, h);
 }
 
 void UiSystem::RunDraw(Engine& engine) {
@@ -585,5 +647,12 @@ void UiSystem::RunDraw(Engine& engine) {
   DropStaleTextFocus();  // the front end reads the request after this frame
   DrawNow();
 }
+
+}  // namespace pel
+
+namespace pel {
+
+RenderTexture::RenderTexture(int width, int height)
+    : pixels_(std::clamp(width, 1, 4096), std::clamp(height, 1, 4096)) {}
 
 }  // namespace pel

@@ -20,6 +20,7 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/offscreen_camera.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/tween.h"
 
@@ -117,6 +118,9 @@ class UiSystem final : public EngineSystem {
   Rgba8 clearColor{0, 0, 0, 255};
   void RegisterShader(const std::string& shader, ShaderEmitter emitter) { shaders_[shader] = std::move(emitter); }
   const ShaderEmitter* FindShader(const std::string& shader) const;
+  // Off-screen cameras announce themselves when enabled; the draw stage draws every live, active and
+  // enabled one with a target, in the order they were first enabled.
+  void AddOffscreenCamera(OffscreenCamera* camera);
 
   // --- Stages (the engine calls these).
   void RouteInput(Engine& engine, std::span<const InputEvent> events) override;
@@ -157,6 +161,10 @@ class UiSystem final : public EngineSystem {
   void CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
                    bool hittable, ScreenClip clip, std::vector<Batch>& out, bool forHits);
   ScreenClip ViewportClip() const;
+  Camera ViewOf(const OffscreenCamera& camera) const;
+  Affine2D WorldToScreenAffine(Camera cam) const;
+  void DrawOffscreen(OffscreenCamera& camera);
+  void EmitBatches(DrawList& list, int targetHeight);
   void LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
                   std::vector<Handle<RectTransform>>& changed);
   void UpdateRootCanvas(Canvas& canvas);
@@ -182,6 +190,9 @@ class UiSystem final : public EngineSystem {
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;
   std::vector<Batch> batches_;  // reused between frames
   SubscriptionId resizeSubscription_{};
+  const OffscreenCamera* collectView_ = nullptr;  // the off-screen camera being collected for, or null
+  std::vector<Handle<OffscreenCamera>> offscreenCameras_;
+  std::vector<std::pair<std::weak_ptr<RenderTexture>, TextureId>> renderTextures_;  // ids given out
 };
 
 }  // namespace pel
