@@ -184,7 +184,7 @@ TEST_F(RemoteConfigUpdateTest, WithoutKnownKeysTheCachedValuesAreHandedOver) {
   EXPECT_EQ(star3_, 70);
 }
 
-TEST_F(RemoteConfigUpdateTest, FetchedValuesApplyWithClampedNarrowing) {
+TEST_F(RemoteConfigUpdateTest, FetchedValuesApplyAndOutOfRangeOnesKeepTheirValue) {
   Serve({{"fb_login_reward", "250"},
          {"energy_refill_coin", "99999999999"},
          {"Energy_refill_Video_Value", "-99999999999"},
@@ -198,12 +198,14 @@ TEST_F(RemoteConfigUpdateTest, FetchedValuesApplyWithClampedNarrowing) {
          {"multiplayer_ignoreAI", "0_0"},
          {"multiplayer_AI_Emoji_Display_List", "0,0"}});
   RemoteConfigData d;
-  EXPECT_TRUE(Apply(d).empty());
+  LogCapture log;
+  EXPECT_EQ(Apply(d), (std::vector<std::string>{"Energy_refill_Video_Value", "energy_refill_coin",
+                                                "highlight_power_show_time"}));
   EXPECT_EQ(d.fb_login_reward, 250);
-  EXPECT_EQ(d.energy_refill_coin, INT32_MAX);
-  EXPECT_EQ(d.Energy_refill_Video_Value, INT32_MIN);
+  EXPECT_EQ(d.energy_refill_coin, 200);  // out of range: the value in use stays
+  EXPECT_EQ(d.Energy_refill_Video_Value, 3);
   EXPECT_FLOAT_EQ(d.RematchTimeIsUp_Time, 12.5f);
-  EXPECT_EQ(d.highlight_power_show_time, FLT_MAX);
+  EXPECT_FLOAT_EQ(d.highlight_power_show_time, 7.0f);
   EXPECT_EQ(d.GiftReward_Gift1_New, "Coin_75");
   EXPECT_EQ(d.multiplayer_Rank_Value_For_LeagueList, (std::vector<int>{0, 3, 9}));
   EXPECT_EQ(d.ask_AI_rematch_timeRang_List, (std::vector<float>{1.5f, 2.5f}));

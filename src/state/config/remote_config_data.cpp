@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "state/profile/data_encryptor.h"
+#include "state/config/value_ranges.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {
@@ -179,6 +180,7 @@ RemoteConfigData RemoteConfigData::ReadCacheFile(const std::string& folder) {
     LogError("RemoteConfig", "the remote configuration cache does not parse (" + record.error() + "); defaults used");
     return RemoteConfigData{};
   }
+  KeepRemoteValuesInRange(record.value());  // the file is outside data too
   return std::move(record.value());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/numtext.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/storage/settings_store.h"
+#include "state/config/value_ranges.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {
@@ -39,6 +40,7 @@ class Applier {
     if (!raw) return;
     auto n = ParseInt64(*raw);
     if (!n) return Bad(key);
+    if (!InRange(key, static_cast<double>(*n))) return;
     field = static_cast<std::int32_t>(std::clamp<std::int64_t>(*n, INT32_MIN, INT32_MAX));
   }
   void Float(std::string_view key, float& field) {
@@ -46,6 +48,7 @@ class Applier {
     if (!raw) return;
     auto x = ParseDouble(*raw);
     if (!x) return Bad(key);
+    if (!InRange(key, *x)) return;
     field = static_cast<float>(std::clamp<double>(*x, -FLT_MAX, FLT_MAX));
   }
   void Text(std::string_view key, std::string& field) {
@@ -64,6 +67,15 @@ class Applier {
   std::vector<std::string> TakeBad() { return std::move(bad_); }
 
  private:
+  // False (logged once) when the key has a range and the value is outside it: the value in use stays.
+  bool InRange(std::string_view key, double value) {
+    const ValueRange* r = FindRange(RemoteValueRanges(), key);
+    if (!r || r->contains(value)) return true;
+    LogOutOfRange("remote value", key, value, *r, "the value in use is kept");
+    bad_.emplace_back(key);
+    return false;
+  }
+
   // A text whose list twin is rebuilt from it; a malformed list keeps both text and list.
   template <class T>
   void ListText(std::string_view key, std::string& text, std::vector<T>& list,
@@ -72,6 +84,12 @@ class Applier {
     if (auto raw = v_.Raw(key)) candidate = *raw;
     auto parsed = parse(candidate);
     if (!parsed) return Bad(key);
+    if (const ValueRange* r = FindRange(RemoteValueRanges(), key); r && !ListInRange(*r, *parsed)) {
+      LogOutOfRange("remote list", key, parsed->empty() ? 0.0 : static_cast<double>(parsed->front()), *r,
+                    "the list in use is kept");
+      bad_.emplace_back(key);
+      return;
+    }
     text = std::move(candidate);
     list = std::move(*parsed);
   }
@@ -256,10 +274,14 @@ std::vector<std::string> RemoteConfigUpdate::Apply(RemoteConfigData& d, const Re
 
   // 11. Star thresholds into the profile; a malformed text keeps the previous text and thresholds.
   if (auto raw = v.Raw("StarCalculator_Accuracy")) {
-    if (ParseStarThresholds(*raw)) {
-      d.StarCalculator_Accuracy = *raw;
-    } else {
+    if (auto stars = ParseStarThresholds(*raw); !stars) {
       a.Bad("StarCalculator_Accuracy");
+    } else if (!StarThresholdsInRange(*stars)) {
+      LogOutOfRange("remote value", kStarThresholdRange.name, stars->twoStar, kStarThresholdRange,
+                    "the thresholds in use are kept (each 0-100, three stars not below two)");
+      a.Bad("StarCalculator_Accuracy");
+    } else {
+      d.StarCalculator_Accuracy = *raw;
     }
   }
   if (auto stars = ParseStarThresholds(d.StarCalculator_Accuracy); stars && out.setStarThresholds)

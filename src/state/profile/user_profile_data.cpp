@@ -8,6 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
+#include "state/config/value_ranges.h"
 #include "state/profile/data_base_manager.h"
 #include "state/profile/xml_to_class.h"
 
@@ -118,8 +119,17 @@ Status UserProfileData::FromXml(const XmlRecordReader& r) {
   // By kind, each in file order: integers, then booleans (the first malformed one ends the read), then
   // texts and lists, which cannot be malformed.
   for (const RecordField& f : kRecordFields)
-    if (auto* field = std::get_if<std::int32_t UserProfileData::*>(&f.field))
+    if (auto* field = std::get_if<std::int32_t UserProfileData::*>(&f.field)) {
       if (Status s = r.ReadInt(f.name, this->**field); !s) return s;
+      // A value out of its range (edited, or from an older build) is clamped into it.
+      std::int32_t& v = this->**field;
+      if (const ValueRange* range = FindRange(RecordFieldRanges(), f.name); range && !range->contains(v)) {
+        const std::int32_t clamped =
+            static_cast<std::int32_t>(std::clamp<double>(v, range->min, range->max));
+        LogOutOfRange("player record", f.name, v, *range, "clamped to " + FormatInt(clamped));
+        v = clamped;
+      }
+    }
   for (const RecordField& f : kRecordFields)
     if (auto* field = std::get_if<bool UserProfileData::*>(&f.field))
       if (Status s = r.ReadBool(f.name, this->**field); !s) return s;
