@@ -195,3 +195,30 @@ TEST_F(SessionCounterTest, CurrentSessionLength) {
 
 }  // namespace
 }  // namespace pel
+
+namespace pel {
+namespace {
+
+TEST_F(SessionCounterTest, CountersAtTheirLargestValueStayThere) {
+  // Near and at the largest 32-bit value: counting up saturates instead of wrapping (or stopping the
+  // sanitizer build on a signed overflow).
+  struct Case {
+    std::int32_t stored, want;
+  } cases[] = {{0, 1}, {2147483646, 2147483647}, {2147483647, 2147483647}};
+  const auto now = At(2024, 2, 14, 10, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    sessions.clear();
+    store_->SetInt("currentSessionCount", c.stored);
+    store_->SetInt(keys::SessionDayKey(2024, 45), c.stored);
+    counter_->Start(now);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].currentSessionCount, c.want);
+    EXPECT_EQ(sessions[0].sessionCountOfDay, c.want);
+    EXPECT_EQ(store_->GetInt("currentSessionCount"), c.want);
+    EXPECT_EQ(store_->GetInt(keys::SessionDayKey(2024, 45)), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace pel

@@ -9,6 +9,7 @@
 #include "platform/storage/settings_store.h"
 #include "state/core/constants.h"
 #include "state/profile/my_serializer.h"
+#include "state/core/counters.h"
 #include "state/core/settings_keys.h"
 #include "state/profile/user_profile_data.h"
 
@@ -114,7 +115,7 @@ std::string UserProfileLevelChoice::GetModeFolderName(const LevelChoiceContext& 
   const std::string suffix = ctx.playerType == PlayerType::Hard ? "_h" : "";
   if (HaveThisLevel(ctx, std::to_string(levelNo) + suffix, kClassicFolder)) return std::string(kClassicFolder);
   const std::string counterKey = keys::DifficultySlotCounterKey(slot, suffix);
-  const int n = settings.GetInt(counterKey, 0) + 1;
+  const int n = CountedUp(settings.GetInt(counterKey, 0));
   const std::string name = std::to_string(n) + suffix;
   if (!HaveThisLevel(ctx, name, slot)) return std::string(kClassicFolder);
   if (setpreference) {
@@ -301,7 +302,7 @@ DailyWindowResult UserProfileLevelChoice::Daily_Puzzle_timer(SettingsStore& sett
                                             keys::DCHardDisplyLevel};
       std::string logLine;
       for (int d = 0; d < 3; ++d) {
-        int level = settings.GetInt(shownKeys[d], 0) + 1;
+        int level = CountedUp(settings.GetInt(shownKeys[d], 0));
         settings.SetInt(levelKeys[d], level);
         logLine += std::string(kDifficulty[d]) + " " + std::to_string(level) + (d < 2 ? ", " : "");
         if (level > Constants::DefaultLevelDailyChalleng) {

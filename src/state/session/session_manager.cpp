@@ -7,6 +7,7 @@
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/storage/settings_store.h"
+#include "state/core/counters.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {
@@ -71,7 +72,7 @@ void SessionCounter::Start(const DeviceMoment& now) {
 }
 
 void SessionCounter::NewSession(const DeviceMoment& now, bool isLaunch, Micros background) {
-  const int count = ReadCount(currentSessionCount) + 1;
+  const int count = CountedUp(ReadCount(currentSessionCount));
   if (hooks.OnSessionUpdate) hooks.OnSessionUpdate(count);
 
   Micros lastLength = 0;
@@ -87,10 +88,10 @@ void SessionCounter::NewSession(const DeviceMoment& now, bool isLaunch, Micros b
 
   const std::string dayKey = SessionDayKey(now.local.year, DayOfYear(now.local));
   const int today = ReadCount(dayKey);
-  settings_.SetInt(dayKey, today + 1);
+  settings_.SetInt(dayKey, CountedUp(today));
   if (today == 0 && hooks.UpdateTotalPlayedDays) hooks.UpdateTotalPlayedDays();
 
-  info_ = SessionInfo{count, today + 1, lastLength, isLaunch, background};
+  info_ = SessionInfo{count, CountedUp(today), lastLength, isLaunch, background};
   if (hooks.OnSessionChanged) hooks.OnSessionChanged(info_);
   if (!isLaunch && hooks.FetchRemoteConfig) hooks.FetchRemoteConfig();
 }
