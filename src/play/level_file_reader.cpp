@@ -285,14 +285,15 @@ Status ReadInto(const pugi::xml_document& doc, GameplayLevelData& gp) {
       {0, -1, &Piece::initLeftAdjacentBlock},       {0, 1, &Piece::initRightAdjacentBlock},
       {-1, 0, &Piece::initUpAdjacentBlock},         {1, 0, &Piece::initDownAdjacentBlock},
   };
+  // Groups in order of first appearance; the set answers "seen before?" without walking the list per cell.
+  std::unordered_set<std::string_view> seenGroups;
   for (auto& p : gp.listOfPieces) {
     const int r = p->rowId;
     const int c = p->colId;
     for (const Link& link : kLinks) {
       if (lookedUp(r, c, link.dr, link.dc)) ((*p).*link.set)(at(r + link.dr, c + link.dc));
     }
-    if (!p->ColorGroup.empty() &&
-        std::find(gp.totalNoOfGroup.begin(), gp.totalNoOfGroup.end(), p->ColorGroup) == gp.totalNoOfGroup.end()) {
+    if (!p->ColorGroup.empty() && seenGroups.insert(p->ColorGroup).second) {
       gp.totalNoOfGroup.push_back(p->ColorGroup);
       gp.GroupAccuracyList.push_back(-1);
     }

@@ -76,6 +76,27 @@ TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
   }
 }
 
+TEST(ScriptParser, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  struct Case {
+    const char* text;
+    std::size_t commands;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "AT 1 tap A\nAT 2 key back\n", 2},
+      {"\xEF\xBB\xBF" "# a comment first\r\nAT 1 tap A\r\n", 1},
+      {"\xEF\xBB\xBF", 0},
+  };
+  for (const Case& c : cases) {
+    auto script = ParseScript(c.text);
+    ASSERT_TRUE(script.ok()) << script.error();
+    ASSERT_EQ(script->size(), c.commands);
+    if (c.commands > 0) EXPECT_EQ((*script)[0].from.path, "A");
+  }
+  // Only at the very start: a mark inside the text is still an error on its line.
+  auto late = ParseScript("AT 1 tap A\n\xEF\xBB\xBF" "AT 2 tap B\n");
+  ASSERT_FALSE(late.ok());
+  EXPECT_NE(late.error().find("line 2"), std::string::npos);
+}
+
 TEST(ScriptParser, EmptyScriptHasNoCommands) {
   auto script = ParseScript("\n# only comments\n  \n");
   ASSERT_TRUE(script.ok());

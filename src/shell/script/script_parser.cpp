@@ -118,6 +118,8 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
 }
 
 Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<ScriptCommand> out;
   int lineNumber = 0;
   size_t pos = 0;
