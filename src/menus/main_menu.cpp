@@ -123,7 +123,6 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   Text* levelText = label->AddComponent<Text>();
   levelText->fontSize = 48;
   levelText->alignment = TextAnchor::MiddleCenter;
-  levelText->raycastTarget = false;
   levelText->text = BuiltInEnglishText("txt_levelNo");
   label->AddComponent<Locale_FormattedText>()->txtID = "txt_levelNo";
   Button* pause = AddButton(safe, "btnPause", "txt_pause", {220, 80}, {0, -420}, kPanel);

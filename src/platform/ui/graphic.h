@@ -136,7 +136,7 @@ using ShaderEmitter = std::function<void(const Image& image, const Material& mat
 
 class Text final : public ComponentT<Text, Graphic> {
  public:
-  Text() { raycastTarget = false; }
+  Text() = default;
   Text(const Text&) = default;
 
   std::string text;

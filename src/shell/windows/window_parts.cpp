@@ -76,7 +76,6 @@ Text* AddTextById(GameObject* parent, const std::string& name, const std::string
   text->fontSize = fontSize;
   text->color = color;
   text->alignment = TextAnchor::MiddleCenter;
-  text->raycastTarget = false;
   text->text = BuiltInEnglishText(textId);
   o->AddComponent<LocaleText_uGUI>()->txtID = textId;
   return text;

@@ -220,11 +220,31 @@ TEST_F(TextTest, BestFitStaysAtOrBelowItsMaximum) {
   EXPECT_GE(t->lastFontSize(), t->bestFitMin);
 }
 
-TEST_F(TextTest, TextIsNotAPointerTargetByDefault) {
-  RectTransform* rt = MakeRect(canvas, "Label", {0, 0}, {400, 100});
-  rt->gameObject()->AddComponent<Text>()->text = "Hi";
+TEST_F(TextTest, TextIsAPointerTargetUnlessMarked) {
+  // A label over a panel beside the button, and a label inside the button.
+  MakeImage(canvas, "Panel", {-200, 0}, {300, 200});
+  RectTransform* over = MakeRect(canvas, "Over", {-200, 0}, {300, 100});
+  Text* overText = over->gameObject()->AddComponent<Text>();
+  overText->text = "Over";
+  Image* button = MakeImage(canvas, "Button", {200, 0}, {300, 200});
+  button->gameObject()->AddComponent<Button>();
+  RectTransform* label = MakeRect(button->gameObject(), "Label", {0, 0}, {300, 100});
+  label->gameObject()->AddComponent<Text>()->text = "Play";
   ui.LayoutNow();
-  EXPECT_EQ(ui.HitTest({540, 960}), nullptr);
+  const float s = canvas->GetComponent<Canvas>()->scaleFactor();
+  auto at = [&](float x) {
+    GameObject* o = ui.HitTest({540 + x * s, 960});
+    return o ? o->name() : std::string("-");
+  };
+  EXPECT_EQ(at(-200), "Over") << "a text is hit like any graphic";
+  EXPECT_EQ(at(200), "Label");
+  int clicks = 0;
+  button->gameObject()->GetComponent<Button>()->AddListener([&] { ++clicks; });
+  h.Step({InputEvent::PointerDown(0, {540 + 200 * s, 960})});
+  h.Step({InputEvent::PointerUp(0, {540 + 200 * s, 960})});
+  EXPECT_EQ(clicks, 1) << "a label inside a button still clicks it";
+  overText->raycastTarget = false;  // marked "not a pointer target": what lies below is hit
+  EXPECT_EQ(at(-200), "Panel");
 }
 
 }  // namespace
