@@ -256,32 +256,44 @@ TEST(LevelFileReader, BadLevelsAreReportedWithoutCells) {
   }
 }
 
-TEST(LevelFileReader, BadTextsAreReported) {
-  const char* texts[] = {
-      "",
-      "not xml",
-      "<Level><Level-Main><Row>x</Row><Column>2</Column></Level-Main></Level>",
-      "<Level><Level-Main><Row>1</Row></Level-Main></Level>",
-      "<Level><Level-Main><Row>1</Row><Column>2</Column><Rotate>9.5</Rotate></Level-Main></Level>",
-      "<Level><Level-Main><Row>1</Row><Column>2</Column><GroupScale>0.5</GroupScale></Level-Main></Level>",
-      "<Level><Level-Main><Row>1</Row><Column>2</Column><BlockData IsVisible=\"true\" BlockId=\"0\" RowId=\"0\" "
-      "ColId=\"0\" VisibleNo=\"0\" ColorGroup=\"\" InGroupPosition=\"0,0\" GroupSize=\"0,0\" "
-      "OriginalPosition=\"0,0\"/></Level-Main></Level>",
-      "<Level><Level-Main><Row>1</Row><Column>2</Column><BlockData BlockId=\"1\"/></Level-Main></Level>",
+TEST(LevelFileReader, BadTextsAreReportedWithTheirReason) {
+  struct Case {
+    const char* text;
+    const char* reasonPart;
   };
-  for (const char* text : texts) {
+  const Case cases[] = {
+      {"", "not a readable XML document"},
+      {"not xml", "not a readable XML document"},
+      {"<Level><Level-Main><Row>x</Row><Column>2</Column></Level-Main></Level>",
+       "\"Row\" or \"Column\" is not a whole number"},
+      {"<Level><Level-Main><Row>1</Row></Level-Main></Level>", "\"Row\" or \"Column\" is missing"},
+      {"<Level><Level-Main><Row>1</Row><Column>2</Column><Rotate>9.5</Rotate></Level-Main></Level>",
+       "\"Rotate\" is not a whole number"},
+      {"<Level><Level-Main><Row>1</Row><Column>2</Column><GroupScale>0.5</GroupScale></Level-Main></Level>",
+       "\"GroupScale\" without"},
+      {"<Level><Level-Main><Row>1</Row><Column>2</Column><BlockData IsVisible=\"true\" BlockId=\"0\" RowId=\"0\" "
+       "ColId=\"0\" VisibleNo=\"0\" ColorGroup=\"\" InGroupPosition=\"0,0\" GroupSize=\"0,0\" "
+       "OriginalPosition=\"0,0\"/></Level-Main></Level>",
+       "cell id 0 is out of range"},
+      {"<Level><Level-Main><Row>1</Row><Column>2</Column><BlockData BlockId=\"1\"/></Level-Main></Level>",
+       "a cell lacks \"IsVisible\""},
+  };
+  for (const Case& c : cases) {
     pugi::xml_document doc;
     GameplayLevelData gp;
-    Status s = ReadLevelText(text, doc, gp);
-    EXPECT_FALSE(s.ok()) << text;
-    EXPECT_TRUE(gp.listOfPieces.empty());
+    Status s = ReadLevelText(c.text, doc, gp);
+    ASSERT_FALSE(s.ok()) << c.text;
+    EXPECT_NE(s.error().find(c.reasonPart), std::string::npos) << c.text << "\n  reason: " << s.error();
+    EXPECT_TRUE(gp.listOfPieces.empty()) << c.text;
   }
   // A valid level padded past the size limit is refused before parsing.
   std::string huge = Fixture("basic_2x4.xml");
   huge.insert(huge.rfind("</Level>"), std::string(kMaxLevelTextBytes, ' '));
   pugi::xml_document doc;
   GameplayLevelData gp;
-  EXPECT_FALSE(ReadLevelText(huge, doc, gp).ok());
+  Status s = ReadLevelText(huge, doc, gp);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().find("larger than a level can be"), std::string::npos) << s.error();
 }
 
 // A document parsed by the game's XML layer reads the same way.

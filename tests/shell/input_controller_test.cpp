@@ -2,8 +2,10 @@
 // and the back key (main menu asks to quit, the consent question ignores it, others go to the stack).
 #include <gtest/gtest.h>
 
+#include "platform/storage/settings_store.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell_world.h"
+#include "support/temp_folder.h"
 
 namespace pel::test {
 namespace {
@@ -58,13 +60,32 @@ TEST_F(InputControllerTest, TimedClosingPinsTheOrientationUntilItReopens) {
 }
 
 TEST_F(InputControllerTest, WithoutHooksTheOrientationDetectorIsPinnedAndReleased) {
+  // Releasing needs the consent answer in the settings store (before it the game stays pinned).
+  TempFolder folder("pel-input-");
+  ASSERT_TRUE(folder.made());
+  SettingsStore store(folder / "settings.sqlite3");
+  world->engine.SetSettingsStore(&store);
   auto* detector = world->engine.CreateObject("OrientationDetector")->AddComponent<OrientationDetector>();
   detector->_gameOrientation = GameOrientation::AutoRotation;
   ScreenRotation::SetAllAutorotation(true);
+  InputController::DisableInputForDelay(0.2f);
+  world->WaitForInput();
+  EXPECT_FALSE(ScreenRotation::autorotateToLandscapeLeft) << "no consent answer yet: stays pinned";
+  store.SetInt("GDPRPopup", 1);
   InputController::DisableInputForDelay(0.5f);
   EXPECT_FALSE(ScreenRotation::autorotateToLandscapeLeft) << "pinned while the timed closing lasts";
+  world->Advance(0.4);
+  EXPECT_FALSE(ScreenRotation::autorotateToLandscapeLeft) << "still pinned before the delay ends";
+  world->h.RunUntil([] { return InputController::canInput(); }, 1.0, "the input gate to open");
+  EXPECT_TRUE(ScreenRotation::autorotateToLandscapeLeft) << "released when the gate opens";
+  // The open-ended closing pins until it is ended with the orientation update.
+  InputController::DisableInput(true);
+  EXPECT_FALSE(ScreenRotation::autorotateToLandscapeLeft);
+  InputController::EnableInput(true);
+  EXPECT_TRUE(ScreenRotation::autorotateToLandscapeLeft);
   ScreenRotation::SetAllAutorotation(true);
   OrientationDetector::ResetStaticsForTests();
+  world->engine.SetSettingsStore(nullptr);
 }
 
 TEST_F(InputControllerTest, EnableInputCancelsAPendingReopeningAndDisableInputHoldsPastIt) {

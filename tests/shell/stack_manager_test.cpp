@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "support/event_recorder.h"
 #include "support/temp_folder.h"
 #include "platform/storage/files.h"
 #include "shell/windows/window_answers.h"
@@ -14,6 +15,11 @@
 
 namespace pel::test {
 namespace {
+
+// The window-stack status event's calls: (shown, window name, flag).
+using StatusCall = std::tuple<bool, std::string, bool>;
+bool Shown(const StatusCall& c) { return std::get<0>(c); }
+bool Closed(const StatusCall& c) { return !std::get<0>(c); }
 
 // A window component that vetoes the back step until told otherwise.
 class VetoAnswer : public ComponentT<VetoAnswer, OnBackButtonAnswer> {
@@ -64,11 +70,9 @@ TEST_F(StackManagerTest, MainMenuPushesItselfAndIsTheTop) {
 }
 
 TEST_F(StackManagerTest, UnknownNameOpensNothing) {
-  int events = 0;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool, const std::string&, bool) { ++events; });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   EXPECT_EQ(stack().SpawnUIScreen("NoSuchWindow", false, true), nullptr);
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
-  EXPECT_EQ(events, 0);
+  EXPECT_EQ(status.size(), 0u);
   EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
 }
 
@@ -92,10 +96,10 @@ TEST_F(StackManagerTest, SameNameTwiceBuildsTwoWindowsAndOneBackClosesTheNewer) 
 
 TEST_F(StackManagerTest, TheStatusEventIsRaisedBeforeThePush) {
   std::string topDuringEvent;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe(
-      [&](bool, const std::string&, bool) { topDuringEvent = world->stack->PeekScreenName(); });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent,
+                       [&](bool, const std::string&, bool) { topDuringEvent = world->stack->PeekScreenName(); });
   stack().SpawnUIScreen("PlainPopup", false, true);
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
+  EXPECT_EQ(status.size(), 1u);
   EXPECT_EQ(topDuringEvent, "MainMenu");
 }
 
@@ -290,14 +294,10 @@ TEST_F(StackManagerTest, HomeFromTheLevelWindowRemovesItAndOpensTheHomeTarget) {
 
 TEST_F(StackManagerTest, BackOnEpisodeScreenDestroysItAndOpensTheMainMenu) {
   Handle<GameObject> episode(stack().SpawnUIScreen("EpisodeScreen", false, true));
-  std::vector<std::string> opened;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool s, const std::string& n, bool) {
-    if (s) opened.push_back(n);
-  });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   stack().OnBackButtonPressed(true);
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
   EXPECT_FALSE(episode.alive());
-  EXPECT_EQ(opened, std::vector<std::string>{"MainMenu"});
+  EXPECT_EQ(status.Arg<1>(Shown), std::vector<std::string>{"MainMenu"});
   EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
   EXPECT_TRUE(world->menu->activeSelf());
 }
@@ -314,13 +314,9 @@ TEST_F(StackManagerTest, OpeningSomeWindowsAsksForUnusedResourcesToBeFreedClosin
 
 TEST_F(StackManagerTest, PrespawnedWindowAlreadyOnTheStackIsShownAgainButNotPushedOrCovering) {
   GameObject* popup = stack().SpawnUIScreen("PlainPopup", false, true);
-  int opens = 0;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool s, const std::string& n, bool) {
-    if (s && n == "MainMenu") ++opens;
-  });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   EXPECT_EQ(stack().SpawnUIScreen("MainMenu", false, true), world->menu);
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
-  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(status.Arg<1>(Shown), std::vector<std::string>{"MainMenu"});
   EXPECT_EQ(world->StackNames(), (std::vector<std::string>{"PlainPopup", "MainMenu"}));
   EXPECT_TRUE(popup->activeSelf()) << "the top is not deactivated";
 }
@@ -347,14 +343,10 @@ TEST_F(StackManagerTest, ClosingAPrespawnedFullScreenPopsItOnlyOnce) {
 
 TEST_F(StackManagerTest, DespawnDestroysABuiltWindowAndRaisesTheCloseEvent) {
   Handle<GameObject> popup(stack().SpawnUIScreen("PlainPopup", false, true));
-  std::vector<std::string> closed;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool s, const std::string& n, bool) {
-    if (!s) closed.push_back(n);
-  });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   stack().DeSpawnUIScreen();
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
   EXPECT_FALSE(popup.alive());
-  EXPECT_EQ(closed, std::vector<std::string>{"PlainPopup"});
+  EXPECT_EQ(status.Arg<1>(Closed), std::vector<std::string>{"PlainPopup"});
   EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
 }
 
@@ -378,14 +370,13 @@ TEST_F(StackManagerTest, SearchScreenDespawnTakesTheWindowBelowButNeverTheMainMe
 }
 
 TEST_F(StackManagerTest, ResolutionOverlayIsBuiltUnderTheCanvasWithoutBeingPushed) {
-  int events = 0;
-  auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool, const std::string&, bool) { ++events; });
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   GameObject* overlay = stack().LoadResolutionPauseScreen();
-  StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
+  status.Stop();
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->name(), "ResolutionAlert");
   EXPECT_EQ(overlay->parent(), world->Find("UICanvas"));
-  EXPECT_EQ(events, 0);
+  EXPECT_EQ(status.size(), 0u);
   EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
 }
 
@@ -424,13 +415,10 @@ class HomeTargetTest : public ::testing::Test {
   std::string HomeAfterLeavingALevel() {
     GameObject* level = world->stack->SpawnUIScreen("Gameplay", false, true);
     level->GetComponent<GameplayStandIn>()->homeButtonPressed = true;
-    std::string opened;
-    auto sub = StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool s, const std::string& n, bool) {
-      if (s) opened = n;
-    });
+    EventRecorder status(StackManager::OnScreenStatusChangedEvent);
     world->stack->OnBackButtonPressed(true);
-    StackManager::OnScreenStatusChangedEvent.Unsubscribe(sub);
-    return opened;
+    const auto opened = status.Arg<1>(Shown);
+    return opened.empty() ? std::string() : opened.back();
   }
   std::unique_ptr<TempFolder> folder;
   std::unique_ptr<ShellWorld> world;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/base/prng.h"
@@ -38,33 +39,52 @@ TEST_F(KilledWhileSaving, RecordOrItsPreviousCopyStaysReadable) {
   first.SetContext(&ctx);
   ASSERT_TRUE(first.UserProfileDataClassToXml(true));
   Prng prng(2024);
-  int killedMidway = 0;
+  int killedWhileSaving = 0;  // rounds whose kill left a half-made temporary copy behind
   for (int round = 0; round < 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      // Child: save again and again with a growing balance until killed.
+      // Child: save again and again with a growing balance until killed; says so after the first save.
+      close(ready[0]);
       UserProfileData d;
       d.SetContext(&ctx);
       d._EnableTheme.assign(200, "7");  // a larger file widens the window of a half-written save
       for (int i = 0; i < 1'000'000; ++i) {
         d._TotalCoins = i;
         d.UserProfileDataClassToXml(true);
+        if (i == 0) (void)!write(ready[1], "s", 1);
       }
       _exit(0);
     }
+    close(ready[1]);
+    char c = 0;
+    const bool saving = read(ready[0], &c, 1) == 1;  // the kill lands inside the loop of saves
+    close(ready[0]);
     usleep(static_cast<useconds_t>(prng.Range(200, 20000)));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status)) ++killedMidway;
+    ASSERT_TRUE(saving) << "round " << round << ": the child never finished its first save";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended before the kill";
+    // A temporary copy left beside the record: the kill fell while a save was being written.
+    bool halfMade = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      if (e.path().filename().string().rfind("UserData.xml.tmp", 0) != 0) continue;
+      halfMade = true;
+      std::filesystem::remove(e.path());
+    }
+    killedWhileSaving += halfMade ? 1 : 0;
     auto main = XmlToClass::ReadFile<UserProfileData>(Path("UserData.xml"), false);
     auto previous = XmlToClass::ReadFile<UserProfileData>(Path("UserData.xml.bak"), false);
     EXPECT_TRUE(main || previous) << "round " << round << ": " << main.error();
     // The saved file is replaced whole, never left half written.
     EXPECT_TRUE(main) << "round " << round << ": " << main.error();
   }
-  EXPECT_GT(killedMidway, 30);
+  // Most kills fall while a copy is being written (the loop does little else); some must, or the rounds
+  // above never met a half-finished save.
+  EXPECT_GT(killedWhileSaving, 0) << "no kill landed while a save was being written";
 }
 
 // What the child was doing when it was killed (shared with the parent through an anonymous mapping).

@@ -2,6 +2,9 @@
 // the cloud push, powers, unlocked levels, leagues and the two small components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
@@ -205,15 +208,30 @@ TEST_F(UserProfileTest, InstanceNeverCreatesAProfile) {
   EXPECT_EQ(UserProfile::Instance(), p);
 }
 
-TEST_F(UserProfileTest, ShuffleIsAPermutation) {
+TEST_F(UserProfileTest, ShuffleIsAPermutationThatMovesEveryValueEverywhere) {
   UserProfile* p = CreateProfile();
-  std::vector<int> v{1, 2, 3, 4, 5, 6, 7, 8};
-  p->ShuffleGenericList(v);
-  std::vector<int> sorted = v;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  std::vector<int> empty;
+  const std::vector<int> start{1, 2, 3, 4, 5, 6, 7, 8};
+  // seen[value][position] over 800 shuffles of a fresh list: each is about 100 for a fair shuffle.
+  std::array<std::array<int, 8>, 8> seen{};
+  int unchanged = 0;
+  for (int round = 0; round < 800; ++round) {
+    std::vector<int> v = start;
+    p->ShuffleGenericList(v);
+    std::vector<int> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, start) << "round " << round << " lost or repeated a value";
+    unchanged += v == start ? 1 : 0;
+    for (int pos = 0; pos < 8; ++pos) ++seen[v[pos] - 1][pos];
+  }
+  EXPECT_LT(unchanged, 5) << "the order seldom survives a shuffle";
+  for (int value = 0; value < 8; ++value)
+    for (int pos = 0; pos < 8; ++pos)
+      EXPECT_TRUE(seen[value][pos] > 50 && seen[value][pos] < 160)
+          << "value " << value + 1 << " landed at position " << pos << " " << seen[value][pos] << " times of 800";
+  std::vector<int> empty, one{7};
   p->ShuffleGenericList(empty);
+  p->ShuffleGenericList(one);
+  EXPECT_EQ(one, std::vector<int>{7});
 }
 
 TEST_F(UserProfileTest, CounterTextFollowsItsKind) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 
@@ -29,7 +30,10 @@ TEST(NumText, DecimalParsingIgnoresProcessLocale) {
   // A decimal-comma locale must not change how "0.5" reads.
   const char* old = std::setlocale(LC_ALL, nullptr);
   std::string saved = old ? old : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  // Without the locale the test would run under "C" and prove nothing (scripts/setup.sh installs it).
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the locale in force does not use a decimal comma";
+  ASSERT_EQ(std::strtod("0,5", nullptr), 0.5) << "the C library reads with the decimal comma";
   EXPECT_EQ(ParseDouble("0.5"), 0.5);
   EXPECT_EQ(ParseFloat("-1.25"), -1.25f);
   EXPECT_EQ(ParseDouble("1,234.5"), 1234.5);
