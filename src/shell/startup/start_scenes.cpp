@@ -1,6 +1,7 @@
 // The two start scenes and the wiring between the managers of the main scene.
 #include "shell/startup/start_scenes.h"
 
+#include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
@@ -20,6 +21,7 @@
 #include "state/config/remote_config.h"
 #include "state/config/sdk_initializer.h"
 #include "state/session/session_manager.h"
+#include "state/profile/customise_theme.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
@@ -55,13 +57,31 @@ void LoadClips(UIAudioController& audio) {
   audio.Close_Button = UIAudioController::LoadClip("Sounds/CloseButton");
 }
 
+void HandCatalogueTo(UserProfile& profile) {
+  if (auto catalogue = LoadCustomiseCatalogue()) {
+    profile.customiseData = std::move(*catalogue);
+  } else {
+    LogError("MainScene", catalogue.error());
+  }
+  if (auto theme = LoadThemeAsset(kDefaultThemeId)) {
+    profile.customiseThemeData = std::make_shared<const CustomiseThemeChanger>(std::move(*theme));
+  } else {
+    LogError("MainScene", theme.error());
+  }
+}
+
 }  // namespace
 
 void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildMenus) {
   ConnectManagers();
   // Game state first, in the order they come up: the profile loads its file, the remote configuration
   // installs its defaults, the session manager counts this launch.
-  engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
+  // The profile is filled with the customisation catalogue and the default theme before it loads its
+  // record, so a new record lists the free themes and avatars and an older one gets them added.
+  GameObject* profileObject = engine.CreateObject("UserProfile");
+  profileObject->SetActive(false);
+  HandCatalogueTo(*profileObject->AddComponent<UserProfile>());
+  profileObject->SetActive(true);
   engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
   engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
   // The shell's managers.

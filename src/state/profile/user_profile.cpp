@@ -149,6 +149,8 @@ void UserProfile::LoadUserProfileData() {
   auto install = [&](UserProfileData record) {
     _UserProfileData = std::make_unique<UserProfileData>(std::move(record));
     _UserProfileData->SetContext(&context_);
+    // A record saved before the catalogue was handed in gets the free themes and avatars now.
+    _UserProfileData->AddMissingFreeItems();
     markEncrypted();
   };
 

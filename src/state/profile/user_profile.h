@@ -13,6 +13,7 @@
 #include "platform/base/prng.h"
 #include "platform/engine/event.h"
 #include "state/core/game_modes.h"
+#include "state/profile/customise_theme.h"
 #include "state/profile/other_player_data.h"
 #include "state/config/remote_config_data.h"
 #include "state/profile/send_multiplayer_level_data.h"
@@ -23,13 +24,6 @@
 namespace pel {
 
 class AssetbundleManager;
-
-// The customisation catalogue as the profile reads it (ids and product types of themes and avatars).
-// The menus subsystem owns the full catalogue; the profile needs only this much of it.
-struct CustomiseCatalogue {
-  std::vector<CatalogueEntry> ThemeDataList;
-  std::vector<CatalogueEntry> AvatarDataList;
-};
 
 class UserProfile : public Singleton<UserProfile> {
  public:
@@ -146,6 +140,8 @@ class UserProfile : public Singleton<UserProfile> {
   // ---- Fields ----
   std::unique_ptr<UserProfileData> _UserProfileData;
   CustomiseCatalogue customiseData;
+  // The equipped theme; null until the scene hands one in (theme screens then paint nothing).
+  std::shared_ptr<const CustomiseThemeChanger> customiseThemeData;
   GameType gameType = GameType::NormalMode;
   GameModes gameMode = GameModes::ClassicMode;
   OwnpuzzleType ownpuzzleType = OwnpuzzleType::Camera;

@@ -97,7 +97,7 @@ UserProfileData::UserProfileData(bool /*createNew*/, const UserProfileDataContex
   auto listFree = [](const std::vector<CatalogueEntry>& catalogue, std::vector<std::string>& out) {
     if (!out.empty()) return;
     for (const auto& e : catalogue)
-      if (e.productType == 0 || e.productType == 1) out.push_back(FormatInt(e.Id));
+      if (IsFreeCatalogueEntry(e)) out.push_back(FormatInt(e.Id));
   };
   if (context_) {
     listFree(context_->themes, _EnableTheme);
@@ -255,6 +255,17 @@ void UserProfileData::AddToEnabledAvatars(int id) {
   if (!AddIdOnce(_EnableAvatar, id)) return;
   Save();
   UserProfileDataClassToAWS(false);
+}
+
+bool UserProfileData::AddMissingFreeItems() {
+  if (!context_) return false;
+  bool added = false;
+  for (const auto& e : context_->themes)
+    if (IsFreeCatalogueEntry(e)) added = AddIdOnce(_EnableTheme, e.Id) || added;
+  for (const auto& e : context_->avatars)
+    if (IsFreeCatalogueEntry(e)) added = AddIdOnce(_EnableAvatar, e.Id) || added;
+  if (added) Save();
+  return added;
 }
 
 void UserProfileData::UpdateLastUnlockedLevel() { Save(); }

@@ -22,6 +22,8 @@ struct CatalogueEntry {
   int Id = 0;
   int productType = 0;
 };
+// Free entries are on (0) or off (1) by default; video (2) and coin (3) entries are earned.
+inline bool IsFreeCatalogueEntry(const CatalogueEntry& e) { return e.productType == 0 || e.productType == 1; }
 
 // What the record needs from around it. Every member may be left empty; the record then does without
 // (no save without a folder, the epoch as "now", no credit routing, no rank cap beyond the default list).
@@ -72,6 +74,9 @@ class UserProfileData {
   void setUserNickName(const std::string& name);
   void setAdvertisingIdInDatabase(const std::string& id);
   void AddToEnabledThemes(int id);
+  // Adds every free theme and avatar of the context's catalogue that the record lacks (a record saved
+  // before the catalogue was known); saves once when something was added. True when it added any.
+  bool AddMissingFreeItems();
   void AddToEnabledAvatars(int id);
   void UpdateLastUnlockedLevel();
   void IncreasePlayerType();

@@ -1,0 +1,165 @@
+// Theme and catalogue assets: see customise_theme.h.
+#include "state/profile/customise_theme.h"
+
+#include <cmath>
+
+#include "platform/base/prng.h"
+#include "platform/formats/json.h"
+#include "platform/storage/resources.h"
+
+namespace pel {
+namespace {
+
+std::optional<int> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+Result<Color> ColorField(const Json& j, const char* name) {
+  if (!j.contains(name) || !j[name].is_string()) return Result<Color>::Fail(std::string("no colour \"") + name + "\"");
+  auto c = ParseHexColor(j[name].get<std::string>());
+  if (!c) return Result<Color>::Fail(std::string("colour \"") + name + "\" does not read");
+  return *c;
+}
+
+Result<std::vector<Color>> ColorList(const Json& j, const char* name) {
+  if (!j.contains(name) || !j[name].is_array() || j[name].empty())
+    return Result<std::vector<Color>>::Fail(std::string("no colour list \"") + name + "\"");
+  std::vector<Color> out;
+  for (const Json& e : j[name]) {
+    auto c = e.is_string() ? ParseHexColor(e.get<std::string>()) : std::nullopt;
+    if (!c) return Result<std::vector<Color>>::Fail(std::string("an entry of \"") + name + "\" does not read");
+    out.push_back(*c);
+  }
+  return out;
+}
+
+std::optional<int> IntField(const Json& j, const char* name) {
+  if (!j.contains(name) || !j[name].is_number_integer()) return std::nullopt;
+  const auto v = j[name].get<std::int64_t>();
+  if (v < -1000000 || v > 1000000) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// Smooth step of the distance to an edge: 1 inside, 0 outside, over `soft` pixels.
+float Soft(float d, float soft) { return std::clamp(0.5f - d / soft, 0.0f, 1.0f); }
+
+}  // namespace
+
+std::optional<Color> ParseHexColor(std::string_view t) {
+  if (t.size() != 7 && t.size() != 9) return std::nullopt;
+  if (t[0] != '#') return std::nullopt;
+  float v[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
+    auto hi = HexDigit(t[i + 1]);
+    auto lo = HexDigit(t[i + 2]);
+    if (!hi || !lo) return std::nullopt;
+    v[i / 2] = static_cast<float>(*hi * 16 + *lo) / 255.0f;
+  }
+  return Color{v[0], v[1], v[2], v[3]};
+}
+
+PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color shade) {
+  size = std::clamp(size, 8, 2048);
+  Prng prng(seed);
+  struct Ring {
+    float x, y, r, w, k;
+  };
+  std::vector<Ring> rings;
+  for (int i = 0; i < 14; ++i) {
+    const float r = prng.Range(0.08f, 0.3f) * static_cast<float>(size);
+    rings.push_back({prng.Range(0.0f, 1.0f) * static_cast<float>(size), prng.Range(0.0f, 1.0f) * static_cast<float>(size), r,
+                     prng.Range(0.012f, 0.035f) * static_cast<float>(size), prng.Range(0.25f, 0.6f)});
+  }
+  const float n = static_cast<float>(size);
+  PixelImage img(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      // Diagonal bands, then rings; each darkens towards `shade`. Distances wrap so the picture tiles.
+      float t = 0.18f * (0.5f + 0.5f * std::sin((fx + fy) / n * 6.2831853f * 3.0f));
+      for (const Ring& ring : rings) {
+        float dx = std::fabs(fx - ring.x), dy = std::fabs(fy - ring.y);
+        dx = std::min(dx, n - dx);
+        dy = std::min(dy, n - dy);
+        const float d = std::fabs(std::sqrt(dx * dx + dy * dy) - ring.r) - ring.w * 0.5f;
+        t = std::max(t, ring.k * Soft(d, 1.5f));
+      }
+      img.Set(x, y, ToRgba8(Lerp(light, shade, t)));
+    }
+  }
+  return img;
+}
+
+Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text) {
+  auto parsed = ParseJson(text);
+  if (!parsed) return Result<CustomiseThemeChanger>::Fail(parsed.error());
+  const Json& j = *parsed;
+  if (!j.is_object()) return Result<CustomiseThemeChanger>::Fail("a theme is an object");
+  CustomiseThemeChanger theme;
+  auto id = IntField(j, "Id");
+  if (!id || *id < 0) return Result<CustomiseThemeChanger>::Fail("no theme \"Id\"");
+  theme.Id = *id;
+  if (j.contains("themeTitle") && j["themeTitle"].is_string()) theme.themeTitle = j["themeTitle"].get<std::string>();
+  ThemeData& d = theme.ThemeImageData;
+  for (auto [name, field] : {std::pair{"BoardBGColor", &d.BoardBGColor}, std::pair{"BackgroundColor", &d.BackgroundColor}}) {
+    auto c = ColorField(j, name);
+    if (!c) return Result<CustomiseThemeChanger>::Fail(c.error());
+    *field = *c;
+  }
+  for (auto [name, field] : {std::pair{"GroupColor", &d.GroupColor}, std::pair{"GroupBoarderColor", &d.GroupBoarderColor}}) {
+    auto list = ColorList(j, name);
+    if (!list) return Result<CustomiseThemeChanger>::Fail(list.error());
+    *field = std::move(*list);
+  }
+  if (j.contains("PatterntTexture")) {
+    const Json& p = j["PatterntTexture"];
+    auto size = p.is_object() ? IntField(p, "size") : std::nullopt;
+    auto seed = p.is_object() ? IntField(p, "seed") : std::nullopt;
+    auto light = p.is_object() ? ColorField(p, "light") : Result<Color>::Fail("");
+    auto shade = p.is_object() ? ColorField(p, "shade") : Result<Color>::Fail("");
+    if (!size || *size < 8 || *size > 2048 || !seed || !light || !shade)
+      return Result<CustomiseThemeChanger>::Fail("\"PatterntTexture\" does not read");
+    d.PatterntTexture = std::make_shared<const PixelImage>(
+        MakeThemePattern(*size, static_cast<std::uint64_t>(*seed), *light, *shade));
+  }
+  return theme;
+}
+
+Result<CustomiseThemeChanger> LoadThemeAsset(int id) {
+  const std::string path = "ThemeScriptable/Theme_" + std::to_string(id);
+  auto text = Resources::LoadText(path);
+  if (!text) return Result<CustomiseThemeChanger>::Fail("no theme asset " + path);
+  auto theme = ReadThemeAsset(text->text);
+  if (!theme) return Result<CustomiseThemeChanger>::Fail(path + ": " + theme.error());
+  return theme;
+}
+
+Result<CustomiseCatalogue> ReadCustomiseCatalogue(std::string_view text) {
+  auto parsed = ParseJson(text);
+  if (!parsed) return Result<CustomiseCatalogue>::Fail(parsed.error());
+  const Json& j = *parsed;
+  CustomiseCatalogue out;
+  for (auto [name, list] : {std::pair{"ThemeDataList", &out.ThemeDataList}, std::pair{"AvatarDataList", &out.AvatarDataList}}) {
+    if (!j.is_object() || !j.contains(name) || !j[name].is_array())
+      return Result<CustomiseCatalogue>::Fail(std::string("no list \"") + name + "\"");
+    for (const Json& e : j[name]) {
+      auto id = e.is_object() ? IntField(e, "Id") : std::nullopt;
+      auto type = e.is_object() ? IntField(e, "productType") : std::nullopt;
+      if (!id || *id < 0 || !type || *type < 0 || *type > 3)
+        return Result<CustomiseCatalogue>::Fail(std::string("an entry of \"") + name + "\" does not read");
+      list->push_back({*id, *type});
+    }
+  }
+  return out;
+}
+
+Result<CustomiseCatalogue> LoadCustomiseCatalogue() {
+  auto text = Resources::LoadText("CustomiseData");
+  if (!text) return Result<CustomiseCatalogue>::Fail("no catalogue asset CustomiseData");
+  return ReadCustomiseCatalogue(text->text);
+}
+
+}  // namespace pel

@@ -1,0 +1,63 @@
+// The look of a theme as the screens that paint from it read it: the pattern picture shown through
+// the group cells, the group colours, the group outline colours, the board colour and the window
+// background; the theme data assets ("ThemeScriptable/Theme_<id>") and the customisation catalogue
+// asset ("CustomiseData") that hold them. The profile keeps the equipped theme. Assets are shipped
+// files, still checked: a malformed value is reported, never read out of range.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/render/image.h"
+#include "platform/ui/color.h"
+#include "state/profile/user_profile_data.h"
+
+namespace pel {
+
+struct ThemeData {
+  std::shared_ptr<const PixelImage> PatterntTexture;
+  std::vector<Color> GroupColor;
+  std::vector<Color> GroupBoarderColor;
+  Color BoardBGColor{0.85f, 0.87f, 0.9f, 1};
+  Color BackgroundColor{0.1f, 0.12f, 0.18f, 1};
+};
+
+// The theme a new player starts with.
+inline constexpr int kDefaultThemeId = 0;
+
+// One theme asset ("ThemeScriptable/Theme_" + id).
+struct CustomiseThemeChanger {
+  int Id = 0;
+  std::string themeTitle;
+  ThemeData ThemeImageData;
+};
+
+// The customisation catalogue as the profile reads it (ids and product types of themes and avatars).
+struct CustomiseCatalogue {
+  std::vector<CatalogueEntry> ThemeDataList;
+  std::vector<CatalogueEntry> AvatarDataList;
+};
+
+// "#RRGGBB" or "#RRGGBBAA".
+std::optional<Color> ParseHexColor(std::string_view text);
+
+// The pattern picture of a theme: a light, soft picture of overlapping rings and bands, made from
+// `seed` at `size` x `size` pixels; the same arguments give the same pixels.
+PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color shade);
+
+// Reads a theme asset's text: "Id", "themeTitle", "BoardBGColor", "BackgroundColor", "GroupColor" and
+// "GroupBoarderColor" (lists of colour texts), "PatterntTexture" ({"size", "seed", "light", "shade"}).
+Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text);
+// Loads the resource "ThemeScriptable/Theme_" + id.
+Result<CustomiseThemeChanger> LoadThemeAsset(int id);
+
+// Reads the catalogue text: "ThemeDataList" and "AvatarDataList", entries {"Id", "productType"}.
+Result<CustomiseCatalogue> ReadCustomiseCatalogue(std::string_view text);
+// Loads the resource "CustomiseData".
+Result<CustomiseCatalogue> LoadCustomiseCatalogue();
+
+}  // namespace pel
