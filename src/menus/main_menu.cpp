@@ -1,6 +1,8 @@
 // The stand-in main menu, level window and pause popup, and the main scene's shell (main_menu.h).
 #include "menus/main_menu.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -59,6 +61,11 @@ void MainMenu::OnPlayButton() {
   if (!InputController::canInput()) return;
   InputController::DisableInputForDelay(kTapLock);
   UIAudioController::Instance()->OnButtonTap();
+  if (UserProfile* profile = UserProfile::Instance()) {
+    profile->SetGameType(GameType::NormalMode);
+    profile->SetGameMode(GameModes::ClassicMode);
+    UserProfile::SetCurrentLevel(std::max(1, profile->ClassicLastUnlockLevel()));
+  }
   Invoke("OpenGameplay", Constants::MethodInvokeDelay(),
          [] { StackManager::Instance()->SpawnUIScreen("Gameplay", false, true); });
 }
@@ -105,7 +112,7 @@ void PausePopupStandIn::OnHomeButtonPressed() {
   stack->OnBackButtonPressed(true);  // the pause popup
   GameObject* level = stack->PeekScreen();
   if (level == nullptr || level->name() != "Gameplay") return;
-  if (auto* flow = level->GetComponent<GameplayStandIn>()) flow->homeButtonPressed = true;
+  if (auto* flow = level->GetComponent<GameplayFlow>()) flow->MarkHomeButtonPressed();
   stack->OnBackButtonPressed(true);  // the level window, routed home
 }
 

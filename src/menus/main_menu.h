@@ -24,7 +24,8 @@ class MainMenu : public ComponentT<MainMenu> {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The play button: gated, locks input 0.7 s and opens "Gameplay" after the common short delay.
+  // The play button: gated, locks input 0.7 s and opens "Gameplay" for the profile's current Classic
+  // level (its last unlocked one) after the common short delay.
   void OnPlayButton();
   // Listener of the stack's status event: locks the input gate for 0.7 s on every open and close.
   void OnScreenChangedEvent(bool isSpawned, const std::string& name, bool flag);
@@ -50,6 +51,7 @@ class GameplayStandIn : public ComponentT<GameplayStandIn, GameplayFlow> {
   bool isHelpAvailable() const override { return helpAvailable; }
   void DestroyHintShuffleDeleteShareHelp() override;
   void OnPauseButton() override;  // opens "PausePopup" over the level window
+  void MarkHomeButtonPressed() override { homeButtonPressed = true; }
 
   void Start() override;  // shows the level number
   void OnPauseButtonPressed();  // the pause button: gated, then OnPauseButton

@@ -30,6 +30,8 @@ class GameplayFlow : public Component {
   virtual void DestroyHintShuffleDeleteShareHelp() = 0;
   // Opens "PausePopup" over the level window.
   virtual void OnPauseButton() = 0;
+  // Marks the level as left through the home button (the next back step goes home).
+  virtual void MarkHomeButtonPressed() = 0;
 };
 
 }  // namespace pel

@@ -1,0 +1,156 @@
+// The level window "Gameplay": finds the level of the current mode, reads it, builds the board and
+// the tray, plays the entrance, lays the window out for portrait, landscape and the match, and keeps
+// the input gate closed from the start of a load until the level is ready (a guard in the loading
+// routines reopens it when a load is stopped). A level that cannot be found or read is logged, the
+// gate released, the cover hidden, a short notice shown and the menu reached again. Play itself
+// (lifting, dragging, dropping groups) is not here.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/board/board_rules.h"
+#include "gameplay/loading/level_finder.h"
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
+#include "platform/ui/graphic.h"
+#include "play/gameplay_level_data.h"
+#include "shell/orientation/orientation_detector.h"
+#include "shell/windows/window_answers.h"
+
+namespace pel {
+
+class AssetbundleManager;
+class CellArt;
+class GameObject;
+class UiSystem;
+
+class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
+ public:
+
+  // The level window while it exists.
+  static Gameplay* Instance();
+  // The shipped level bundles the loader reads (one loaded at a time, kept across levels). Tests
+  // and the program may point it elsewhere; null restores the default (the streaming-assets folder).
+  static void SetLevelBundles(std::shared_ptr<AssetbundleManager> bundles);
+  static AssetbundleManager& LevelBundles();
+
+  // ---- Scene content (set by the template builder; copies point at their own)
+  Handle<GameObject> mainGridPanel, parentTransform, GroupDragDrop, magnetEffect, groupHolderTransform;
+  Handle<GameObject> HardLevelTag, LoadingContent, LoadingBar, NormalGamePlay, MultiplayerGamePlay;
+  Handle<GameObject> Reset_P, Reset_L, Reset_M, LevelLableText, levelNoText, PowerUpContainer, txt_difficultydata;
+  Handle<GameObject> Loadingbar, otherPlayerBoardView, Background;
+  // The cell templates, by name ("SquarePieceGameplay0" ...), from which cells are made.
+  static const GameObject* CellTemplate(std::string_view name);
+
+  // ---- Level state
+  std::shared_ptr<GameplayLevelData> level = std::make_shared<GameplayLevelData>();
+  std::string LevelFolderName = "Levels";
+  std::string DailyChallangeLevelName;
+  bool isHardLevel = false;
+  std::string ModeType = "easy";
+  bool isPreviousLevel = false;
+  bool isdd_level_start_Called = false;
+  bool LoadInterstitialAdsFlag = false;
+  bool IsAssetBundleLoaded = false;
+  bool isShowLoading = false;
+  bool MultiplayerGameRedy = false;
+  std::string levelSource;  // where the level shown came from (for logs and the dump)
+  int width = 100, height = 100;
+  int imgWidth = 250, imgHeight = 250;
+  float totalHeightofMiddleBoardMultiplayer = 0, totalWidthofMiddleBoardMultiplayer = 0;
+  BoardFit lastFit;
+  // The board's display objects of each cell, in listOfPieces order.
+  struct BoardCell {
+    Handle<GameObject> pieceObject, DefaultObject, Photoshop_Overlay;
+    SpritePtr _Sprite;
+  };
+  std::vector<BoardCell> boardCells_;
+  // The board cell of a level cell id, or null.
+  const BoardCell* BoardCellOf(int pieceId) const;
+  std::vector<Handle<GameObject>> groupHolderTransformList;
+  std::vector<std::string> HintPowerList;
+  Handle<GameObject> groupHolderBack;
+  bool isCallHelp = false;
+  double wavEffactCallWFS = 0.005, AfterBoardMoveFinishWFS = 0.035, GroupWaitForSeconds = 0.07;
+  // Loads started and levels that failed to load (for tests and logs).
+  int loadsStarted = 0, loadsFailed = 0;
+  bool levelReady = false;  // the last load reached the running state
+
+  // ---- Flow flags the window stack reads
+  bool homeButtonPressed = false, levelCompleted = false, rescueCalled = false, helpAvailable = false;
+  bool isHomeButtonPressed() const override { return homeButtonPressed; }
+  bool isLevelCompleted() const override { return levelCompleted; }
+  bool isRescueCalled() const override { return rescueCalled; }
+  bool isHelpAvailable() const override { return helpAvailable; }
+  void DestroyHintShuffleDeleteShareHelp() override { helpAvailable = false; }
+  void OnPauseButton() override;
+  void MarkHomeButtonPressed() override { homeButtonPressed = true; }
+  void OnPauseButtonPressed();
+
+  // ---- Entry points
+  Routine LoadHexaPuzzle(int levelNo);
+  void LoadNextLevel();
+  void NextLevelFromLevelComplete();
+  void ResetCurrentLevelData();
+  // Sets LevelFolderName (and the daily name and counters) from the profile's mode.
+  void ChooseLevelFolder(bool recordDailyStart);
+
+  // ---- Board (fitting, cells, entrance)
+  void SetScalePropertyOfBoard();
+  void LoadGridFromXML();
+  Routine boardAnimation();
+  Routine wavEffactCall(std::vector<Piece*> blist);
+  void OnScreenSizeChanged();
+  // ---- Tray
+  void ShowWithBevel(int groupNo);
+  void OnBottomBorder(Piece& PD, GameObject* pickObjTrns);
+  Routine setBack(float delay);
+  void onOrientationChanged(ScreenOrientation orientation);
+  void CheckForCustomizeShop();
+  // The gameplay loading cover.
+  void OnGameplayLoadingScreen(bool show);
+  void EnableHardTagAnimator();
+
+  // The parsed level document (the level data points into it).
+  std::shared_ptr<pugi::xml_document> xDocLevel;
+  // Without a match controller the match board counts as ready as soon as it is built; the match
+  // subsystem sets this to start its replay and set MultiplayerGameRedy itself.
+  static inline std::function<void(Gameplay&)> onMatchBoardBuilt;
+
+  // The cell art registered for this window.
+  const CellArt* art() const { return art_.get(); }
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void RemapReferences(const CloneMap& map) override;
+
+ private:
+  Routine FirstShown();
+  Routine SpawnGameplayObj();
+  void FailLoad(const std::string& reason);
+  void BuildCell(Piece& p, GameObject* holder, int groupNo);
+  void ApplyLevelTitles();
+  void FinishEntranceLayers();
+  GameObject* MakeCell(const Piece& p, GameObject* parent, const char* templateName);
+  ScreenOrientation CurrentOrientation() const;
+
+  std::shared_ptr<CellArt> art_;
+  std::shared_ptr<bool> gateHandedOver_ = std::make_shared<bool>(false);
+  SubscriptionId orientationSub_ = 0;
+  RoutineHandle loader_;
+  static inline Handle<Gameplay> instance_;
+};
+
+// Shows the lines of `o` under a cell's line holder ("Border", "Border_Bottom", "Border_Glow").
+void ApplyOutline(GameObject* lines, const CellOutline& o);
+
+// Registers the "Gameplay" window template.
+void RegisterGameplayWindowTemplate();
+
+}  // namespace pel

@@ -1,0 +1,257 @@
+// The "Gameplay" window template and the four cell templates. Object names are the ones the puzzle
+// play code finds objects by; the layout values give the board, the tray and the panels their places
+// for portrait and landscape (the board's own fit is computed per level).
+#include <map>
+
+#include "gameplay/window/gameplay.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/layout/custom_anchor_setter.h"
+#include "shell/layout/custom_grid_setter.h"
+#include "shell/layout/ui_popup.h"
+#include "shell/layout/ui_popup_position.h"
+#include "shell/windows/window_parts.h"
+#include "shell/windows/window_templates.h"
+
+namespace pel {
+namespace {
+
+constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
+constexpr Color kBoardLine{0.93f, 0.95f, 1.0f, 0.9f};
+constexpr Color kGroupLine{0.2f, 0.2f, 0.2f, 1};
+constexpr Color kGlowLine{1, 1, 1, 0.85f};
+constexpr float kLine = 5;
+
+GameObject* Stretch(GameObject* parent, const std::string& name) { return AddStretchChild(parent, name); }
+
+// The six outline lines of a cell, all hidden.
+void AddLines(GameObject* parent, Color color) {
+  struct L {
+    const char* name;
+    Vec2 size, pos;
+  };
+  const L lines[] = {{"Line_Left", {kLine, 100}, {-50 + kLine / 2, 0}},   {"Line_Right", {kLine, 100}, {50 - kLine / 2, 0}},
+                     {"Line_Top", {100, kLine}, {0, 50 - kLine / 2}},     {"Line_Bottom", {100, kLine}, {0, -50 + kLine / 2}},
+                     {"Line_Cross", {141.4f, kLine}, {0, 0}},             {"Line_Round", {100, 100}, {0, 0}}};
+  for (const L& l : lines) {
+    GameObject* o = AddBox(parent, l.name, l.size, l.pos);
+    AddImage(o, color)->raycastTarget = false;
+    o->SetActive(false);
+  }
+}
+
+std::unique_ptr<GameObject> BuildCellTemplate(const std::string& name, bool turning) {
+  auto root = GameObject::MakeTemplate(name);
+  RectTransform* rt = RectTransform::Ensure(root.get());
+  rt->SetSizeDelta({100, 100});
+  AddImage(root.get(), Color::White());
+  GameObject* gridImage = Stretch(root.get(), "Grid");
+  AddImage(gridImage, Color{1, 1, 1, 1})->raycastTarget = false;
+  gridImage->SetActive(false);  // the board shows its grid pattern; tray cells show none
+  GameObject* pattern = Stretch(root.get(), "Pattern");
+  AddImage(pattern, Color{1, 1, 1, 0.55f})->raycastTarget = false;
+  pattern->SetActive(false);
+  GameObject* overlay = Stretch(root.get(), "Photoshop_Overlay");
+  AddImage(overlay, Color{1, 1, 1, 0.5f})->raycastTarget = false;
+  overlay->SetActive(false);
+  AddLines(Stretch(root.get(), "Border_Bottom"), kGroupLine);
+  GameObject* glow = Stretch(root.get(), "Border_Glow");
+  glow->AddComponent<CanvasGroup>()->alpha = 0;
+  AddLines(glow, kGlowLine);
+  GameObject* other = Stretch(root.get(), "OtherPlayer");
+  AddImage(other, Color{1, 1, 1, 0.8f})->raycastTarget = false;
+  other->SetActive(false);
+  AddLines(Stretch(root.get(), "Border"), kBoardLine);
+  if (turning) {
+    for (const char* col : {"Col1", "Col2"}) {
+      GameObject* c = Stretch(root.get(), col);
+      GameObject* o = Stretch(c, "Photoshop_Overlay");
+      AddImage(o, Color{1, 1, 1, 0.5f})->raycastTarget = false;
+      o->SetActive(false);
+    }
+  }
+  return root;
+}
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& id, Vec2 size, Vec2 pos, int fontSize) {
+  Text* t = AddTextById(parent, name, id, size, pos, fontSize);
+  return t;
+}
+
+// A text the window sets itself (by text id, at show time).
+GameObject* PlainText(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int fontSize) {
+  GameObject* o = AddBox(parent, name, size, pos);
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  return o;
+}
+
+// Anchor (with the same pivot), position and size for portrait and for landscape.
+void Placement(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL) {
+  RectTransform* rt = RectTransform::Ensure(o);
+  rt->SetAnchors(anchorP, anchorP);
+  rt->SetPivot(anchorP);
+  rt->SetSizeDelta(sizeP);
+  rt->SetAnchoredPosition(posP);
+  CustomAnchorSetter* a = o->AddComponent<CustomAnchorSetter>();
+  a->doUpdatePosition = a->doUpdatePivot = a->doUpdateSizeDelta = true;
+  a->Anchor_min_P = a->Anchor_max_P = a->Pivot_P = anchorP;
+  a->Position_P = posP;
+  a->size_P = sizeP;
+  a->Anchor_min_L = a->Anchor_max_L = a->Pivot_L = anchorL;
+  a->Position_L = posL;
+  a->size_L = sizeL;
+}
+
+GameObject* Anchored(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
+  GameObject* o = parent->CreateChild(name);
+  RectTransform* rt = RectTransform::Ensure(o);
+  rt->SetAnchors(anchor, anchor);
+  rt->SetPivot(anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return o;
+}
+
+std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
+  auto root = MakeWindowTemplate(name);
+  Gameplay* gp = root->AddComponent<Gameplay>();
+  GameObject* bg = Stretch(root.get(), "BG");
+  AddImage(bg, Color{0.12f, 0.14f, 0.2f, 1});
+  gp->Background = bg;
+  GameObject* safe = Stretch(root.get(), "SafeArea");
+
+  // Board panel, board container and hint effect.
+  GameObject* panel = Stretch(safe, "mainGridPanel");
+  gp->mainGridPanel = panel;
+  GameObject* board = AddBox(panel, "GridParentTransform", {350, 450});
+  board->AddComponent<UIPopup>()->doUpdateScale = true;
+  board->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
+  gp->parentTransform = board;
+  GameObject* magnet = AddBox(panel, "magnetEffect", {100, 100});
+  magnet->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
+  magnet->SetActive(false);
+  gp->magnetEffect = magnet;
+
+  // Normal-play panels.
+  GameObject* normal = Stretch(safe, "NormalGamePlay");
+  gp->NormalGamePlay = normal;
+  // The top panel: across the top in portrait, over the tray column in landscape.
+  GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
+  Placement(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
+  Button* pause = AddButton(top, "btnPause", "txt_pause", {130, 64}, {0, 0}, kPanel);
+  pause->BindTemplate(gp, &Gameplay::OnPauseButtonPressed);
+  Placement(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
+  gp->LevelLableText = PlainText(top, "LevelLableText", {250, 40}, {0, 18}, 30);
+  Placement(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
+  gp->levelNoText = PlainText(top, "levelNoText", {250, 36}, {0, -20}, 26);
+  Placement(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-10, -20}, {250, 36});
+  GameObject* hard = AddBox(top, "HardLevelTag", {110, 40}, {0, 0});
+  Placement(hard, {1, 0.5f}, {-130, 0}, {110, 40}, {1, 0}, {-10, -50}, {110, 40});
+  AddImage(hard, Color{0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
+  Label(hard, "txt_hard", "txt_hardLevel", {110, 40}, {0, 0}, 24);
+  hard->SetActive(false);
+  gp->HardLevelTag = hard;
+  Button* resetP = AddButton(top, "Reset_P", "txt_reset", {110, 64}, {0, 0}, kPanel);
+  Placement(resetP->gameObject(), {1, 0.5f}, {-10, 0}, {110, 64}, {1, 0.5f}, {-10, 0}, {110, 64});
+  gp->Reset_P = resetP->gameObject();
+  GameObject* landButtons = Anchored(normal, "LandscapeButtons", {1, 0}, {140, 90}, {-10, 10});
+  Button* resetL = AddButton(landButtons, "Reset_L", "txt_reset", {120, 64}, {0, 0}, kPanel);
+  gp->Reset_L = resetL->gameObject();
+  GameObject* powers = Anchored(normal, "PowerUpContainer", {0.5f, 0}, {600, 100}, {0, 10});
+  gp->PowerUpContainer = powers;
+
+  // Match panels (filled by the match parts).
+  GameObject* match = Stretch(safe, "MultiplayerGamePlay");
+  gp->MultiplayerGamePlay = match;
+  GameObject* topM = Anchored(match, "TopPanel_M", {0.5f, 1}, {640, 90}, {0, 0});
+  Button* resetM = AddButton(topM, "Reset_M", "txt_reset", {110, 64}, {250, 0}, kPanel);
+  gp->Reset_M = resetM->gameObject();
+  GameObject* otherView = Anchored(match, "otherPlayerBoardView", {0, 1}, {220, 220}, {0, 0});
+  gp->otherPlayerBoardView = otherView;
+  for (const char* row : {"Multi_imgDifferenceCircle_ME", "Multi_imgDifferenceCircle_Other"}) {
+    GameObject* r = Anchored(topM, row, {0.5f, 0.5f}, {200, 30}, {0, 0});
+    AddImage(AddBox(r, "Template", {24, 24}), Color{1, 1, 1, 0.6f});
+  }
+  for (const char* emoji : {"EmojiArea_P", "EmojiArea_L"}) Anchored(match, emoji, {1, 0}, {120, 120}, {-10, 120});
+  match->SetActive(false);
+
+  // Drag layer and tray.
+  GameObject* dragParent = Stretch(safe, "GroupDragDropParent");
+  GameObject* drag = AddBox(dragParent, "GroupDragDrop", {350, 450});
+  drag->AddComponent<UIPopup>()->doUpdateScale = true;
+  drag->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
+  gp->GroupDragDrop = drag;
+  GameObject* trayParent = Stretch(safe, "GroupHolderParent");
+  AddImage(Stretch(trayParent, "TrayBG"), Color{0, 0, 0, 0})->raycastTarget = false;
+  GameObject* tray = Anchored(trayParent, "GroupHolder", {0.5f, 0}, {625, 260}, {0, 130});
+  tray->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+  CustomAnchorSetter* trayPlace = tray->AddComponent<CustomAnchorSetter>();
+  trayPlace->doUpdatePosition = true;
+  trayPlace->Anchor_min_P = trayPlace->Anchor_max_P = {0.5f, 0};
+  trayPlace->Position_P = {0, 290};
+  trayPlace->Anchor_min_L = trayPlace->Anchor_max_L = {1, 0.5f};
+  trayPlace->Position_L = {-215, -40};
+  GridLayoutGroup* grid = tray->AddComponent<GridLayoutGroup>();
+  grid->childAlignment = TextAnchor::MiddleCenter;
+  grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  ContentSizeFitter* fitter = tray->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = fitter->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  CustomGridSetter* setter = tray->AddComponent<CustomGridSetter>();
+  setter->doUpdateCellSize = true;
+  setter->doUpdateConstraint = true;
+  setter->isActivContentSizeFitter = true;
+  setter->Constraint_P = ConstraintEnum::FixedRowCount;
+  setter->Constraint_L = ConstraintEnum::FixedColumnCount;
+  gp->groupHolderTransform = tray;
+
+  // Match loading bar, developer slot text, and the loading cover over everything.
+  GameObject* matchBar = Anchored(safe, "Loadingbar", {0.5f, 0.5f}, {400, 40}, {0, 0});
+  AddImage(matchBar, kPanel);
+  Stretch(matchBar, "Countdown");
+  matchBar->SetActive(false);
+  gp->Loadingbar = matchBar;
+  GameObject* slotText = Label(safe, "txt_difficultydata", "txt_level", {400, 40}, {0, -300}, 24)->gameObject();
+  slotText->SetActive(false);
+  gp->txt_difficultydata = slotText;
+  GameObject* cover = Stretch(root.get(), "LoadingContent");
+  AddImage(cover, Color{0.1f, 0.12f, 0.18f, 1});
+  Label(cover, "txt_loading", "txt_loading", {400, 50}, {0, 40}, 32);
+  GameObject* barBack = AddBox(cover, "LoadingBarBack", {360, 18}, {0, -20});
+  AddImage(barBack, Color{1, 1, 1, 0.15f});
+  GameObject* bar = Stretch(barBack, "LoadingBar");
+  Image* fill = AddImage(bar, Color{0.3f, 0.75f, 0.5f, 1});
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->fillAmount = 0;
+  gp->LoadingContent = cover;
+  gp->LoadingBar = bar;
+  return root;
+}
+
+std::map<std::string, std::unique_ptr<GameObject>, std::less<>>& CellTemplates() {
+  static std::map<std::string, std::unique_ptr<GameObject>, std::less<>> t;
+  return t;
+}
+
+}  // namespace
+
+const GameObject* Gameplay::CellTemplate(std::string_view name) {
+  auto& t = CellTemplates();
+  if (t.empty()) {
+    t["SquarePieceGameplay0"] = BuildCellTemplate("SquarePieceGameplay0", false);
+    t["SquarePieceGameplay1"] = BuildCellTemplate("SquarePieceGameplay1", false);
+    t["SquarePieceGameplay4"] = BuildCellTemplate("SquarePieceGameplay4", true);
+    t["SquarePieceGameplay5"] = BuildCellTemplate("SquarePieceGameplay5", true);
+  }
+  auto it = t.find(name);
+  return it == t.end() ? nullptr : it->second.get();
+}
+
+void RegisterGameplayWindowTemplate() { WindowTemplates::Register("Gameplay", BuildGameplay); }
+
+}  // namespace pel
