@@ -48,10 +48,21 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return R::Fail("--screenshot needs a file");
     } else if (a == "--dump") {
       if (!value(o.dump) || o.dump.empty()) return R::Fail("--dump needs a file");
+    } else if (a == "--mode") {
+      if (!value(o.mode) || (o.mode != "Classic" && o.mode != "Expert" && o.mode != "Master" && o.mode != "Daily"))
+        return R::Fail("--mode needs Classic, Expert, Master or Daily");
+    } else if (a == "--level") {
+      if (!value(v)) return R::Fail("--level needs a level number");
+      auto n = ParseInt32(v);
+      if (!n || *n < 1 || *n > 100000) return R::Fail("--level needs a level number >= 1: " + v);
+      o.level = *n;
     } else {
       return R::Fail("unknown argument: " + a + " (see --help)");
     }
   }
+  if (o.mode == "Daily" && o.level && *o.level > 3) return R::Fail("--level with --mode Daily is the difficulty 1-3");
+  if (o.level && o.mode.empty()) o.mode = "Classic";
+  if (!o.mode.empty() && !o.level) o.level = 1;
   if (o.headless && !o.seconds && o.script.empty() && !o.help)
     return R::Fail("--headless needs --seconds or --script to know when to stop");
   return o;
@@ -72,6 +83,8 @@ std::string AppHelpText() {
          "                        AT <s> dump FILE\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --dump FILE         write JSON of the window stack (top first) and the object tree at the end\n"
+         "  --mode M            open a level at once: Classic, Expert, Master or Daily\n"
+         "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }

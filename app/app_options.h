@@ -18,6 +18,8 @@ struct AppOptions {
   std::string script;                // --script FILE: timed input lines
   std::string screenshot;            // --screenshot FILE: PNG of the last frame
   std::string dump;                  // --dump FILE: JSON of the window stack and object tree at the end
+  std::string mode;                  // --mode Classic|Expert|Master|Daily: open a level of that mode at once
+  std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
   bool help = false;                 // --help
 };
 

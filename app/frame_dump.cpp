@@ -1,6 +1,7 @@
 // Building the --dump JSON (see frame_dump.h).
 #include "frame_dump.h"
 
+#include "gameplay/board/cell_identity.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -23,6 +24,10 @@ nlohmann::json DumpObject(const GameObject& obj, UiSystem* ui) {
     j["rect"] = {r.x, r.y, r.w, r.h};
   }
   if (const Text* t = obj.GetComponent<Text>()) j["text"] = t->text;
+  if (const CellIdentity* cell = obj.GetComponent<CellIdentity>()) {
+    if (cell->cellId >= 0) j["cellId"] = cell->cellId;
+    j["group"] = cell->group;
+  }
   nlohmann::json children = nlohmann::json::array();
   for (const auto& c : obj.children()) children.push_back(DumpObject(*c, ui));
   j["children"] = std::move(children);

@@ -12,6 +12,8 @@
 #include "device_clock_source.h"
 #include "frame_dump.h"
 #include "frame_pacer.h"
+#include "gameplay/window/gameplay.h"
+#include "gameplay/window/level_starter.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
@@ -193,7 +195,16 @@ Status GameApp::Impl::Boot() {
   Status font = ui->LoadDefaultFont(Resources::AssetsFolder());
   if (!font.ok()) return font;
   // The loading scene first, then the main scene with the menus.
-  StartGame(*engine, [](Engine& e) { BuildMainMenuScene(e); });
+  GameModes mode = GameModes::ClassicMode;
+  if (options.mode == "Expert") mode = GameModes::ExpertMode;
+  if (options.mode == "Master") mode = GameModes::MasterMode;
+  if (options.mode == "Daily") mode = GameModes::DailyChallangeMode;
+  const std::optional<int> level = options.mode.empty() ? std::nullopt : options.level;
+  StartGame(*engine, [mode, level](Engine& e) {
+    BuildMainMenuScene(e);
+    RegisterGameplayWindowTemplate();
+    if (level) OpenLevelAtStart(e, mode, *level);
+  });
 
   host = std::make_unique<EngineScriptHost>(*engine);
   host->screenshot = [this](const std::string& f) { return self->Screenshot(f); };
