@@ -1,0 +1,130 @@
+// A headless world for the level window: an engine with the UI system and a settings store in a fresh
+// temporary folder, the profile (with the shipped catalogue and default theme) reading its record from
+// that folder, the orientation detector and its size trigger, the main scene's shell, and the real
+// "Gameplay" template; levels come from the folder's "persistent" part and bundles from "streaming".
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board_builder.h"
+#include "gameplay/window/gameplay.h"
+#include "menus/main_menu.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/files.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
+#include "shell/locale/locale_table.h"
+#include "shell/locale/text_lookup.h"
+#include "shell/orientation/check_orientation.h"
+#include "shell/orientation/orientation_detector.h"
+#include "shell/windows/input_controller.h"
+#include "shell/windows/stack_manager.h"
+#include "state/core/constants.h"
+#include "state/levels/assetbundle_manager.h"
+#include "state/profile/customise_theme.h"
+#include "state/profile/user_profile.h"
+
+namespace pel::test {
+
+class LevelWindowWorld {
+ public:
+  explicit LevelWindowWorld(int width = 540, int height = 960, std::string streaming = "") {
+    root = std::filesystem::temp_directory_path() /
+           ("pel_lw_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "persistent");
+    InputController::ResetState();
+    Constants::IsEpisodeAvailable = false;
+    Files::SetPersistentDataPath((root / "persistent").string());
+    // Texts come from the shipped English table, as the locale manager would show them.
+    std::ifstream table(std::string(PELMORA_SOURCE_DIR) + "/assets/Locales/strings-EN.xml", std::ios::binary);
+    auto english = BuildLocaleTableFromText(std::string(std::istreambuf_iterator<char>(table), {}));
+    EXPECT_TRUE(english.ok());
+    auto shared = std::make_shared<LocaleTable>(english.ok() ? std::move(*english) : LocaleTable());
+    SetTextLookup([shared](std::string_view id) {
+      const std::string* t = shared->Find(id);
+      return t ? *t : std::string();
+    });
+    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
+    engine.SetSettingsStore(store.get());
+    engine.SetScreenSize(width, height);
+    Gameplay::SetLevelBundles(std::make_shared<AssetbundleManager>(
+        streaming.empty() ? (root / "streaming").string() : streaming, (root / "resources").string()));
+    GameObject* detector = engine.CreateObject("OrientationDetector");
+    detector->SetActive(false);
+    detector->AddComponent<OrientationDetector>()->_gameOrientation = GameOrientation::AutoRotation;
+    detector->SetActive(true);
+    GameObject* p = engine.CreateObject("UserProfile");
+    p->SetActive(false);
+    profile = p->AddComponent<UserProfile>();
+    profile->persistantPath = (root / "persistent").string();
+    if (auto c = LoadCustomiseCatalogue()) profile->customiseData = *c;
+    if (auto t = LoadThemeAsset(kDefaultThemeId)) profile->customiseThemeData = std::make_shared<const CustomiseThemeChanger>(*t);
+    p->SetActive(true);
+    BuildMainMenuScene(engine);
+    RegisterGameplayWindowTemplate();
+    FindByPath(engine, "UICanvas")->AddComponent<CheckOrientation>();
+    stack = StackManager::instance.Get();
+    Step();
+  }
+  ~LevelWindowWorld() {
+    Gameplay::SetLevelBundles(nullptr);
+    Gameplay::onMatchBoardBuilt = nullptr;
+    Constants::IsEpisodeAvailable = true;
+    InputController::ResetState();
+    Files::SetPersistentDataPath("");
+    SetTextLookup(nullptr);
+  }
+
+  void Step() {
+    ++frame;
+    const Micros t = FrameTime(frame);
+    engine.Step(t - now, {});
+    now = t;
+  }
+  void Advance(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.999); ++i) Step();
+  }
+  bool RunUntil(const std::function<bool()>& done, double limit = 10) {
+    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // Writes a level file into the persistent folder: <folder>/<name>.xml.
+  void PersistentLevel(const std::string& folder, const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(root / "persistent" / folder);
+    std::ofstream(root / "persistent" / folder / (name + ".xml"), std::ios::binary) << text;
+  }
+  void PersistentBoard(int level, const std::vector<std::string>& rows, int spriteNo = 0) {
+    PersistentLevel("Levels", std::to_string(level), WriteLevelFile(BoardContent(rows, spriteNo)));
+  }
+  Gameplay* Open(int level, GameModes mode = GameModes::ClassicMode) {
+    profile->SetGameMode(mode);
+    UserProfile::SetCurrentLevel(level);
+    GameObject* w = stack->SpawnUIScreen("Gameplay", false, true);
+    return w ? w->GetComponent<Gameplay>() : nullptr;
+  }
+  bool WaitReady(Gameplay* g) {
+    Handle<Gameplay> h = g;
+    return RunUntil([h] { return h.Get() && h->levelReady && InputController::canInput(); });
+  }
+  std::string Top() const { return stack->PeekScreenName(); }
+
+  std::filesystem::path root;
+  std::unique_ptr<SettingsStore> store;
+  Engine engine;
+  UiSystem ui{engine};
+  Micros now = 0;
+  std::int64_t frame = 0;
+  UserProfile* profile = nullptr;
+  StackManager* stack = nullptr;
+};
+
+}  // namespace pel::test
