@@ -144,9 +144,9 @@ TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
                                   "AT 3.5 screenshot quit.png\nAT 3.5 dump quit.json\n"
                                   "AT 3.6 key back\n"
                                   "AT 4.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
-                                  "AT 6.0 screenshot level.png\nAT 6.0 dump level.json\n"
-                                  "AT 6.1 tap UICanvas/Gameplay/SafeArea/btnPause\n"
-                                  "AT 7.5 screenshot pause.png\nAT 7.5 dump pause.json\n";
+                                  "AT 8.0 screenshot level.png\nAT 8.0 dump level.json\n"
+                                  "AT 8.1 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
+                                  "AT 9.5 screenshot pause.png\nAT 9.5 dump pause.json\n";
   ASSERT_EQ(Run("--headless --size " + size + " --script g.txt", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
   const struct {
     const char* shot;

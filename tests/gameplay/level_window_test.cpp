@@ -38,7 +38,9 @@ TEST(LevelWindowTest, BuildsTheBoardAndTrayAndOpensTheGate) {
     const CellIdentity* id = cell->GetComponent<CellIdentity>();
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(cell->name(), std::to_string(id->cellId));
-    if (cell->activeSelf()) EXPECT_EQ(cell->localScale(), (Vec3{1, 1, 1})) << cell->name();
+    if (cell->activeSelf()) {
+      EXPECT_EQ(cell->localScale(), (Vec3{1, 1, 1})) << cell->name();
+    }
   }
   // The hidden half is created and hidden; metal cells show the metal picture in white.
   EXPECT_FALSE(board->Find("8")->activeSelf());
@@ -170,8 +172,11 @@ TEST(LevelWindowTest, AnOrientationChangeDuringTheEntranceLeavesNoCellAtScaleZer
   g->OnScreenSizeChanged();
   w.engine.SetScreenSize(540, 960);
   ASSERT_TRUE(w.WaitReady(g));
-  for (const auto& cell : g->parentTransform->children())
-    if (cell->activeSelf()) EXPECT_EQ(cell->localScale(), (Vec3{1, 1, 1})) << cell->name();
+  for (const auto& cell : g->parentTransform->children()) {
+    if (cell->activeSelf()) {
+      EXPECT_EQ(cell->localScale(), (Vec3{1, 1, 1})) << cell->name();
+    }
+  }
   for (const Handle<GameObject>& group : g->groupHolderTransformList)
     EXPECT_NEAR(group->Find("Holder")->localScale().x, 0.45f, 1e-4f) << group->name();
 }

@@ -403,7 +403,8 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
     } else {
       MultiplayerGameRedy = true;
     }
-    co_await WaitUntil{[this] { return MultiplayerGameRedy; }};
+    auto ready = [this] { return MultiplayerGameRedy; };
+    co_await WaitUntil{ready};
     StartRoutine("setBack", setBack(0.7f));
     *gateHandedOver_ = true;
     InputController::EnableInput(true);

@@ -34,7 +34,7 @@ void AddLines(GameObject* parent, Color color) {
   };
   const L lines[] = {{"Line_Left", {kLine, 100}, {-50 + kLine / 2, 0}},   {"Line_Right", {kLine, 100}, {50 - kLine / 2, 0}},
                      {"Line_Top", {100, kLine}, {0, 50 - kLine / 2}},     {"Line_Bottom", {100, kLine}, {0, -50 + kLine / 2}},
-                     {"Line_Cross", {141.4f, kLine}, {0, 0}},             {"Line_Round", {100, 100}, {0, 0}}};
+                     {"Line_Cross", {134.0f, kLine}, {0, 0}},             {"Line_Round", {100, 100}, {0, 0}}};
   for (const L& l : lines) {
     GameObject* o = AddBox(parent, l.name, l.size, l.pos);
     AddImage(o, color)->raycastTarget = false;
