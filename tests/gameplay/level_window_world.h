@@ -18,8 +18,6 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "shell/locale/locale_table.h"
-#include "shell/locale/text_lookup.h"
 #include "shell/orientation/check_orientation.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/input_controller.h"
@@ -41,15 +39,6 @@ class LevelWindowWorld {
     InputController::ResetState();
     Constants::IsEpisodeAvailable = false;
     Files::SetPersistentDataPath((root / "persistent").string());
-    // Texts come from the shipped English table, as the locale manager would show them.
-    std::ifstream table(std::string(PELMORA_SOURCE_DIR) + "/assets/Locales/strings-EN.xml", std::ios::binary);
-    auto english = BuildLocaleTableFromText(std::string(std::istreambuf_iterator<char>(table), {}));
-    EXPECT_TRUE(english.ok());
-    auto shared = std::make_shared<LocaleTable>(english.ok() ? std::move(*english) : LocaleTable());
-    SetTextLookup([shared](std::string_view id) {
-      const std::string* t = shared->Find(id);
-      return t ? *t : std::string();
-    });
     store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
     engine.SetSettingsStore(store.get());
     engine.SetScreenSize(width, height);
@@ -78,7 +67,6 @@ class LevelWindowWorld {
     Constants::IsEpisodeAvailable = true;
     InputController::ResetState();
     Files::SetPersistentDataPath("");
-    SetTextLookup(nullptr);
   }
 
   void Step() {

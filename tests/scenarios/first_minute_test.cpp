@@ -1,6 +1,6 @@
 // A new player's first minute in one scripted headless run at 540x960: a tap while the game is loading
 // (nothing happens), the menu with its music, the back key and the quit popup, a resize to 450x1200
-// with the popup open, "No", Play, the back key in the level and home. Each step's dump is checked and
+// with the popup open, "No", Play, the back key in the level once it is ready and home. Each step's dump is checked and
 // its screenshot must match its committed golden image ("first_minute_<step>").
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
                 "AT 4.8 tap " + quit + "btnNo\n"
                 "AT 5.6 dump 05-no.json\n"
                 "AT 5.9 tap " + menu + "btnPlay\n"
-                "AT 6.7 dump 06-level.json\nAT 6.7 screenshot 06-level.png\n"
-                "AT 6.9 key back\n"
-                "AT 7.7 dump 07-pause.json\nAT 7.7 screenshot 07-pause.png\n"
-                "AT 7.8 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
-                "AT 8.8 dump 08-home.json\nAT 8.8 screenshot 08-home.png\n"),
+                "AT 9.5 dump 06-level.json\nAT 9.5 screenshot 06-level.png\n"
+                "AT 9.7 key back\n"
+                "AT 10.5 dump 07-pause.json\nAT 10.5 screenshot 07-pause.png\n"
+                "AT 10.6 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
+                "AT 11.6 dump 08-home.json\nAT 11.6 screenshot 08-home.png\n"),
             0)
       << Log();
 
@@ -45,6 +45,7 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
     bool loading;
     int width, height;
     bool shot;  // a screenshot was taken
+    const char* music = "MainMenuMusic";
   };
   const Step steps[] = {
       {"01-loading", {"MainMenu"}, true, 540, 960, true},
@@ -52,8 +53,8 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
       {"03-quit", {"QuitGamePopup", "MainMenu"}, false, 540, 960, true},
       {"04-tall", {"QuitGamePopup", "MainMenu"}, false, 450, 1200, true},
       {"05-no", {"MainMenu"}, false, 450, 1200, false},
-      {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200, true},
-      {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200, true},
+      {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200, true, "GameplayMusic"},
+      {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200, true, "GameplayMusic"},
       {"08-home", {"MainMenu"}, false, 450, 1200, true},
   };
   for (const Step& s : steps) {
@@ -62,9 +63,9 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
     EXPECT_EQ(Windows(d), s.windows);
     EXPECT_EQ(Object(d, "LoadingCanvas") != nullptr, s.loading);
     EXPECT_EQ(d["screen"], nlohmann::json({s.width, s.height}));
-    // The menu's track plays from the menu's start on; nothing in this run changes it.
+    // The menu's track plays from the menu's start on, the level's while the level window is open.
     const nlohmann::json& music = d["audio"]["music"];
-    EXPECT_EQ(music["clip"], "MainMenuMusic");
+    EXPECT_EQ(music["clip"], s.music);
     EXPECT_TRUE(music["playing"].get<bool>());
     if (!s.shot) continue;
     auto png = LoadImageFile(File(std::string(s.name) + ".png").string());
@@ -79,7 +80,7 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
   // The popup's panel fits the tall window it was resized to.
   const DumpRect panel = Rect(Dump("04-tall.json"), quit.substr(0, quit.size() - 1));
   EXPECT_TRUE(panel.Inside(450, 1200)) << "panel " << panel.w << " wide";
-  EXPECT_EQ(TextOf(Dump("06-level.json"), "UICanvas/Gameplay/SafeArea/txt_level"), "Level 1");
+  EXPECT_EQ(TextOf(Dump("06-level.json"), "UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/levelNoText"), "Level 1");
 }
 
 }  // namespace

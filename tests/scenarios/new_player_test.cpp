@@ -153,28 +153,30 @@ TEST_F(NewPlayer, YesInTheQuitPopupEndsTheProgram) {
   EXPECT_EQ(settings.GetInt("isMusicEnabled", -1), 0) << "the switches the run wrote were committed";
 }
 
-// The main menu and the level window turn with the screen: portrait keeps one column, landscape puts
-// them side by side, and every part stays inside the window.
+// The main menu and the level window turn with the screen: portrait keeps the menu's parts in one
+// column and the board above the tray, landscape puts them side by side, and every part stays inside
+// the window.
 TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
-  const std::string level = "UICanvas/Gameplay/SafeArea/txt_level";
-  const std::string pause = "UICanvas/Gameplay/SafeArea/btnPause";
+  const std::string board = "UICanvas/Gameplay/SafeArea/mainGridPanel/GridParentTransform";
+  const std::string tray = "UICanvas/Gameplay/SafeArea/GroupHolderParent/GroupHolder";
   ASSERT_EQ(Run("run", "540x960",
                 "AT 3 dump menu-p.json\n"
                 "AT 3.1 resize 960x540\n"
                 "AT 3.6 dump menu-l.json\n"
                 "AT 3.7 tap " + std::string(kMenuPlay) + "\n"
-                "AT 4.6 dump level-l.json\n"
-                "AT 4.7 resize 540x960\n"
-                "AT 5.2 dump level-p.json\n"),
+                "AT 6.6 dump level-l.json\n"
+                "AT 6.7 resize 540x960\n"
+                "AT 7.4 dump level-p.json\n"),
             0)
       << Log();
   struct Case {
     const char* file;
     bool landscape;
     std::string first, second;  // above or left, below or right
+    bool sameMiddle;            // side by side on one line (landscape) / both centred (portrait)
   };
-  for (const Case& c : {Case{"menu-p.json", false, kMenuTitle, kMenuPlay}, Case{"menu-l.json", true, kMenuTitle, kMenuPlay},
-                        Case{"level-l.json", true, level, pause}, Case{"level-p.json", false, level, pause}}) {
+  for (const Case& c : {Case{"menu-p.json", false, kMenuTitle, kMenuPlay, true}, Case{"menu-l.json", true, kMenuTitle, kMenuPlay, true},
+                        Case{"level-l.json", true, board, tray, false}, Case{"level-p.json", false, board, tray, true}}) {
     SCOPED_TRACE(c.file);
     const nlohmann::json d = Dump(c.file);
     const int w = d["screen"][0], h = d["screen"][1];
@@ -184,7 +186,7 @@ TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
     EXPECT_TRUE(b.Inside(w, h)) << c.second;
     if (c.landscape) {
       EXPECT_LT(a.x + a.w, b.x) << "side by side, " << c.first << " on the left";
-      EXPECT_NEAR(a.cy(), b.cy(), 1.0f);
+      if (c.sameMiddle) EXPECT_NEAR(a.cy(), b.cy(), 1.0f);
     } else {
       EXPECT_GT(a.y, b.y + b.h) << c.first << " above";
       EXPECT_NEAR(a.cx(), w / 2.0f, 1.0f);

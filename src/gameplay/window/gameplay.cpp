@@ -7,6 +7,7 @@
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "platform/base/log.h"
+#include "platform/engine/audio_model.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/files.h"
@@ -24,6 +25,7 @@
 #include "shell/layout/custom_grid_setter.h"
 #include "shell/layout/ui_popup.h"
 #include "shell/layout/ui_popup_position.h"
+#include "shell/locale/locale_manager.h"
 #include "shell/locale/localization_extention.h"
 #include "shell/locale/text_lookup.h"
 #include "shell/windows/input_controller.h"
@@ -64,7 +66,8 @@ Image* ImageOf(GameObject* o) { return o ? o->GetComponent<Image>() : nullptr; }
 void SetTextById(GameObject* o, std::string_view id, std::optional<std::string> value = std::nullopt) {
   Text* t = o ? o->GetComponent<Text>() : nullptr;
   if (!t) return;
-  std::string fallback = TextForId(id);
+  std::string fallback = LocalizedText(id);
+  if (fallback.empty()) fallback = BuiltInEnglishText(id);
   if (value) {
     const auto at = fallback.find("###");
     if (at != std::string::npos) fallback.replace(at, 3, *value);
@@ -177,7 +180,20 @@ void Gameplay::OnDisable() {
   // A load stopped by hiding the window must not leave the gate closed.
   loader_.Stop();
   StopRoutine("setBack");
-  if (UIAudioController* audio = UIAudioController::instance.Get()) audio->DisableBGSoundForUI(false);
+  // The level's music stops with the window; a track the next window already started (the menu's,
+  // opened by the same back step) keeps playing.
+  if (UIAudioController* audio = UIAudioController::instance.Get()) {
+    const AudioSource* music = audio->BGAudioSource;
+    const auto& ours = audio->GameplayBGMusic;
+    const bool changing = audio->isMusicFading();
+    if (!changing && (!music || std::find(ours.begin(), ours.end(), music->clip) != ours.end())) {
+      audio->DisableBGSoundForUI(false);
+      // Going home can uncover the menu without opening it again (no home screen of its own yet):
+      // the menu then gets its track back.
+      StackManager* stack = StackManager::instance.Get();
+      if (stack && stack->PeekScreenName() == "MainMenu") audio->EnableBGSoundForMainMenu();
+    }
+  }
   if (instance_.Get() == this) instance_ = Handle<Gameplay>();
 }
 

@@ -22,6 +22,14 @@ constexpr Entry kEnglish[] = {
     {"txt_home", "Home"},
     {"txt_level", "Level"},
     {"txt_levelNo", "Level ###"},
+    {"txtClassicCaps", "CLASSIC"},
+    {"txt_RotateCap", "EXPERT"},
+    {"txt_Mastermode", "MASTER"},
+    {"txt_dailyChallenge", "DAILY CHALLENGE"},
+    {"txt_reset", "Reset"},
+    {"txt_hardLevel", "HARD"},
+    {"txt_loading", "Loading..."},
+    {"txt_levelLoadFailed", "This level could not be opened. Back to the menu."},
     {"txt_resolutionAlert", "Please rotate your device or resize the window"},
 };
 
