@@ -61,13 +61,20 @@ TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
       {"AT -1 tap A"},            // negative time
       {"AT 1 tap"},               // no path
       {"AT 1 drag A 1,2"},        // no duration
-      {"AT 1 drag A 12 0.5"},     // end is not x,y
+      {"AT 1 drag A 0.5"},        // no end
       {"AT 1 drag 3,4 0.5"},      // no start
       {"AT 1 key home"},          // only the back key
       {"AT 1 resize 100"},        // no height
       {"AT 1 resize 0x100"},      // zero width
       {"AT 1 screenshot"},        // no file
       {"AT 1 jump"},              // unknown verb
+      {"AT 1 press"},             // nothing to press
+      {"AT 1 press pointer=1"},   // nothing to press with the second finger
+      {"AT 1 press A pointer=10"},  // fingers 0..9
+      {"AT 1 press A pointer=x"},
+      {"AT 1 move A"},            // no duration
+      {"AT 1 move 0.5"},          // no target
+      {"AT 1 release A"},         // release takes no target
   };
   for (const Case& c : cases) {
     auto script = ParseScript(std::string("AT 0 key back\n") + c.text + "\n");
@@ -95,6 +102,39 @@ TEST(ScriptParser, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
   auto late = ParseScript("AT 1 tap A\n\xEF\xBB\xBF" "AT 2 tap B\n");
   ASSERT_FALSE(late.ok());
   EXPECT_NE(late.error().find("line 2"), std::string::npos);
+}
+
+TEST(ScriptParser, HeldFingersAndDragsOntoObjects) {
+  struct Case {
+    const char* line;
+    ScriptVerb verb;
+    const char* from;  // path, or "" for x,y / none
+    const char* to;
+    Micros duration;
+    int pointer;
+  } cases[] = {
+      {"AT 1 drag Tray/Piece 0 Board/Cell3 0.5", ScriptVerb::Drag, "Tray/Piece 0", "Board/Cell3", 500000, 0},
+      {"AT 1 drag 5,6 Board/Cell 1", ScriptVerb::Drag, "", "Board/Cell", 1000000, 0},
+      {"AT 1 press Tray/Piece 0", ScriptVerb::Press, "Tray/Piece 0", "", 0, 0},
+      {"AT 1 press 10,20 pointer=1", ScriptVerb::Press, "", "", 0, 1},
+      {"AT 1 move Board/Cell 3 0.25", ScriptVerb::Move, "", "Board/Cell 3", 250000, 0},
+      {"AT 1 move 30,40 0 pointer=2", ScriptVerb::Move, "", "", 0, 2},
+      {"AT 1 release", ScriptVerb::Release, "", "", 0, 0},
+      {"AT 1 release pointer=9", ScriptVerb::Release, "", "", 0, 9},
+  };
+  for (const Case& c : cases) {
+    auto cmd = ParseScriptLine(c.line, 1);
+    ASSERT_TRUE(cmd.ok()) << c.line << ": " << cmd.error();
+    EXPECT_EQ(cmd->verb, c.verb) << c.line;
+    EXPECT_EQ(cmd->from.path, c.from) << c.line;
+    EXPECT_EQ(cmd->to.path, c.to) << c.line;
+    EXPECT_EQ(cmd->duration, c.duration) << c.line;
+    EXPECT_EQ(cmd->pointer, c.pointer) << c.line;
+  }
+  auto point = ParseScriptLine("AT 1 move 30,40 0 pointer=2", 1);
+  ASSERT_TRUE(point.ok());
+  EXPECT_FLOAT_EQ(point->to.x, 30);
+  EXPECT_FLOAT_EQ(point->to.y, 40);
 }
 
 TEST(ScriptParser, EmptyScriptHasNoCommands) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pel {
 namespace {
 
@@ -11,6 +13,7 @@ class FakeHost : public ScriptHost {
  public:
   std::optional<Vec2> ScreenPointOf(std::string_view path) override {
     if (path == "A/B") return Vec2{10, 20};
+    if (path == "C") return Vec2{70, 80};
     return std::nullopt;
   }
   Status Screenshot(const std::string& file) override {
@@ -94,6 +97,80 @@ TEST(ScriptRunner, OutputsComeAfterTheirFrameAndFailuresAreReported) {
   EXPECT_NE(r->errors()[1].find("line 3"), std::string::npos);
   EXPECT_TRUE(r->finished());
   EXPECT_EQ(r->endTime(), 300000);
+}
+
+// The events of one frame as text: "down0@10,20 move1@5,6 up0@10,20".
+std::string Describe(const std::vector<InputEvent>& events) {
+  std::string out;
+  for (const InputEvent& e : events) {
+    const char* kind = e.type == InputEventType::PointerDown ? "down" : e.type == InputEventType::PointerUp ? "up" : "move";
+    if (!out.empty()) out += ' ';
+    out += kind + std::to_string(e.pointerId) + "@" + std::to_string(std::lround(e.position.x)) + "," +
+           std::to_string(std::lround(e.position.y));
+  }
+  return out;
+}
+
+TEST(ScriptRunner, PressMoveAndReleaseHoldAFingerAcrossCommands) {
+  auto r = ScriptRunner::FromText(
+      "AT 0.1 press A/B\n"
+      "AT 0.2 move 70,20 0.1\n"         // 6 frames along x
+      "AT 0.5 move C 0\n"                // at once, onto an object
+      "AT 0.6 release\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 1);
+  std::vector<std::string> seen;
+  for (const auto& [f, events] : frames) seen.push_back(std::to_string(f) + ":" + Describe(events));
+  EXPECT_EQ(seen, (std::vector<std::string>{"6:down0@10,20", "13:move0@20,20", "14:move0@30,20", "15:move0@40,20",
+                                            "16:move0@50,20", "17:move0@60,20", "18:move0@70,20", "30:move0@70,80",
+                                            "36:up0@70,80"}));
+  EXPECT_TRUE(r->errors().empty());
+  EXPECT_TRUE(r->finished());
+}
+
+TEST(ScriptRunner, ASecondFingerMovesBesideTheFirstAndAReleaseMidMoveLetsGoWhereItIs) {
+  auto r = ScriptRunner::FromText(
+      "AT 0 press 0,0\n"
+      "AT 0 press 100,0 pointer=1\n"
+      "AT 0.05 move 0,60 0.05 pointer=0\n"
+      "AT 0.05 move 100,600 1 pointer=1\n"
+      "AT 0.1 release pointer=1\n"
+      "AT 0.2 release\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 0.5);
+  std::vector<std::string> seen;
+  for (const auto& [f, events] : frames) seen.push_back(std::to_string(f) + ":" + Describe(events));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:down0@0,0 down1@100,0", "4:move0@0,20 move1@100,10",
+                                            "5:move0@0,40 move1@100,20", "6:move0@0,60 move1@100,30 up1@100,30",
+                                            "12:up0@0,60"}));
+  EXPECT_TRUE(r->finished());
+}
+
+TEST(ScriptRunner, FingerMistakesAreReportedAndTapsWaitForAHeldFirstFinger) {
+  auto r = ScriptRunner::FromText(
+      "AT 0 release\n"            // nothing is down
+      "AT 0 move 1,1 0\n"         // nothing is down
+      "AT 0.1 press A/B\n"
+      "AT 0.1 press A/B\n"        // already down
+      "AT 0.2 tap C\n"            // the first pointer is held: reported, not waited for
+      "AT 0.35 tap C\n"           // after the release it taps
+      "AT 0.3 release\n"
+      "AT 0.4 press Missing\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 1);
+  ASSERT_EQ(r->errors().size(), 5u) << ::testing::PrintToString(r->errors());
+  EXPECT_NE(r->errors()[0].find("line 1: pointer 0 is not down"), std::string::npos) << r->errors()[0];
+  EXPECT_NE(r->errors()[1].find("line 2: pointer 0 is not down"), std::string::npos) << r->errors()[1];
+  EXPECT_NE(r->errors()[2].find("line 4: pointer 0 is already down"), std::string::npos) << r->errors()[2];
+  EXPECT_NE(r->errors()[3].find("line 5: pointer 0 is held by a press"), std::string::npos) << r->errors()[3];
+  EXPECT_NE(r->errors()[4].find("line 8: no active object at 'Missing'"), std::string::npos) << r->errors()[4];
+  std::vector<std::string> seen;
+  for (const auto& [f, events] : frames) seen.push_back(std::to_string(f) + ":" + Describe(events));
+  EXPECT_EQ(seen, (std::vector<std::string>{"6:down0@10,20", "18:up0@10,20", "21:down0@70,80", "22:up0@70,80"}));
+  EXPECT_EQ(r->endTime(), SecondsToMicros(0.4));
 }
 
 }  // namespace

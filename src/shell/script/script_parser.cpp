@@ -61,6 +61,26 @@ std::optional<Micros> ParseSeconds(std::string_view text) {
   return SecondsToMicros(*v);
 }
 
+// A trailing "pointer=N" (0..9) taken off the text into `pointer`; false when it is there but bad.
+bool TakePointer(std::string_view& rest, int& pointer) {
+  std::string_view probe = rest;
+  std::string_view last = TakeLastWord(probe);
+  if (last.rfind("pointer=", 0) != 0) return true;
+  auto id = ParseInt32(last.substr(8));
+  if (!id || *id < 0 || *id > 9) return false;
+  pointer = *id;
+  rest = probe;
+  return true;
+}
+
+// An object path or x,y.
+ScriptPoint PointOrPath(std::string_view text) {
+  if (auto p = ParsePoint(text)) return *p;
+  ScriptPoint p;
+  p.path = std::string(text);
+  return p;
+}
+
 Result<ScriptCommand> Fail(int line, std::string_view why) {
   return Result<ScriptCommand>::Fail("script line " + std::to_string(line) + ": " + std::string(why));
 }
@@ -84,16 +104,29 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
     cmd.verb = ScriptVerb::Drag;
     auto seconds = ParseSeconds(TakeLastWord(rest));
     if (!seconds) return Fail(lineNumber, "drag needs a duration in seconds");
-    auto to = ParsePoint(TakeLastWord(rest));
-    if (!to) return Fail(lineNumber, "drag needs an end point x,y");
+    std::string_view to = TakeLastWord(rest);
+    if (to.empty()) return Fail(lineNumber, "drag needs an end (object path or x,y)");
     if (rest.empty()) return Fail(lineNumber, "drag needs a start (object path or x,y)");
-    if (auto from = ParsePoint(rest)) {
-      cmd.from = *from;
-    } else {
-      cmd.from.path = std::string(rest);
-    }
-    cmd.to = *to;
+    cmd.from = PointOrPath(rest);
+    cmd.to = PointOrPath(to);
     cmd.duration = *seconds;
+  } else if (verb == "press" || verb == "move" || verb == "release") {
+    if (!TakePointer(rest, cmd.pointer)) return Fail(lineNumber, "pointer=N takes a finger 0..9");
+    if (verb == "release") {
+      if (!rest.empty()) return Fail(lineNumber, "release takes only pointer=N");
+      cmd.verb = ScriptVerb::Release;
+    } else if (verb == "press") {
+      if (rest.empty()) return Fail(lineNumber, "press needs an object path or x,y");
+      cmd.verb = ScriptVerb::Press;
+      cmd.from = PointOrPath(rest);
+    } else {
+      auto seconds = ParseSeconds(TakeLastWord(rest));
+      if (!seconds) return Fail(lineNumber, "move needs a duration in seconds");
+      if (rest.empty()) return Fail(lineNumber, "move needs an object path or x,y");
+      cmd.verb = ScriptVerb::Move;
+      cmd.to = PointOrPath(rest);
+      cmd.duration = *seconds;
+    }
   } else if (verb == "key") {
     if (TakeWord(rest) != "back" || !rest.empty()) return Fail(lineNumber, "only 'key back' is known");
     cmd.verb = ScriptVerb::KeyBack;

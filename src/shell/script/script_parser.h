@@ -1,4 +1,10 @@
-// Parsing of timed input scripts: one command a line, "AT <seconds> <verb> <arguments>".
+// Parsing of timed input scripts: one command a line, "AT <seconds> <verb> <arguments>":
+//   tap <path>                                  down in one frame, up in the next
+//   drag <path or x,y> <path or x,y> <seconds>  down, a move each frame, up at the end (an end path has no spaces)
+//   press <path or x,y> [pointer=N]              a finger goes down and stays down
+//   move <path or x,y> <seconds> [pointer=N]     the held finger moves there over the time (0: at once)
+//   release [pointer=N]                          the held finger goes up where it is
+//   key back | resize WxH | screenshot <file> | dump <file>
 // Pure text handling; performing the commands on the engine is ScriptRunner's job.
 #pragma once
 #include <optional>
@@ -11,7 +17,7 @@
 
 namespace pel {
 
-enum class ScriptVerb { Tap, Drag, KeyBack, Resize, Screenshot, Dump };
+enum class ScriptVerb { Tap, Drag, Press, Move, Release, KeyBack, Resize, Screenshot, Dump };
 
 // A point given either as an object path (its screen rectangle's centre) or as screen pixels.
 struct ScriptPoint {
@@ -25,8 +31,9 @@ struct ScriptCommand {
   Micros at = 0;      // game-run time of the command (real time since the script started)
   ScriptVerb verb = ScriptVerb::Tap;
   ScriptPoint from;   // tap target, drag start
-  ScriptPoint to;     // drag end (pixels)
-  Micros duration = 0;  // drag length
+  ScriptPoint to;     // drag end, move target
+  Micros duration = 0;  // drag or move length
+  int pointer = 0;    // press, move, release: the finger (0 for the first)
   int width = 0;      // resize
   int height = 0;
   std::string file;   // screenshot, dump

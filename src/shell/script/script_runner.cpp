@@ -10,6 +10,11 @@ namespace pel {
 namespace {
 bool IsInput(ScriptVerb v) { return v != ScriptVerb::Screenshot && v != ScriptVerb::Dump; }
 bool IsPointer(ScriptVerb v) { return v == ScriptVerb::Tap || v == ScriptVerb::Drag; }
+bool IsHeld(ScriptVerb v) { return v == ScriptVerb::Press || v == ScriptVerb::Move || v == ScriptVerb::Release; }
+Vec2 Along(Vec2 from, Vec2 to, Micros start, Micros end, Micros now) {
+  const float t = end > start ? static_cast<float>(now - start) / static_cast<float>(end - start) : 1.0f;
+  return from + (to - from) * t;
+}
 constexpr int kPointer = 0;
 }  // namespace
 
@@ -45,9 +50,15 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
       events.push_back(InputEvent::PointerUp(kPointer, d.to));
       drag_.reset();
     } else {
-      const float t = d.end > d.start ? static_cast<float>(now - d.start) / static_cast<float>(d.end - d.start) : 1.0f;
-      events.push_back(InputEvent::PointerMove(kPointer, d.from + (d.to - d.from) * t));
+      events.push_back(InputEvent::PointerMove(kPointer, Along(d.from, d.to, d.start, d.end, now)));
     }
+  }
+  for (auto& [id, finger] : held_) {
+    if (!finger.move) continue;
+    const ActiveDrag& m = *finger.move;
+    finger.at = now >= m.end ? m.to : Along(m.from, m.to, m.start, m.end, now);
+    events.push_back(InputEvent::PointerMove(id, finger.at));
+    if (now >= m.end) finger.move.reset();
   }
   while (nextInput_ < commands_.size()) {
     const ScriptCommand& c = commands_[nextInput_];
@@ -56,13 +67,19 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
       continue;
     }
     if (c.at > now) break;
-    // One pointer: a tap or drag waits until the previous one has let go (in an earlier frame).
-    if (IsPointer(c.verb)) {
-      const bool releasedNow = std::any_of(events.begin(), events.end(),
-                                           [](const InputEvent& e) { return e.type == InputEventType::PointerUp; });
-      if (drag_ || pendingRelease_ || releasedNow) break;
-    }
+    // The first pointer: a tap or drag waits until the previous one (or a held press) has let go in an
+    // earlier frame; a press, move or release of it waits for a tap or drag under way.
+    const bool releasedNow = std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
+      return e.type == InputEventType::PointerUp && e.pointerId == kPointer;
+    });
+    if (IsPointer(c.verb) && (drag_ || pendingRelease_ || releasedNow)) break;
+    if (IsHeld(c.verb) && c.pointer == kPointer && (drag_ || pendingRelease_)) break;
     ++nextInput_;
+    // Waiting for a held first pointer could wait for ever (its release may come later in the script).
+    if (IsPointer(c.verb) && held_.count(kPointer)) {
+      Error(c.line, "pointer 0 is held by a press; release it first");
+      continue;
+    }
     switch (c.verb) {
       case ScriptVerb::Tap:
         if (auto p = Resolve(c.from, host, c.line)) {
@@ -76,6 +93,39 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
           drag_ = ActiveDrag{*p, Vec2{c.to.x, c.to.y}, now, now + c.duration};
         }
         break;
+      case ScriptVerb::Press:
+        if (held_.count(c.pointer)) {
+          Error(c.line, "pointer " + std::to_string(c.pointer) + " is already down");
+        } else if (auto p = Resolve(c.from, host, c.line)) {
+          events.push_back(InputEvent::PointerDown(c.pointer, *p));
+          held_[c.pointer] = HeldPointer{*p, std::nullopt};
+        }
+        break;
+      case ScriptVerb::Move: {
+        auto it = held_.find(c.pointer);
+        if (it == held_.end()) {
+          Error(c.line, "pointer " + std::to_string(c.pointer) + " is not down");
+        } else if (auto p = Resolve(c.to, host, c.line)) {
+          if (c.duration == 0) {
+            it->second.at = *p;
+            it->second.move.reset();
+            events.push_back(InputEvent::PointerMove(c.pointer, *p));
+          } else {
+            it->second.move = ActiveDrag{it->second.at, *p, now, now + c.duration};
+          }
+        }
+        break;
+      }
+      case ScriptVerb::Release: {
+        auto it = held_.find(c.pointer);
+        if (it == held_.end()) {
+          Error(c.line, "pointer " + std::to_string(c.pointer) + " is not down");
+        } else {
+          events.push_back(InputEvent::PointerUp(c.pointer, it->second.at));  // where it is, mid-move or not
+          held_.erase(it);
+        }
+        break;
+      }
       case ScriptVerb::KeyBack:
         events.push_back(InputEvent::Of(InputEventType::BackKey));
         break;
@@ -110,12 +160,16 @@ bool ScriptRunner::finished() const {
       if (IsInput(commands_[i].verb) == input) return true;
     return false;
   };
-  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !pendingRelease_;
+  const bool moving = std::any_of(held_.begin(), held_.end(), [](const auto& f) { return f.second.move.has_value(); });
+  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !pendingRelease_ && !moving;
 }
 
 Micros ScriptRunner::endTime() const {
   Micros end = 0;
-  for (const ScriptCommand& c : commands_) end = std::max(end, c.at + (c.verb == ScriptVerb::Drag ? c.duration : 0));
+  for (const ScriptCommand& c : commands_) {
+    const bool lasts = c.verb == ScriptVerb::Drag || c.verb == ScriptVerb::Move;
+    end = std::max(end, c.at + (lasts ? c.duration : 0));
+  }
   return end;
 }
 

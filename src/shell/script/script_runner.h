@@ -5,6 +5,7 @@
 // drawing or writing the files (the host does).
 #pragma once
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +42,16 @@ class ScriptRunner {
   // The input events of the frame that will reach time `now` (script time); call right before
   // stepping that frame. A tap presses in its frame and releases in the next; a drag presses at its
   // start point, moves every frame along the straight line and releases at the end point in the first
-  // frame at or after its end time.
+  // frame at or after its end time. Taps and drags use the first pointer and wait until a tap or drag
+  // before them has let go; while a press holds that pointer they are reported and skipped.
+  // A press holds its pointer down until its release; a move takes the held pointer along the straight
+  // line, one move a frame, reaching its target in the first frame at or after its end time.
   std::vector<InputEvent> BeforeStep(Micros now, ScriptHost& host);
   // Screenshots and dumps due by `now`; call right after stepping that frame.
   void AfterStep(Micros now, ScriptHost& host);
 
-  // Every command performed and no pointer still held.
+  // Every command performed, no tap or drag under way and no held pointer still moving (a pointer
+  // pressed and never released stays down).
   bool finished() const;
   // The time of the last command (drag ends included): how long a run needs at least.
   Micros endTime() const;
@@ -69,6 +74,11 @@ class ScriptRunner {
   std::size_t nextOutput_ = 0;  // next command for AfterStep
   std::optional<Vec2> pendingRelease_;
   std::optional<ActiveDrag> drag_;
+  struct HeldPointer {
+    Vec2 at;
+    std::optional<ActiveDrag> move;
+  };
+  std::map<int, HeldPointer> held_;  // pressed by "press", by pointer id
   std::vector<std::string> errors_;
 };
 
