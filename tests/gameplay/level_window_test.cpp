@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/art/cell_art.h"
+#include "platform/anim/object_pool.h"
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "level_window_world.h"
@@ -72,6 +73,27 @@ TEST(LevelWindowTest, BuildsTheBoardAndTrayAndOpensTheGate) {
   EXPECT_FALSE(g->LoadingContent->activeSelf());
   EXPECT_EQ(g->levelNoText->GetComponent<Text>()->text, "Level 1");
   EXPECT_EQ(Gameplay::Instance(), g);
+  // Group cells show the theme's picture through their shape: the puzzle material placed where the
+  // cell lies on the board.
+  Image* cell1 = holder0->Find("1")->GetComponent<Image>();
+  ASSERT_NE(cell1->material, nullptr);
+  EXPECT_EQ(cell1->material->shader(), "Puzzle");
+  EXPECT_EQ(cell1->sprite, nullptr);
+  const Piece* p1 = nullptr;
+  for (const auto& p : g->level->listOfPieces)
+    if (p->pieceId == 1) p1 = p.get();
+  const PicturePlacement place = ComputePicturePlacement(*p1, 2, 4, 100, 100, nullptr);
+  EXPECT_EQ(cell1->material->GetTexture("_MainTex")->offset, place.offset);
+  EXPECT_EQ(cell1->material->GetTexture("_MarkTex")->texture, art->imgSpriteType[0]->texture);
+  EXPECT_EQ(cell1->material->GetColor("_Color"), theme->GroupColor[0]);
+  // Cells come from the pool "ParticleSpawn", which fills in portions once the level runs.
+  SpawnPool* pool = PoolManager::Get("ParticleSpawn", &w.engine);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_TRUE(pool->IsSpawned(board->Find("1")));
+  EXPECT_TRUE(pool->IsSpawned(holder0->Find("1")));
+  w.Advance(3.0);
+  EXPECT_GE(pool->availableCount("SquarePieceGameplay0"), 10);
+  EXPECT_GE(pool->availableCount("SquarePieceGameplay1"), 10);
 }
 
 TEST(LevelWindowTest, AnUnloadableLevelReturnsToTheMenuWithTheGateOpen) {

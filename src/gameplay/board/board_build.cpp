@@ -4,6 +4,8 @@
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
 #include "gameplay/board/cell_identity.h"
+#include "gameplay/board/particle_spawner.h"
+#include "platform/physics/collider.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/engine.h"
@@ -115,7 +117,8 @@ void Gameplay::SetScalePropertyOfBoard() {
 GameObject* Gameplay::MakeCell(const Piece& p, GameObject* parent, const char* templateName) {
   const GameObject* tpl = CellTemplate(templateName);
   if (!tpl || !parent) return nullptr;
-  GameObject* cell = engine()->Instantiate(*tpl, parent, false);
+  SpawnPool* pool = ParticleSpawner::ParticlePool.Get();
+  GameObject* cell = pool ? pool->Spawn(*tpl, parent) : engine()->Instantiate(*tpl, parent, false);
   cell->SetLocalScale({1, 1, 1});
   cell->SetName(std::to_string(p.pieceId));
   if (art_)
@@ -162,6 +165,9 @@ void Gameplay::LoadGridFromXML() {
           if (art_) img->sprite = art_->imgMetal[v];
           img->color = Color::White();
         }
+        // A metal cell never takes part in contacts.
+        cell->RemoveComponent<ThemeImagesChanger>();
+        cell->RemoveComponent<BoxCollider>();
         if (turning) {
           if (GameObject* c = cell->Find("Col1")) c->SetActive(false);
           if (GameObject* c = cell->Find("Col2")) c->SetActive(false);

@@ -5,6 +5,8 @@
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
 #include "gameplay/board/cell_identity.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/material_fill.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/numtext.h"
@@ -120,6 +122,13 @@ void Gameplay::BuildCell(Piece& p, GameObject* holder, int k) {
   if ((p.pieceId & 1) == 0)
     if (GameObject* partner = holder->Find(std::to_string(p.pieceId - 1)); partner && partner != cell)
       cell->SetSiblingIndex(partner->siblingIndex());
+  if (BoxCollider* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);
+  if (turning)
+    for (const char* col : {"Col1", "Col2"})
+      if (BoxCollider* box = cell->Find(col) ? cell->Find(col)->GetComponent<BoxCollider>() : nullptr) box->SetEnabled(false);
+  // Contacts of tray cells in levels that do not turn go through the group (the handlers come with
+  // the pick-up).
+  if (!turning) cell->RemoveComponent<BoxCollider>();
   if (GameObject* bb = cell->Find("Border_Bottom")) RectTransform::Of(bb)->SetAnchoredPosition3D({0, 0, -1});
   if (GameObject* b = cell->Find("Border")) b->SetActive(false);
   OnBottomBorder(p, cell);
@@ -146,10 +155,32 @@ void Gameplay::BuildCell(Piece& p, GameObject* holder, int k) {
     if (!turning)
       if (const BoardCell* bc = BoardCellOf(p.pieceId))
         if (Image* overlay = ImageOf(bc->Photoshop_Overlay.Get()); overlay && img) overlay->sprite = img->sprite;
+    shaderManage(p, cell);
   }
   auto* id = cell->AddComponent<CellIdentity>();
   id->cellId = p.pieceId;
   id->group = k;
+}
+
+void Gameplay::shaderManage(Piece& piece, GameObject* childObj) {
+  Image* img = ImageOf(childObj);
+  if (!img) return;
+  auto material = std::make_shared<Material>(kPuzzleShader);
+  material->SetTexture("_MainTex", selectedImageBg_);
+  material->SetTexture("_MarkTex", img->sprite ? img->sprite->texture : kWhiteTexture);
+  material->SetColor("_Color", img->color);
+  const int partnerId = (piece.pieceId & 1) ? piece.pieceId + 1 : piece.pieceId - 1;
+  const Piece* partner = nullptr;
+  for (const auto& p : level->listOfPieces)
+    if (p->pieceId == partnerId && p->ColorGroup == piece.ColorGroup) partner = p.get();
+  const PicturePlacement place = ComputePicturePlacement(piece, level->row, level->column, width, height, partner);
+  imgWidth = imgHeight = place.M;
+  // Each half keeps its own mask, so the two halves of a square of one group draw it together and
+  // their shared cut shows no seam of the picture (both sample the same place of it).
+  material->SetTextureScale("_MainTex", place.scale);
+  material->SetTextureOffset("_MainTex", place.offset);
+  img->sprite.reset();
+  img->material = material;
 }
 
 void Gameplay::OnBottomBorder(Piece& PD, GameObject* cell) {

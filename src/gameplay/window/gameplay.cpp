@@ -5,6 +5,7 @@
 
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/cell_identity.h"
+#include "gameplay/board/particle_spawner.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "platform/base/log.h"
 #include "platform/engine/audio_model.h"
@@ -142,7 +143,12 @@ void Gameplay::Awake() {
   if (!instance_.Get()) instance_ = this;
   level = std::make_shared<GameplayLevelData>();
   gateHandedOver_ = std::make_shared<bool>(true);
-  if (UiSystem* ui = UiSystem::Of(engine())) art_ = CellArt::Create(*ui);
+  if (UiSystem* ui = UiSystem::Of(engine())) {
+    art_ = CellArt::Create(*ui);
+    if (const ThemeData* theme = ThemeImagesChanger::EquippedTheme(); theme && theme->PatterntTexture)
+      selectedImageBg_ = ui->textures().Add(*theme->PatterntTexture, TextureFilter::Bilinear);
+  }
+  ParticleSpawner::Ensure(*engine());
 }
 
 void Gameplay::OnEnable() {
@@ -198,8 +204,10 @@ void Gameplay::OnDisable() {
 }
 
 void Gameplay::OnDestroy() {
-  if (art_)
-    if (UiSystem* ui = UiSystem::Of(engine())) art_->Release(*ui);
+  if (UiSystem* ui = UiSystem::Of(engine())) {
+    if (art_) art_->Release(*ui);
+    if (selectedImageBg_ != kWhiteTexture) ui->textures().Remove(selectedImageBg_);
+  }
   art_.reset();
 }
 
@@ -434,8 +442,14 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
 }
 
 Routine Gameplay::SpawnGameplayObj() {
-  // Cells are made from their templates until the object pool exists; nothing to pre-fill yet.
-  co_return;
+  // The pool fills in small portions so later tray builds take ready cells.
+  co_await WaitSeconds{2.0};
+  for (int i = 0; i < 10; ++i) {
+    if (SpawnPool* pool = ParticleSpawner::ParticlePool.Get())
+      for (const char* name : {"SquarePieceGameplay0", "SquarePieceGameplay1"})
+        if (const GameObject* tpl = CellTemplate(name)) pool->Preload(*tpl, 10);
+    co_await WaitSeconds{0.5};
+  }
 }
 
 void Gameplay::EnableHardTagAnimator() {

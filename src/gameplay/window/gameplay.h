@@ -107,6 +107,9 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   // ---- Tray
   void ShowWithBevel(int groupNo);
   void OnBottomBorder(Piece& PD, GameObject* pickObjTrns);
+  // Gives a group cell's image the puzzle material: the theme's picture where the cell lies on the
+  // board, cut to the cell's shape and tinted by its colour.
+  void shaderManage(Piece& piece, GameObject* childObj);
   Routine setBack(float delay);
   void onOrientationChanged(ScreenOrientation orientation);
   void CheckForCustomizeShop();
@@ -141,6 +144,7 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   ScreenOrientation CurrentOrientation() const;
 
   std::shared_ptr<CellArt> art_;
+  TextureId selectedImageBg_ = kWhiteTexture;  // the theme's picture in the UI texture store
   std::shared_ptr<bool> gateHandedOver_ = std::make_shared<bool>(false);
   SubscriptionId orientationSub_ = 0;
   RoutineHandle loader_;

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "gameplay/window/gameplay.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
@@ -47,6 +49,7 @@ std::unique_ptr<GameObject> BuildCellTemplate(const std::string& name, bool turn
   RectTransform* rt = RectTransform::Ensure(root.get());
   rt->SetSizeDelta({100, 100});
   AddImage(root.get(), Color::White());
+  root->AddComponent<BoxCollider>()->size = {100, 100, 1};
   GameObject* gridImage = Stretch(root.get(), "Grid");
   AddImage(gridImage, Color{1, 1, 1, 1})->raycastTarget = false;
   gridImage->SetActive(false);  // the board shows its grid pattern; tray cells show none
@@ -59,6 +62,7 @@ std::unique_ptr<GameObject> BuildCellTemplate(const std::string& name, bool turn
   AddLines(Stretch(root.get(), "Border_Bottom"), kGroupLine);
   GameObject* glow = Stretch(root.get(), "Border_Glow");
   glow->AddComponent<CanvasGroup>()->alpha = 0;
+  glow->AddComponent<Animator>();  // its glow animation comes with the drop
   AddLines(glow, kGlowLine);
   GameObject* other = Stretch(root.get(), "OtherPlayer");
   AddImage(other, Color{1, 1, 1, 0.8f})->raycastTarget = false;
@@ -67,6 +71,10 @@ std::unique_ptr<GameObject> BuildCellTemplate(const std::string& name, bool turn
   if (turning) {
     for (const char* col : {"Col1", "Col2"}) {
       GameObject* c = Stretch(root.get(), col);
+      // Each half-collider covers the square's half on its side.
+      BoxCollider* half = c->AddComponent<BoxCollider>();
+      half->size = {50, 100, 1};
+      half->center = {col[3] == '1' ? -25.0f : 25.0f, 0, 0};
       GameObject* o = Stretch(c, "Photoshop_Overlay");
       AddImage(o, Color{1, 1, 1, 0.5f})->raycastTarget = false;
       o->SetActive(false);
