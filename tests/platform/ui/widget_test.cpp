@@ -49,6 +49,8 @@ class ToggleTest : public WidgetTest {
 
 TEST_F(ToggleTest, GroupSwitchesTheOthersOffFirstThenNotifiesTheNewOne) {
   MakeGroup(false);
+  // The marks were set after the toggles were added: off toggles hide theirs from the first frame.
+  for (Toggle* t : toggles) EXPECT_FALSE(t->graphic->enabled()) << t->gameObject()->name();
   toggles[3]->SetIsOn(true);
   events.clear();
   ASSERT_TRUE(Tap(h, "Toggles/T5"));
@@ -129,6 +131,16 @@ class SliderTest : public WidgetTest {
   Slider* slider = nullptr;
   RectTransform* fill = nullptr;
 };
+
+TEST_F(SliderTest, TheFillFollowsTheValueFromTheFirstFrame) {
+  // The fill assigned after the slider was added, nothing set since: the fill is empty by the next frame.
+  Image* bg = MakeImage(canvas, "Fresh", {0, -300}, {500, 40});
+  auto* fresh = bg->gameObject()->AddComponent<Slider>();
+  RectTransform* f = MakeImage(bg->gameObject(), "Fill", {0, 0}, {0, 0})->rectTransform();
+  fresh->fillRect = Handle<RectTransform>(f);
+  h.Step();
+  EXPECT_EQ(f->anchorMax().x, 0.0f);
+}
 
 TEST_F(SliderTest, DragToThreeChangesOncePerWholeNumberThenReleases) {
   // The track is 500 wide from x = -250: value v sits at -250 + 100 v.

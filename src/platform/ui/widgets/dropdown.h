@@ -60,6 +60,7 @@ class Dropdown final : public ComponentT<Dropdown>, public PointerClickHandler {
 
   void OnPointerClick(PointerEventData& e) override;
   void Awake() override { RefreshShownValue(); }
+  void Start() override { RefreshShownValue(); }
   void OnDisable() override { Hide(); }
   void RemapReferences(const CloneMap& map) override;
 

@@ -67,6 +67,7 @@ class InputField final : public ComponentT<InputField>, public PointerDownHandle
   void OnTextFocusLost() override;
   void OnPointerDown(PointerEventData& e) override;
   void Awake() override { Show(); }
+  void Start() override { Show(); }
   void OnDisable() override;
   void RemapReferences(const CloneMap& map) override;
 

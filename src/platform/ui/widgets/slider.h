@@ -44,7 +44,9 @@ class Slider final : public ComponentT<Slider>, public PointerDownHandler, publi
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
+  // The fill and handle follow the value from the start (a builder sets them after adding the slider).
   void Awake() override { UpdateVisuals(); }
+  void Start() override { UpdateVisuals(); }
   void RemapReferences(const CloneMap& map) override;
 
  private:

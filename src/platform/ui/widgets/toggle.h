@@ -36,7 +36,9 @@ class Toggle final : public ComponentT<Toggle>, public PointerClickHandler {
   ToggleGroup* group() const { return group_.Get(); }
 
   void OnPointerClick(PointerEventData& e) override;
+  // The check mark follows the value from the start (a builder sets the mark after adding the toggle).
   void Awake() override { ShowCheckMark(); }
+  void Start() override { ShowCheckMark(); }
   void RemapReferences(const CloneMap& map) override;
 
  private:
