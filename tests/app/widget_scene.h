@@ -1,5 +1,6 @@
-// The widget scene for the golden tests: a scroll view whose mask cuts its rows, a toggle group with one
-// toggle on, a slider, a focused input field with typed text and its caret, and a dropdown with its list
+// The widget scene for the golden tests: a scroll view whose mask cuts its rows (two of them carry a
+// board cell drawn with the puzzle material: a picture cut to a triangle, tinted, outlined, one of them
+// half faded), a toggle group with one toggle on, a slider, a focused input field with typed text and its caret, and a dropdown with its list
 // open. Shared by the software (widget_golden_test.cpp) and SDL (widget_sdl_test.cpp) tests.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/linear_layout_group.h"
+#include "platform/ui/material_fill.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/dropdown.h"
 #include "platform/ui/widgets/input_field.h"
@@ -41,8 +43,27 @@ inline Text* AddLabel(GameObject* parent, const std::string& text, int size, Col
   return t;
 }
 
-inline Widgets BuildScene(Engine& engine) {
+// A 32 x 32 picture (a colour ramp) and a mask (the lower-left triangle) for the puzzle material.
+inline MaterialPtr PuzzleMaterial(UiSystem& ui) {
+  PixelImage picture(32, 32), mask(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      picture.Set(x, y, Rgba8{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 160, 255});
+      mask.Set(x, y, Rgba8{255, 255, 255, static_cast<std::uint8_t>(y >= x ? 255 : 0)});
+    }
+  auto mat = std::make_shared<Material>(kPuzzleShader);
+  mat->SetTexture("_MainTex", ui.textures().Add(std::move(picture), TextureFilter::Nearest));
+  mat->SetTexture("_MarkTex", ui.textures().Add(std::move(mask), TextureFilter::Nearest));
+  mat->SetColor("_Color", Color{1, 0.9f, 0.8f, 1});
+  mat->SetColor("_OutlineColor", Color{1, 1, 1, 1});
+  mat->SetFloat("_Alpha", 1);
+  mat->SetFloat("_OutlineWidth", 2);
+  return mat;
+}
+
+inline Widgets BuildScene(Engine& engine, UiSystem& ui) {
   Widgets w;
+  const MaterialPtr puzzle = PuzzleMaterial(ui);
   GameObject* root = engine.CreateObject("UICanvas");
   RectTransform::Ensure(root);
   root->AddComponent<Canvas>();
@@ -70,6 +91,13 @@ inline Widgets BuildScene(Engine& engine) {
     row->AddComponent<LayoutElement>()->preferredHeight = 30;
     AddImage(row, i % 2 ? Color{0.35f, 0.55f, 0.85f, 1} : Color{0.85f, 0.6f, 0.3f, 1});
     AddLabel(row, "Row " + std::to_string(i + 1), 14, Color{0.05f, 0.05f, 0.1f, 1});
+    if (i == 3 || i == 5) {
+      GameObject* cell = AddBox(row, "Cell", {26, 26}, {-80, 0});
+      Image* img = AddImage(cell, Color{1, 1, 1, 1});
+      img->raycastTarget = false;
+      img->material = i == 3 ? puzzle : puzzle->Copy();
+      if (i == 5) img->material->SetFloat("_Alpha", 0.5f);
+    }
   }
   w.scroll->content = Handle<RectTransform>(crt);
 
@@ -148,7 +176,7 @@ class WidgetGolden : public ::testing::Test {
   void SetUp() override {
     engine.SetScreenSize(240, 400);
     ASSERT_TRUE(ui.LoadDefaultFont(std::string(PELMORA_SOURCE_DIR) + "/assets").ok());
-    widgets = BuildScene(engine);
+    widgets = BuildScene(engine, ui);
     engine.Step(0);
     engine.Step(16667);
     widgets.scroll->SetVerticalNormalizedPosition(0.4f);
