@@ -151,6 +151,11 @@ TEST(MaskedFill, TheRasterizerDrawsTheComposedPicture) {
       ASSERT_EQ(frame.At(x + 2, y + 2), want) << x << "," << y;
     }
   EXPECT_EQ(frame.At(0, 0), kWhite);
+  // A command naming a fill the list does not hold draws nothing (and reads nothing beyond the list).
+  list.commands[0].fill = 5;
+  const PixelImage broken = RasterizeToImage(list, textures);
+  EXPECT_EQ(broken.At(3, 8), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(broken.At(0, 0), kWhite);
 }
 
 }  // namespace
