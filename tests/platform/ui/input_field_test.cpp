@@ -120,6 +120,21 @@ TEST_F(InputFieldTest, FocusByPressEndsWithAPressElsewhereOrEnter) {
   EXPECT_EQ(ends, (std::vector<std::string>{"Ann", "Anne"}));
 }
 
+TEST_F(InputFieldTest, AnotherFieldTakingTheFocusEndsTheEditing) {
+  Image* bg = MakeImage(canvas, "Field2", {0, -200}, {400, 60});
+  auto* second = bg->gameObject()->AddComponent<InputField>();
+  h.Step();
+  ASSERT_TRUE(Tap(h, "Field"));
+  Type("Bo");
+  second->ActivateInputField();  // from code, no press
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_TRUE(second->isFocused());
+  EXPECT_EQ(ends, (std::vector<std::string>{"Bo"}));
+  Type("x");
+  EXPECT_EQ(field->text(), "Bo");
+  EXPECT_EQ(second->text(), "x");
+}
+
 TEST_F(InputFieldTest, CaretAndSelectionEditing) {
   ASSERT_TRUE(Tap(h, "Field"));
   Type("hello");
