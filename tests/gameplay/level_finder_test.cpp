@@ -1,5 +1,6 @@
 // Where a level is looked for, in order, with every source present or missing in a temporary data
 // folder: persistent files, the shipped slot levels (a resource folder) and the asset bundles.
+#include "support/temp_folder.h"
 #include "gameplay/loading/level_finder.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ namespace fs = std::filesystem;
 class LevelFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("pel_finder_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    folder_ = std::make_unique<test::TempFolder>("pel_finder_");
+    ASSERT_TRUE(folder_->made());
+    root_ = folder_->fs();
     fs::create_directories(root_ / "persistent");
     fs::create_directories(root_ / "streaming");
     fs::create_directories(root_ / "resources");
@@ -42,7 +43,7 @@ class LevelFinderTest : public ::testing::Test {
   void TearDown() override {
     bundles_.reset();
     settings_.reset();
-    fs::remove_all(root_);
+    folder_.reset();
   }
   void File(const fs::path& rel, const std::string& text) {
     fs::create_directories((root_ / rel).parent_path());
@@ -52,6 +53,7 @@ class LevelFinderTest : public ::testing::Test {
     ASSERT_TRUE(WriteZipArchive((root_ / "streaming" / name).string(), entries).ok());
   }
 
+  std::unique_ptr<test::TempFolder> folder_;
   fs::path root_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<AssetbundleManager> bundles_;

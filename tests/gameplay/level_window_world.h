@@ -26,15 +26,14 @@
 #include "state/levels/assetbundle_manager.h"
 #include "state/profile/customise_theme.h"
 #include "state/profile/user_profile.h"
+#include "support/temp_folder.h"
 
 namespace pel::test {
 
 class LevelWindowWorld {
  public:
   explicit LevelWindowWorld(int width = 540, int height = 960, std::string streaming = "") {
-    root = std::filesystem::temp_directory_path() /
-           ("pel_lw_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(root);
+    root = folder.fs();
     std::filesystem::create_directories(root / "persistent");
     InputController::ResetState();
     Constants::IsEpisodeAvailable = false;
@@ -105,6 +104,7 @@ class LevelWindowWorld {
   }
   std::string Top() const { return stack->PeekScreenName(); }
 
+  TempFolder folder{"pel_lw_"};  // first: removed after the store and engine are gone
   std::filesystem::path root;
   std::unique_ptr<SettingsStore> store;
   Engine engine;

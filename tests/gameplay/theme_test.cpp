@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/temp_folder.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "level_window_world.h"
 #include "state/profile/customise_theme.h"
@@ -114,9 +115,9 @@ TEST(CatalogueTest, NewRecordsListTheFreeItemsAndOldRecordsGetThemOnLoad) {
   }
   // A record written before the catalogue was handed in has neither list; it gets them once.
   UserProfileDataContext ctx;
-  ctx.folder = (std::filesystem::temp_directory_path() / "pel_catalogue_record").string();
-  std::filesystem::remove_all(ctx.folder);
-  std::filesystem::create_directories(ctx.folder);
+  test::TempFolder folder("pel_catalogue_record_");
+  ASSERT_TRUE(folder.made());
+  ctx.folder = folder.path();
   UserProfileData old(true, &ctx);
   ASSERT_TRUE(old._EnableTheme.empty());
   ctx.themes = {{0, 0}, {5, 3}, {6, 1}};

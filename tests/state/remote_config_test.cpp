@@ -147,6 +147,12 @@ class RemoteConfigUpdateTest : public TempPersistentFolder {
       if (three) star3_ = *three;
     };
   }
+  // The store closes before its folder goes (a store whose file is gone makes it again).
+  void TearDown() override {
+    service_.reset();
+    settings_.reset();
+    TempPersistentFolder::TearDown();
+  }
   // Server values fetched and activated, as a successful fetch leaves them.
   void Serve(std::initializer_list<std::pair<const char*, const char*>> values) {
     for (auto& [k, v] : values) service_->SetServerValue(k, v);
