@@ -2,32 +2,16 @@
 // rounding (a few edge pixels).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "window_tree.h"
+#include "support/sdl_frame_check.h"
 
 namespace pel::window_tree {
 namespace {
 
 TEST_F(WindowGolden, OffscreenSdlPresenterDrawsTheSameFrame) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SdlWindowOptions o;
-  o.width = 180;
-  o.height = 320;
-  o.hidden = true;
-  auto win = SdlWindow::Create(o);
-  ASSERT_TRUE(win.ok()) << win.error();
-  PixelImage soft = RasterizeToImage(ui.drawList(), ui.textures());
-  auto sdl = (*win)->PresentAndRead(ui.drawList(), ui.textures());
-  ASSERT_TRUE(sdl.ok()) << sdl.error();
-  int far = 0;
-  for (int y = 0; y < soft.height; ++y)
-    for (int x = 0; x < soft.width; ++x) {
-      Rgba8 a = soft.At(x, y), b = sdl->At(x, y);
-      if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 8) ++far;
-    }
-  EXPECT_LE(far * 100, soft.width * soft.height) << far << " pixels differ by more than 8";
+  auto win = OffscreenSdlWindow(180, 320);
+  ASSERT_NE(win, nullptr);
+  EXPECT_TRUE(SdlFrameNearSoftware(*win, ui.drawList(), ui.textures()));
 }
 
 }  // namespace

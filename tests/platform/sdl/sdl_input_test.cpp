@@ -8,21 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../../support/sdl_frame_check.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace pel {
 namespace {
-
-std::unique_ptr<SdlWindow> OffscreenWindow(int w, int h) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SdlWindowOptions o;
-  o.width = w;
-  o.height = h;
-  o.hidden = true;
-  auto win = SdlWindow::Create(o);
-  EXPECT_TRUE(win.ok()) << (win.ok() ? "" : win.error());
-  return win.ok() ? std::move(*win) : nullptr;
-}
 
 TEST(SdlEvents, TranslationTable) {
   const int w = 200, h = 100;
@@ -151,7 +141,7 @@ std::vector<InputEvent> Through(SdlWindow& win, std::vector<SDL_Event> events) {
 }
 
 TEST(SdlInput, FingersArePointersNumberedFromOneTakingTheLowestFreeNumber) {
-  auto win = OffscreenWindow(200, 100);
+  auto win = OffscreenSdlWindow(200, 100);
   ASSERT_NE(win, nullptr);
   const std::vector<InputEvent> got =
       Through(*win, {Finger(SDL_FINGERDOWN, 900, 0.25f, 0.5f), Finger(SDL_FINGERDOWN, 77, 1.0f, 0.0f),
@@ -179,7 +169,7 @@ TEST(SdlInput, FingersArePointersNumberedFromOneTakingTheLowestFreeNumber) {
 }
 
 TEST(SdlInput, TheWheelCarriesItsDirectionAndTheMousePosition) {
-  auto win = OffscreenWindow(200, 100);
+  auto win = OffscreenSdlWindow(200, 100);
   ASSERT_NE(win, nullptr);
   SDL_Event up{};
   up.type = SDL_MOUSEWHEEL;
@@ -198,7 +188,7 @@ TEST(SdlInput, TheWheelCarriesItsDirectionAndTheMousePosition) {
 }
 
 TEST(SdlInput, TextInputIsOffUntilAskedForAndTypedTextArrivesAsUtf8) {
-  auto win = OffscreenWindow(64, 64);
+  auto win = OffscreenSdlWindow(64, 64);
   ASSERT_NE(win, nullptr);
   EXPECT_FALSE(win->TextInputOn()) << "no field has focus yet";
   win->SetTextInput(true);
@@ -217,7 +207,7 @@ TEST(SdlInput, TextInputIsOffUntilAskedForAndTypedTextArrivesAsUtf8) {
 }
 
 TEST(SdlInput, MinimisingPausesOnceAndRestoringResumesOnlyFromMinimised) {
-  auto win = OffscreenWindow(64, 64);
+  auto win = OffscreenSdlWindow(64, 64);
   ASSERT_NE(win, nullptr);
   auto lifecycle = [&](std::vector<SDL_Event> events) {
     for (SDL_Event& e : events) EXPECT_EQ(SDL_PushEvent(&e), 1);

@@ -9,24 +9,14 @@
 
 #include "../render/golden_scene.h"
 #include "platform/render/rasterizer.h"
+#include "../../support/sdl_frame_check.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace pel {
 namespace {
 
-std::unique_ptr<SdlWindow> OffscreenWindow(int w, int h) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SdlWindowOptions o;
-  o.width = w;
-  o.height = h;
-  o.hidden = true;
-  auto win = SdlWindow::Create(o);
-  EXPECT_TRUE(win.ok()) << (win.ok() ? "" : win.error());
-  return win.ok() ? std::move(*win) : nullptr;
-}
-
 TEST(SdlPresenter, OffscreenFrameMatchesSoftwareRasterizerWithinTolerance) {
-  auto win = OffscreenWindow(160, 120);
+  auto win = OffscreenSdlWindow(160, 120);
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->DriverName(), "offscreen");
   TextureStore textures;
@@ -35,31 +25,16 @@ TEST(SdlPresenter, OffscreenFrameMatchesSoftwareRasterizerWithinTolerance) {
   ASSERT_TRUE(font.ok());
   DrawList list;
   testing_scene::BuildGoldenScene(list, textures, atlas, *font);
-  PixelImage soft = RasterizeToImage(list, textures);
-  auto sdl = win->PresentAndRead(list, textures);
-  ASSERT_TRUE(sdl.ok()) << sdl.error();
-  ASSERT_EQ(sdl->width, soft.width);
-  ASSERT_EQ(sdl->height, soft.height);
-  // GPU-free rounding differs slightly (edge coverage, bilinear weights): most pixels close, a few edge ones off.
-  int far = 0, maxDiff = 0;
-  for (int y = 0; y < soft.height; ++y)
-    for (int x = 0; x < soft.width; ++x) {
-      Rgba8 a = soft.At(x, y), b = sdl->At(x, y);
-      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-      maxDiff = std::max(maxDiff, d);
-      if (d > 8) ++far;
-    }
-  const int pixels = soft.width * soft.height;
-  if (far * 100 > pixels) {
-    (void)SavePngFile(*sdl, std::string(PELMORA_BINARY_DIR) + "/sdl_scene_actual.png");
-  }
-  EXPECT_LE(far * 100, pixels) << far << " pixels differ by more than 8; renderer " << win->RendererName();
+  SdlFrameComparison c;
+  const auto near = SdlFrameNearSoftware(*win, list, textures, &c);
+  if (!near) (void)SavePngFile(c.sdl, std::string(PELMORA_BINARY_DIR) + "/sdl_scene_actual.png");
+  EXPECT_TRUE(near);
   std::printf("renderer %s: %d of %d pixels differ by more than 8, largest difference %d\n",
-              win->RendererName().c_str(), far, pixels, maxDiff);
+              win->RendererName().c_str(), c.far, c.pixels, c.largest);
 }
 
 TEST(SdlPresenter, PresentsOnlyWhenTheListOrTexturesChange) {
-  auto win = OffscreenWindow(32, 32);
+  auto win = OffscreenSdlWindow(32, 32);
   ASSERT_NE(win, nullptr);
   TextureStore textures;
   DrawList list;
@@ -79,7 +54,7 @@ TEST(SdlPresenter, PresentsOnlyWhenTheListOrTexturesChange) {
 }
 
 TEST(SdlPresenter, ClockIsMonotonic) {
-  auto win = OffscreenWindow(8, 8);
+  auto win = OffscreenSdlWindow(8, 8);
   ASSERT_NE(win, nullptr);
   Micros a = win->Now();
   Micros b = win->Now();
