@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/file_modes_apply.h"
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "profile_test_world.h"
@@ -94,28 +95,6 @@ TEST_F(ProfileRecovery, UnreadableRecordAndCopyAreBothKeptBeforeANewPlayer) {
   EXPECT_EQ(Files::ReadBytes(Path("UserData.xml.corrupt-1")), std::optional<std::string>("<Resources><Coins>1"));
   EXPECT_EQ(Files::ReadBytes(Path("UserData.xml.bak.corrupt-1")), std::optional<std::string>("half a copy"));
 }
-
-// Root ignores file modes; this drops the capabilities that let it do so, for the life of the object.
-class FileModesApply {
- public:
-  FileModesApply() {
-    if (::geteuid() != 0) return;
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~FileModesApply() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  bool ok() const { return ::geteuid() != 0 || dropped_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2] = {};
-  bool dropped_ = false;
-};
 
 TEST_F(ProfileRecovery, PlainRecordInAReadOnlyFolderIsUsedAsRead) {
   UserProfileData old;

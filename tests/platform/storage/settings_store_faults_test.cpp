@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "../../support/file_modes_apply.h"
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
@@ -50,28 +51,6 @@ void MakeSavedStore(const std::string& path) {
 void ExpectSaved(const SettingsStore& s) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(s.GetString("saved" + std::to_string(i)), "value " + std::to_string(i)) << i;
 }
-
-// Root ignores file modes; this drops the capabilities that let it do so, for the life of the object.
-class FileModesApply {
- public:
-  FileModesApply() {
-    if (::geteuid() != 0) return;
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~FileModesApply() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  bool ok() const { return ::geteuid() != 0 || dropped_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2] = {};
-  bool dropped_ = false;
-};
 
 TEST(SettingsStoreFaults, ReadOnlyOrUnreadableFileOrFolderKeepsEverything) {
   struct Case {
