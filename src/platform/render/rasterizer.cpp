@@ -214,9 +214,13 @@ void DrawSpan(SpanArgs& a) {
   //  Aligned: bilinear with both weights 0 and one texel per pixel: texel (x0 + i, y0), clamped.
   //  Columns: bilinear; each touched column's vertical blend V = row0 (256 - fy) + row1 fy is made once, then
   //           t = (V(x0) (256 - fx) + V(x1) fx + 2^15) >> 16, which is the general bilinear sum regrouped.
-  enum class Mode { General, Nearest, Aligned, Columns };
+  //  TwoRows: the same sums with V made per pixel for its two columns, when the span skips over columns (a
+  //           texture drawn smaller than its size) and making every touched column once would cost more.
+  enum class Mode { General, Nearest, Aligned, Columns, TwoRows };
   Mode mode = Mode::General;
   const std::uint8_t* row0 = nullptr;
+  const std::uint8_t* row1 = nullptr;
+  std::uint64_t fy = 0;
   std::uint64_t colRG[258], colBA[258];  // V of (r, g) and (b, a) in two 32-bit lanes
   std::int64_t colFirst = 0, alignedX = 0;
   if constexpr (kConstV) {
@@ -226,11 +230,11 @@ void DrawSpan(SpanArgs& a) {
     } else {
       const std::int64_t sv = v - 32768;
       std::int64_t y0 = sv >> 16;
-      const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 255);
+      fy = static_cast<std::uint64_t>((sv >> 8) & 255);
       const std::int64_t y1 = std::clamp<std::int64_t>(y0 + 1, 0, h - 1);
       y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
       row0 = img->pixels.data() + y0 * w * 4;
-      const std::uint8_t* row1 = img->pixels.data() + y1 * w * 4;
+      row1 = img->pixels.data() + y1 * w * 4;
       const std::int64_t su = u - 32768;
       const std::int64_t uEnd = u + uStep * (n - 1);
       const std::int64_t first = std::clamp<std::int64_t>((std::min(u, uEnd) - 32768) >> 16, 0, w - 1);
@@ -238,6 +242,8 @@ void DrawSpan(SpanArgs& a) {
       if (fy == 0 && uStep == 65536 && (su & 0xFF00) == 0) {
         mode = Mode::Aligned;
         alignedX = su >> 16;
+      } else if (last - first + 1 > 2 * static_cast<std::int64_t>(n)) {
+        mode = Mode::TwoRows;
       } else if (last - first + 1 <= 258) {
         mode = Mode::Columns;
         colFirst = first;
@@ -285,6 +291,35 @@ void DrawSpan(SpanArgs& a) {
         constexpr std::uint64_t kHalf = 0x0000800000008000ull, kByte = 0x000000FF000000FFull;
         const std::uint64_t rg = ((colRG[x0] * (256 - fx) + colRG[x1] * fx + kHalf) >> 16) & kByte;
         const std::uint64_t ba = ((colBA[x0] * (256 - fx) + colBA[x1] * fx + kHalf) >> 16) & kByte;
+        t[0] = static_cast<std::uint32_t>(rg);
+        t[1] = static_cast<std::uint32_t>(rg >> 32);
+        t[2] = static_cast<std::uint32_t>(ba);
+        t[3] = static_cast<std::uint32_t>(ba >> 32);
+      } else if (mode == Mode::TwoRows) {
+        const std::int64_t su = u - 32768;
+        const std::uint64_t fx = static_cast<std::uint64_t>((su >> 8) & 255);
+        const std::int64_t x0 = std::clamp<std::int64_t>(su >> 16, 0, w - 1);
+        const std::int64_t x1 = std::clamp<std::int64_t>((su >> 16) + 1, 0, w - 1);
+        constexpr std::uint64_t kHalf = 0x0000800000008000ull, kByte = 0x000000FF000000FFull;
+        const auto column = [&](std::int64_t x, std::uint64_t& rg, std::uint64_t& ba) {
+          const std::uint8_t* p0 = row0 + x * 4;
+          const std::uint8_t* p1 = row1 + x * 4;
+          rg = (p0[0] * (256 - fy) + p1[0] * fy) | (p0[1] * (256 - fy) + p1[1] * fy) << 32;
+          ba = (p0[2] * (256 - fy) + p1[2] * fy) | (p0[3] * (256 - fy) + p1[3] * fy) << 32;
+        };
+        const std::uint8_t* a0 = row0 + x0 * 4;
+        const std::uint8_t* a1 = row1 + x0 * 4;
+        const std::uint8_t* b0 = row0 + x1 * 4;
+        const std::uint8_t* b1 = row1 + x1 * 4;
+        if ((a0[3] | a1[3] | b0[3] | b1[3]) == 0) {  // all four texels clear: nothing to blend
+          u += uStep;
+          continue;
+        }
+        std::uint64_t rg0, ba0, rg1, ba1;
+        column(x0, rg0, ba0);
+        column(x1, rg1, ba1);
+        const std::uint64_t rg = ((rg0 * (256 - fx) + rg1 * fx + kHalf) >> 16) & kByte;
+        const std::uint64_t ba = ((ba0 * (256 - fx) + ba1 * fx + kHalf) >> 16) & kByte;
         t[0] = static_cast<std::uint32_t>(rg);
         t[1] = static_cast<std::uint32_t>(rg >> 32);
         t[2] = static_cast<std::uint32_t>(ba);
@@ -472,17 +507,21 @@ void DrawRect(const DrawVertex& A, const DrawVertex& C, const Sampler& s, int cl
 }  // namespace
 
 void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target) {
+  ComposedFills fills;  // composes each distinct fill of this list once
+  Rasterize(list, textures, target, fills);
+}
+
+void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills) {
   if (target.width != list.width || target.height != list.height) target = PixelImage(list.width, list.height);
   target.Fill(list.clearColor);
   if (target.Empty()) return;
-  PixelImage composed;
+  const auto compose = [](const MaskedFill& f, const TextureStore& t, bool&) { return ComposeFill(f, t); };
   for (const DrawCommand& cmd : list.commands) {
     Sampler s;
     if (cmd.fill >= 0) {
       // A two-texture fill: its composed picture, sampled bilinearly like the presenter's copy of it.
       if (static_cast<std::size_t>(cmd.fill) >= list.fills.size()) continue;
-      composed = ComposeFill(list.fills[cmd.fill], textures);
-      s.img = &composed;
+      s.img = fills.Get(list.fills[cmd.fill], textures, compose);
       s.white = false;
       s.bilinear = true;
     } else {
@@ -516,7 +555,7 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
       }
       DrawTriangle(list.vertices[a], list.vertices[b], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
     }
-  }
+  }  fills.EndFrame();
 }
 
 PixelImage RasterizeToImage(const DrawList& list, const TextureStore& textures) {

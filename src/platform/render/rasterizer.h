@@ -5,13 +5,20 @@
 #pragma once
 
 #include "platform/render/draw_list.h"
+#include "platform/render/fill_cache.h"
 #include "platform/render/image.h"
 #include "platform/render/texture_store.h"
 
 namespace pel {
 
+// Composed fill pictures kept from one frame to the next (see fill_cache.h).
+using ComposedFills = FillCache<PixelImage>;
+
 // Resizes `target` to the list's size, clears it to the list's clear colour and runs every command.
 void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target);
+// The same, taking the composed fills from `fills` (a frame: what this list did not draw is dropped from it
+// afterwards). Give each target that is drawn again and again a cache of its own.
+void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills);
 PixelImage RasterizeToImage(const DrawList& list, const TextureStore& textures);
 
 }  // namespace pel

@@ -1,11 +1,14 @@
 // Texture registry by id (see texture_store.h). Plain data; presenters decide when to upload.
 #include "platform/render/texture_store.h"
 
+#include <atomic>
 #include <utility>
 
 namespace pel {
 
 TextureStore::TextureStore() {
+  static std::atomic<std::uint64_t> serials{0};
+  serial_ = ++serials;
   Texture white;
   white.image = PixelImage(1, 1, kWhite);
   white.filter = TextureFilter::Nearest;

@@ -32,11 +32,15 @@ class TextureStore {
   // A counter that grows whenever any texture is added, updated or removed.
   std::uint64_t Generation() const { return generation_; }
   const std::unordered_map<TextureId, Texture>& All() const { return textures_; }
+  // Unique to this store among all stores of the process (never 0), so caches keyed by ids and versions
+  // can tell one store from another made later at the same address.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
   std::unordered_map<TextureId, Texture> textures_;
   TextureId next_ = 1;
   std::uint64_t generation_ = 1;
+  std::uint64_t serial_;
 };
 
 }  // namespace pel

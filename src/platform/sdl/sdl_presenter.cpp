@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/fill_cache.h"
+
 namespace pel {
 
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
@@ -26,49 +28,22 @@ struct SdlPresenter::Impl {
     int w = 0, h = 0;
   };
   std::unordered_map<TextureId, Uploaded> textures;
-  struct Composed {
-    MaskedFill fill;
-    std::uint64_t mainVersion = 0, maskVersion = 0;
-    SDL_Texture* texture = nullptr;
-    bool used = false;
-  };
-  std::vector<Composed> composed;
+  // Composed fills as textures, kept while frames keep drawing them (the rasterizer's cache logic).
+  FillCache<SDL_Texture*> composed{[](SDL_Texture*& t) { SDL_DestroyTexture(t); }};
 
-  static std::uint64_t VersionOf(const TextureStore& store, TextureId id) {
-    const Texture* t = store.Find(id);
-    return t == nullptr ? 0 : t->version;
-  }
-
-  // The texture showing `fill`, composed again only when the fill or one of its sources changed.
   SDL_Texture* GetComposed(const MaskedFill& fill, const TextureStore& store) {
-    const std::uint64_t mainV = VersionOf(store, fill.main.texture), maskV = VersionOf(store, fill.mask.texture);
-    for (Composed& c : composed)
-      if (!c.used && c.fill == fill && c.mainVersion == mainV && c.maskVersion == maskV) {
-        c.used = true;
-        return c.texture;
-      }
-    const PixelImage img = ComposeFill(fill, store);
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    if (tex == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(tex, nullptr, img.pixels.data(), img.width * 4);
-    composed.push_back(Composed{fill, mainV, maskV, tex, true});
-    return tex;
-  }
-
-  // Drops the composed fills no command of the last frame drew, and marks the rest unused for the next one.
-  void EndFrame() {
-    for (auto it = composed.begin(); it != composed.end();) {
-      if (!it->used) {
-        SDL_DestroyTexture(it->texture);
-        it = composed.erase(it);
-      } else {
-        it->used = false;
-        ++it;
-      }
-    }
+    SDL_Texture** tex = composed.Get(fill, store, [this](const MaskedFill& f, const TextureStore& s, bool& ok) {
+      const PixelImage img = ComposeFill(f, s);
+      SDL_Texture* t =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+      ok = t != nullptr;
+      if (t == nullptr) return t;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
+      return t;
+    });
+    return tex == nullptr ? nullptr : *tex;
   }
 
   SDL_Texture* Get(TextureId id, const Texture& t) {
@@ -112,7 +87,7 @@ SdlPresenter::SdlPresenter(void* renderer) : impl_(std::make_unique<Impl>()) {
 SdlPresenter::~SdlPresenter() {
   for (auto& [id, u] : impl_->textures)
     if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
-  for (auto& c : impl_->composed) SDL_DestroyTexture(c.texture);
+  impl_->composed.Clear();
 }
 
 Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
@@ -155,7 +130,7 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
     if (rc != 0) return Status::Fail(std::string("SDL_RenderGeometryRaw: ") + SDL_GetError());
   }
   SDL_RenderSetClipRect(r, nullptr);
-  impl_->EndFrame();
+  impl_->composed.EndFrame();
   return Status::Ok();
 }
 

@@ -160,6 +160,7 @@ TEST(Rasterizer, RectangleFastPathEqualsTheTrianglePair) {
       {{3.0f, 1.0f, 5.0f, 3.0f}, {0, 0, 1, 1}, TextureFilter::Bilinear},  // 1:1, texel aligned
       {{2.25f, 3.75f, 13.1f, 6.2f}, {1, 1, -1, -1}, TextureFilter::Bilinear},  // mirrored
       {{-4.4f, -2.2f, 30.0f, 20.0f}, {0, 0, 1, 1}, TextureFilter::Nearest},   // partly off target
+      {{4.3f, 2.6f, 2.0f, 1.4f}, {0, 0, 1, 1}, TextureFilter::Bilinear},      // drawn smaller than its texels
   };
   for (const Case& c : cases) {
     TextureStore tex;
