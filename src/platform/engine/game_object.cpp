@@ -7,55 +7,15 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/engine/affine.h"
 #include "platform/engine/engine.h"
 
 namespace pel {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
-// x' = a x + c y + tx, y' = b x + d y + ty, z' = sz z + tz.
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
-  Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
-  Vec3 ApplyInverse(Vec3 p) const {
-    const float det = a * d - b * c;
-    const float x = p.x - tx, y = p.y - ty;
-    if (det == 0.0f) return {0, 0, sz == 0.0f ? 0.0f : (p.z - tz) / sz};
-    return {(d * x - c * y) / det, (-b * x + a * y) / det, sz == 0.0f ? 0.0f : (p.z - tz) / sz};
-  }
-  Affine Then(const Affine& local) const {  // this * local
-    Affine r;
-    r.a = a * local.a + c * local.b;
-    r.b = b * local.a + d * local.b;
-    r.c = a * local.c + c * local.d;
-    r.d = b * local.c + d * local.d;
-    r.tx = a * local.tx + c * local.ty + tx;
-    r.ty = b * local.tx + d * local.ty + ty;
-    r.sz = sz * local.sz;
-    r.tz = sz * local.tz + tz;
-    return r;
-  }
-};
-
-Affine LocalAffine(Vec3 pos, float rotDeg, Vec3 scale) {
-  const float r = rotDeg * kPi / 180.0f;
-  const float cs = std::cos(r), sn = std::sin(r);
-  Affine m;
-  m.a = cs * scale.x;
-  m.b = sn * scale.x;
-  m.c = -sn * scale.y;
-  m.d = cs * scale.y;
-  m.tx = pos.x;
-  m.ty = pos.y;
-  m.sz = scale.z;
-  m.tz = pos.z;
-  return m;
-}
-
 Affine WorldAffine(const GameObject* o) {
   if (!o) return {};
-  return WorldAffine(o->parent()).Then(LocalAffine(o->localPosition(), o->localRotationZ(), o->localScale()));
+  return WorldAffine(o->parent()).Then(Affine::Local(o->localPosition(), o->localRotationZ(), o->localScale()));
 }
 
 }  // namespace

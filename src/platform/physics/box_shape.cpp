@@ -8,8 +8,6 @@ namespace pel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
 float Dot(Vec2 p, Vec2 q) { return p.x * q.x + p.y * q.y; }
 float Cross(Vec2 p, Vec2 q) { return p.x * q.y - p.y * q.x; }
 
@@ -22,49 +20,21 @@ float OverlapOn(const WorldBox& a, const WorldBox& b, Vec2 n) {
 
 }  // namespace
 
-WorldMap WorldMap::Then(const WorldMap& l) const {
-  WorldMap r;
-  r.a = a * l.a + c * l.b;
-  r.b = b * l.a + d * l.b;
-  r.c = a * l.c + c * l.d;
-  r.d = b * l.c + d * l.d;
-  r.tx = a * l.tx + c * l.ty + tx;
-  r.ty = b * l.tx + d * l.ty + ty;
-  r.sz = sz * l.sz;
-  r.tz = sz * l.tz + tz;
-  return r;
-}
-
-WorldMap WorldMap::Local(Vec3 position, float degrees, Vec3 scale) {
-  const float rad = degrees * kPi / 180.0f;
-  const float cs = std::cos(rad), sn = std::sin(rad);
-  WorldMap m;
-  m.a = cs * scale.x;
-  m.b = sn * scale.x;
-  m.c = -sn * scale.y;
-  m.d = cs * scale.y;
-  m.tx = position.x;
-  m.ty = position.y;
-  m.sz = scale.z;
-  m.tz = position.z;
-  return m;
-}
-
-WorldMap WorldMap::Of(const GameObject& object) {
+WorldMap WorldMapOf(const GameObject& object) {
   // Walk up once, then compose root first.
   const GameObject* chain[64];
   int n = 0;
   WorldMap m;
   for (const GameObject* o = &object; o; o = o->parent()) {
     if (n == 64) {  // deeper than any real tree: compose what is above the part collected so far
-      WorldMap above = Of(*o);
+      WorldMap above = WorldMapOf(*o);
       m = above;
       break;
     }
     chain[n++] = o;
   }
   for (int i = n - 1; i >= 0; --i)
-    m = m.Then(Local(chain[i]->localPosition(), chain[i]->localRotationZ(), chain[i]->localScale()));
+    m = m.Then(Affine::Local(chain[i]->localPosition(), chain[i]->localRotationZ(), chain[i]->localScale()));
   return m;
 }
 

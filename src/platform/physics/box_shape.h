@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "platform/engine/affine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/vec.h"
 
@@ -15,17 +16,11 @@ namespace pel {
 // Overlaps of this much or less (world units) count as touching, not overlapping.
 inline constexpr float kContactSlop = 1e-4f;
 
-// x' = a x + c y + tx, y' = b x + d y + ty, z' = sz z + tz: an object's local -> world map.
-struct WorldMap {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
-  Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
-  // this * local (apply `local` first).
-  WorldMap Then(const WorldMap& local) const;
-  // Scale, then turn by `degrees` about z, then translate (the engine's transform order).
-  static WorldMap Local(Vec3 position, float degrees, Vec3 scale);
-  // The whole chain of `object`, root first.
-  static WorldMap Of(const GameObject& object);
-};
+// An object's local -> world map (the engine's transform arithmetic).
+using WorldMap = Affine;
+
+// The whole chain of `object`, root first.
+WorldMap WorldMapOf(const GameObject& object);
 
 struct WorldBox {
   Vec2 centre;

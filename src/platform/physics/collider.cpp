@@ -18,7 +18,7 @@ BoxCollider::BoxCollider() : sequence_(NextSequence()) {}
 BoxCollider::BoxCollider(const BoxCollider& other)
     : ComponentT<BoxCollider>(other), center(other.center), size(other.size), sequence_(NextSequence()) {}
 
-WorldBox BoxCollider::WorldShape() const { return WorldBox::Make(WorldMap::Of(*gameObject()), center, size); }
+WorldBox BoxCollider::WorldShape() const { return WorldBox::Make(WorldMapOf(*gameObject()), center, size); }
 
 void BoxCollider::OnEnable() {
   if (PhysicsSystem* p = PhysicsSystem::Of(engine())) p->Register(this);

@@ -91,11 +91,11 @@ void PhysicsSystem::Collect(std::vector<Entry>& out) const {
     const GameObject* o = c->gameObject();
     const GameObject* parent = o->parent();
     if (!haveParent || parent != lastParent) {
-      parentMap = parent ? WorldMap::Of(*parent) : WorldMap{};
+      parentMap = parent ? WorldMapOf(*parent) : WorldMap{};
       lastParent = parent;
       haveParent = true;
     }
-    const WorldMap map = parentMap.Then(WorldMap::Local(o->localPosition(), o->localRotationZ(), o->localScale()));
+    const WorldMap map = parentMap.Then(Affine::Local(o->localPosition(), o->localRotationZ(), o->localScale()));
     out.push_back({c, BodyOf(*c), WorldBox::Make(map, c->center, c->size)});
   }
 }
