@@ -4,6 +4,9 @@
 // entrance cut short by an orientation change; the colour fallback.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "gameplay/art/cell_art.h"
 #include "platform/anim/object_pool.h"
 #include "gameplay/board/cell_identity.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "shell/windows/window_parts.h"
 
 namespace pel {
@@ -180,6 +184,74 @@ TEST(LevelWindowTest, ResizeToLandscapeRelaysTheWindowOut) {
   g->OnScreenSizeChanged();
   EXPECT_NEAR(g->lastFit.landscapeScale, before.landscapeScale, 1e-3f);
   EXPECT_EQ(board->anchoredPosition(), g->lastFit.landscapePosition);
+}
+
+// The cell pictures are rendered at the size a settled board cell is drawn: a few big cells get
+// bigger pictures than many small ones, and a smaller window re-renders the same textures smaller.
+TEST(LevelWindowTest, TheCellArtFollowsTheCellsOnScreenSize) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  int bigBoardSize = 0;
+  for (const Case& c : {Case{"two cells", {"02:aa"}},
+                        Case{"eight by eight", std::vector<std::string>(8, "02:aa 13:bb 02:cc 13:dd 02:ee 13:ff 02:gg 13:hh")}}) {
+    SCOPED_TRACE(c.name);
+    LevelWindowWorld w;
+    w.PersistentBoard(1, c.rows);
+    Gameplay* g = w.Open(1);
+    ASSERT_TRUE(w.WaitReady(g));
+    w.Advance(0.5);
+    UiSystem* ui = UiSystem::Of(&w.engine);
+    ASSERT_NE(ui, nullptr);
+    const CellArt* art = g->art();
+    ASSERT_NE(art, nullptr);
+    GameObject* cell = g->parentTransform->Find("1");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->localScale(), (Vec3{1, 1, 1}));
+    auto drawnSize = [&] {
+      const RectF r = ui->ScreenRect(*cell);
+      return std::max(r.w, r.h);
+    };
+    auto textureWidth = [&](const SpritePtr& s) { return ui->textures().Find(s->texture)->image.width; };
+    const float cellPx = drawnSize();
+    const int size = art->size();
+    EXPECT_GE(static_cast<float>(size), std::min(cellPx, 256.0f));
+    EXPECT_TRUE(size == CellArt::kMinSize || static_cast<float>(size / 2) < cellPx) << size << " for " << cellPx;
+    for (const SpritePtr& s : {art->imgSpriteType[0], art->imgGreedPattern[1], art->imgMetal[2], art->lineRound}) {
+      EXPECT_EQ(textureWidth(s), size) << s->name;
+      EXPECT_EQ(s->sizePx, (Vec2{static_cast<float>(size), static_cast<float>(size)})) << s->name;
+    }
+    if (bigBoardSize == 0) {
+      bigBoardSize = size;
+    } else {
+      EXPECT_LT(size, bigBoardSize);
+    }
+    // A window a quarter the size: the same sprites and textures hold pictures a quarter the size
+    // (while the cells are drawn at least 32 px wide).
+    const TextureId id = art->imgGreedPattern[0]->texture;
+    const std::uint64_t version = ui->textures().Find(id)->version;
+    w.engine.SetScreenSize(135, 240);
+    w.Advance(1.0);
+    EXPECT_EQ(art->imgGreedPattern[0]->texture, id);
+    EXPECT_EQ(art->size(), std::max(CellArt::kMinSize, CellArt::SizeFor(drawnSize())));
+    EXPECT_EQ(textureWidth(art->imgGreedPattern[0]), art->size());
+    if (art->size() != size) {
+      EXPECT_GT(ui->textures().Find(id)->version, version);
+    }
+    EXPECT_LT(art->size(), size);
+  }
+}
+
+TEST(CellArtTest, SizeForIsTheNextPowerOfTwoWithinTheLimits) {
+  struct Case {
+    float px;
+    int size;
+  };
+  for (const Case& c : {Case{-3, 32}, Case{0, 32}, Case{std::nanf(""), 32}, Case{12, 32}, Case{32, 32}, Case{32.5f, 64},
+                        Case{46, 64}, Case{64, 64}, Case{100, 128}, Case{255, 256}, Case{900, 256},
+                        Case{std::numeric_limits<float>::infinity(), 32}})
+    EXPECT_EQ(CellArt::SizeFor(c.px), c.size) << c.px;
 }
 
 TEST(LevelWindowTest, AnOrientationChangeDuringTheEntranceLeavesNoCellAtScaleZero) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "platform/ui/ui_system.h"
@@ -101,14 +102,28 @@ float Coverage(float sd, int size) { return std::clamp(0.5f - sd * static_cast<f
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-SpritePtr Register(UiSystem& ui, PixelImage img, std::string name) {
-  auto s = std::make_shared<Sprite>();
-  s->name = std::move(name);
-  s->sizePx = {static_cast<float>(img.width), static_cast<float>(img.height)};
-  s->pixelsPerUnit = static_cast<float>(img.width);
-  s->texture = ui.textures().Add(std::move(img), TextureFilter::Bilinear);
-  return s;
+void SetPicture(Sprite& s, const PixelImage& img) {
+  s.sizePx = {static_cast<float>(img.width), static_cast<float>(img.height)};
+  s.pixelsPerUnit = static_cast<float>(img.width);
 }
+
+// The pictures at `size`, in sprite order; made once per process per size.
+const std::vector<PixelImage>& PicturesAt(int size) {
+  static std::mutex mutex;
+  static std::map<int, std::vector<PixelImage>> bySize;
+  std::lock_guard lock(mutex);
+  std::vector<PixelImage>& pictures = bySize[size];
+  if (pictures.empty()) {
+    for (int i = 0; i < kCellShapeCount; ++i) pictures.push_back(RasterizeCellShape(i, size));
+    for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeGridPattern(t, size));
+    for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeMetalPattern(t, size));
+    for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeTrayBack(t, size));
+    pictures.push_back(RasterizeRoundLine(size));
+  }
+  return pictures;  // std::map never moves its elements, and a filled entry is never changed
+}
+
+int ClampSize(int size) { return std::clamp(size, CellArt::kMinSize, CellArt::kMaxSize); }
 
 }  // namespace
 
@@ -179,27 +194,45 @@ PixelImage RasterizeRoundLine(int size) {
   });
 }
 
-std::unique_ptr<CellArt> CellArt::Create(UiSystem& ui) {
-  static std::mutex mutex;
-  static std::vector<PixelImage> pictures;
-  {
-    std::lock_guard lock(mutex);
-    if (pictures.empty()) {
-      for (int i = 0; i < kCellShapeCount; ++i) pictures.push_back(RasterizeCellShape(i, kSize));
-      for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeGridPattern(t, kSize));
-      for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeMetalPattern(t, kSize));
-      for (int t = 0; t < 4; ++t) pictures.push_back(RasterizeTrayBack(t, kSize));
-      pictures.push_back(RasterizeRoundLine(kSize));
-    }
-  }
+int CellArt::SizeFor(float cellPixels) {
+  if (!(cellPixels > 0) || !std::isfinite(cellPixels)) return kMinSize;
+  int size = kMinSize;
+  while (size < kMaxSize && static_cast<float>(size) < cellPixels) size *= 2;
+  return size;
+}
+
+std::unique_ptr<CellArt> CellArt::Create(UiSystem& ui, int size) {
+  size = ClampSize(size);
+  const std::vector<PixelImage>& pictures = PicturesAt(size);
   auto art = std::make_unique<CellArt>();
+  art->size_ = size;
   std::size_t k = 0;
-  for (int i = 0; i < kCellShapeCount; ++i) art->imgSpriteType[i] = Register(ui, pictures[k++], "CellShape_" + std::to_string(i));
-  for (int t = 0; t < 4; ++t) art->imgGreedPattern[t] = Register(ui, pictures[k++], "GridPattern_" + std::to_string(t));
-  for (int t = 0; t < 4; ++t) art->imgMetal[t] = Register(ui, pictures[k++], "Metal_" + std::to_string(t));
-  for (int t = 0; t < 4; ++t) art->imgSpriteTypeBack[t] = Register(ui, pictures[k++], "CellBack_" + std::to_string(t));
-  art->lineRound = Register(ui, pictures[k++], "LineRound");
+  auto add = [&](std::string name) {
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    SetPicture(*s, pictures[k]);
+    s->texture = ui.textures().Add(pictures[k++], TextureFilter::Bilinear);
+    art->owned_.push_back(s);
+    return SpritePtr(s);
+  };
+  for (int i = 0; i < kCellShapeCount; ++i) art->imgSpriteType[i] = add("CellShape_" + std::to_string(i));
+  for (int t = 0; t < 4; ++t) art->imgGreedPattern[t] = add("GridPattern_" + std::to_string(t));
+  for (int t = 0; t < 4; ++t) art->imgMetal[t] = add("Metal_" + std::to_string(t));
+  for (int t = 0; t < 4; ++t) art->imgSpriteTypeBack[t] = add("CellBack_" + std::to_string(t));
+  art->lineRound = add("LineRound");
   return art;
+}
+
+bool CellArt::Resize(UiSystem& ui, int size) {
+  size = ClampSize(size);
+  if (size == size_ || owned_.empty()) return false;
+  const std::vector<PixelImage>& pictures = PicturesAt(size);
+  for (std::size_t k = 0; k < owned_.size() && k < pictures.size(); ++k) {
+    ui.textures().Update(owned_[k]->texture, pictures[k]);
+    SetPicture(*owned_[k], pictures[k]);
+  }
+  size_ = size;
+  return true;
 }
 
 void CellArt::Release(UiSystem& ui) {
@@ -207,6 +240,7 @@ void CellArt::Release(UiSystem& ui) {
     if (s) ui.textures().Remove(s->texture);
     s.reset();
   };
+  owned_.clear();
   for (auto& s : imgSpriteType) drop(s);
   for (auto& s : imgGreedPattern) drop(s);
   for (auto& s : imgMetal) drop(s);

@@ -2,11 +2,14 @@
 // (edges antialiased from signed distances, so they stay crisp at any size): the 12 cell shapes
 // (three families of the four triangles: straight, a curved cut, rounded tiles), the grid and metal
 // patterns of the four triangles, the four slot-back shapes and the curved outline line. The pictures
-// are made once per process; CellArt registers them as sprites of one UI system's texture store (the
-// level window holds one for its life). Not responsible for which cell shows which.
+// are made once per process per size; CellArt registers them as sprites of one UI system's texture
+// store (the level window holds one for its life) and re-renders them in place (same sprites, same
+// texture ids) when the cells' on-screen size asks for another size. Not responsible for which cell
+// shows which.
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/render/image.h"
 #include "platform/ui/graphic.h"
@@ -31,10 +34,19 @@ PixelImage RasterizeRoundLine(int size);
 
 class CellArt {
  public:
-  // Pixel size of the pictures: enough for a cell a third of a 4K screen wide.
-  static constexpr int kSize = 256;
-  // Registers the pictures in `ui`'s texture store.
-  static std::unique_ptr<CellArt> Create(UiSystem& ui);
+  // Pixel sizes of the pictures: from a cell a few pixels wide up to a third of a 4K screen.
+  static constexpr int kMinSize = 32;
+  static constexpr int kMaxSize = 256;
+  // The picture size for a cell drawn `cellPixels` wide on screen: the next power of two at or above
+  // it, clamped to kMinSize..kMaxSize (a non-finite or non-positive width gives kMinSize).
+  static int SizeFor(float cellPixels);
+  // Registers the pictures in `ui`'s texture store at `size` (clamped to kMinSize..kMaxSize).
+  static std::unique_ptr<CellArt> Create(UiSystem& ui, int size = kMaxSize);
+  // Re-renders every picture at `size` (clamped) into the same textures and sprites; returns whether
+  // anything changed (false when already at that size).
+  bool Resize(UiSystem& ui, int size);
+  // The current picture size in pixels.
+  int size() const { return size_; }
   // Removes the textures from `ui`'s store.
   void Release(UiSystem& ui);
 
@@ -43,6 +55,11 @@ class CellArt {
   std::array<SpritePtr, 4> imgMetal;
   std::array<SpritePtr, 4> imgSpriteTypeBack;
   SpritePtr lineRound;
+
+ private:
+  int size_ = 0;
+  // The sprites above, writable, in picture order (shapes, grid, metal, backs, line).
+  std::vector<std::shared_ptr<Sprite>> owned_;
 };
 
 }  // namespace pel

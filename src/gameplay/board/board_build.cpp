@@ -1,5 +1,6 @@
 // The board of the level window: fitting, cells, outline, entrance (Gameplay members; gameplay.h).
 #include <algorithm>
+#include <cmath>
 
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
@@ -111,6 +112,24 @@ void Gameplay::SetScalePropertyOfBoard() {
   if (drag) {
     drag->SetLocalScale(s);
     RectTransform::Of(drag)->SetAnchoredPosition(p);
+  }
+}
+
+void Gameplay::FitArtToBoard() {
+  UiSystem* ui = UiSystem::Of(engine());
+  GameObject* board = parentTransform.Get();
+  if (!ui || !art_ || !board) return;
+  // The cells' own scale runs their entrance and hit animations; the board's chain gives the size a
+  // settled cell is drawn at.
+  for (const BoardCell& rec : boardCells_) {
+    const GameObject* cell = rec.pieceObject.Get();
+    const RectTransform* rt = cell ? RectTransform::Of(cell) : nullptr;
+    if (!rt || cell->parent() != board) continue;
+    const Affine2D m = ui->LocalToScreen(*board);
+    const float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const Rect2 r = rt->rect();
+    art_->Resize(*ui, CellArt::SizeFor(scale * std::max(r.width, r.height)));
+    return;
   }
 }
 

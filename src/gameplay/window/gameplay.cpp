@@ -178,6 +178,8 @@ void Gameplay::Start() {
   StartRoutine("FirstShown", FirstShown());
 }
 
+void Gameplay::LateUpdate() { FitArtToBoard(); }
+
 void Gameplay::OnDisable() {
   if (UiSystem* ui = UiSystem::Of(engine())) ui->multiTouchEnabled = false;
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);

@@ -104,6 +104,9 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   Routine boardAnimation();
   Routine wavEffactCall(std::vector<Piece*> blist);
   void OnScreenSizeChanged();
+  // Re-renders the cell art at the size the board's cells are drawn on screen now (the board's scale
+  // follows the window size and orientation); nothing when no board is built.
+  void FitArtToBoard();
   // ---- Tray
   void ShowWithBevel(int groupNo);
   void OnBottomBorder(Piece& PD, GameObject* pickObjTrns);
@@ -129,6 +132,7 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
