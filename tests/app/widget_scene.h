@@ -14,7 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/linear_layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/material_fill.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/dropdown.h"

@@ -13,7 +13,7 @@
 #include "gameplay/theme/theme_images_changer.h"
 #include "level_window_world.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "shell/windows/window_parts.h"

@@ -6,7 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "shell/layout/custom_anchor_setter.h"

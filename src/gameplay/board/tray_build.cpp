@@ -12,7 +12,7 @@
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "play/level_file_reader.h"

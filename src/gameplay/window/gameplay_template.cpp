@@ -8,7 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/layout/custom_anchor_setter.h"
 #include "shell/layout/custom_grid_setter.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/render/rasterizer.h"
 #include "platform/ui/clipper.h"
-#include "platform/ui/layout_driver.h"
+#include "platform/ui/layout/layout_driver.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_math.h"
 

@@ -22,7 +22,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/offscreen_camera.h"
 #include "platform/ui/pointer_events.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 
 namespace pel {
 

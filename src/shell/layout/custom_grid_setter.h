@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/engine/handle.h"
 #include "platform/engine/vec.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 #include "shell/orientation/orientation_listener.h"
 
 namespace pel {

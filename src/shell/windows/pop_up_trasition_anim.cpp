@@ -4,7 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 #include "shell/windows/input_controller.h"
 #include "shell/orientation/orientation_detector.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 
 namespace pel {
 

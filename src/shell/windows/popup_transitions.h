@@ -5,7 +5,7 @@
 #pragma once
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
-#include "platform/ui/ease.h"
+#include "platform/ui/tween/ease.h"
 #include "state/core/window_hooks.h"
 
 namespace pel {

@@ -9,7 +9,7 @@
 #include "physics_fixture.h"
 #include "platform/anim/anim_system.h"
 #include "platform/anim/animator.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 
 namespace pel::test {
 namespace {

@@ -1,8 +1,8 @@
 // Vertical and horizontal layout groups, the layout element (stated sizes, left out of layout, its
 // tweened preferred size), fitters over linear groups, and layout components added from outside the
 // UI layer through the layout driver interface.
-#include "platform/ui/linear_layout_group.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/layout/linear_layout_group.h"
+#include "platform/ui/tween/tween.h"
 #include "ui_fixture.h"
 
 namespace pel::test {

@@ -3,7 +3,7 @@
 // its layout, snapping to an item, and a derived view that overrides the content move.
 #include <vector>
 
-#include "platform/ui/linear_layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "support/ui_harness.h"
 #include "ui_fixture.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/tween.h"
-#include "platform/ui/tween_animation.h"
+#include "platform/ui/tween/tween.h"
+#include "platform/ui/tween/tween_animation.h"
 #include "ui_fixture.h"
 
 namespace pel::test {

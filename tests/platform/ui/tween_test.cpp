@@ -2,7 +2,7 @@
 // without completion, death with the target, unscaled time, rotation modes.
 #include <cmath>
 
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 #include "ui_fixture.h"
 
 namespace pel::test {

@@ -15,7 +15,7 @@
 #include "platform/engine/handle.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 #include "platform/ui/ui_event.h"
 
 namespace pel {

@@ -1,6 +1,6 @@
 // Template tween components: each authored step becomes a typed tween on the target, the steps one
 // sequence; playing by id looks the components up among active objects.
-#include "platform/ui/tween_animation.h"
+#include "platform/ui/tween/tween_animation.h"
 
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"

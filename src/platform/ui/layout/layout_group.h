@@ -7,7 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/vec.h"
 #include "platform/render/text_layout.h"
-#include "platform/ui/layout_driver.h"
+#include "platform/ui/layout/layout_driver.h"
 
 namespace pel {
 

@@ -7,8 +7,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/render/text_layout.h"
-#include "platform/ui/layout_driver.h"
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_driver.h"
+#include "platform/ui/layout/layout_group.h"
 
 namespace pel {
 

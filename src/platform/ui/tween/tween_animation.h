@@ -12,8 +12,8 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/vec.h"
 #include "platform/ui/color.h"
-#include "platform/ui/ease.h"
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/ease.h"
+#include "platform/ui/tween/tween.h"
 #include "platform/ui/ui_event.h"
 
 namespace pel {

@@ -17,7 +17,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/vec.h"
 #include "platform/ui/color.h"
-#include "platform/ui/ease.h"
+#include "platform/ui/tween/ease.h"
 
 namespace pel {
 

@@ -1,6 +1,6 @@
 // Easing curve formulas (the usual sine, back and quadratic families; back overshoot 1.70158).
 // Only the curves; tween timing lives in tween.cpp.
-#include "platform/ui/ease.h"
+#include "platform/ui/tween/ease.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Vertical and horizontal placement, preferred sizes of groups, and the shared preferred-size and
 // layout-children questions of layout_driver.h.
-#include "platform/ui/linear_layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
 
 #include <algorithm>
 

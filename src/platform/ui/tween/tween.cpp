@@ -1,6 +1,6 @@
 // Tween bookkeeping and stepping: slots with generations (so a Tween reference reads dead after the end),
 // delay then start value, eased progress, loops and yoyo, ids, and silent death with the target.
-#include "platform/ui/tween.h"
+#include "platform/ui/tween/tween.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/linear_layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 

@@ -1,6 +1,6 @@
 // Grid placement and content fitting: which cells the children take, where the block of cells sits
 // inside the padding (child alignment), and the preferred size a fitter applies.
-#include "platform/ui/layout_group.h"
+#include "platform/ui/layout/layout_group.h"
 
 #include <algorithm>
 #include <cmath>
