@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_canvas.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/layout_group.h"
@@ -18,13 +19,7 @@ struct WidgetScreen {
 
   // `panelAlpha` below 1 makes every panel translucent (the rasterizer then blends each one).
   explicit WidgetScreen(float panelAlpha = 1.0f) {
-    engine.SetScreenSize(540, 960);
-    if (!ui.LoadDefaultFont(std::string(PELMORA_SOURCE_DIR) + "/assets").ok()) std::abort();
-    GameObject* canvas = engine.CreateObject("UICanvas");
-    RectTransform::Ensure(canvas);
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<CanvasScaler>()->matchWidthOrHeight = 1.0f;
-    HitTester::AddTo(canvas);
+    GameObject* canvas = MakeBenchCanvas(engine, ui);
     GameObject* grid = engine.CreateObject("Grid", canvas);
     RectTransform* grt = RectTransform::Ensure(grid);
     grt->SetAnchors({0, 0}, {1, 1});

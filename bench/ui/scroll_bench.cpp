@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/clipper.h"
@@ -37,13 +38,7 @@ struct RecycledList {
   std::vector<Row> rows;
 
   RecycledList() {
-    engine.SetScreenSize(540, 960);
-    if (!ui.LoadDefaultFont(std::string(PELMORA_SOURCE_DIR) + "/assets").ok()) std::abort();
-    GameObject* canvas = engine.CreateObject("UICanvas");
-    RectTransform::Ensure(canvas);
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<CanvasScaler>()->matchWidthOrHeight = 1.0f;
-    HitTester::AddTo(canvas);
+    GameObject* canvas = bench::MakeBenchCanvas(engine, ui);
     GameObject* view = engine.CreateObject("Scroll View", canvas);
     RectTransform* vrt = RectTransform::Ensure(view);
     vrt->SetSizeDelta({500, kViewHeight});
