@@ -47,11 +47,13 @@ Result<LevelSetStats> WriteAllLevelSets(const std::string& outDir, std::span<con
   std::vector<std::string> bundleOrder;
   const fs::path root(outDir);
   for (const LevelJob& job : AllLevelJobs(classicHardLevels)) {
-    std::string text = WriteLevelFile(GenerateLevel(job.folder, job.name, job.shape));
+    const LevelFileContent level = GenerateLevel(job.folder, job.name, job.shape);
+    std::string text = WriteLevelFile(level);
     if (Status s = ValidateLevelText(text, {kThemeGroupColorCount}); !s) {
       return Result<LevelSetStats>::Fail(job.folder + job.name + ": " + s.error());
     }
     ++stats.levels;
+    stats.measures[job.folder].push_back(MeasureLevel(level));
     if (text.size() > stats.largestLevelBytes) {
       stats.largestLevelBytes = text.size();
       stats.largestLevel = job.bundle.empty() ? job.assetName : job.bundle + ":" + job.assetName;

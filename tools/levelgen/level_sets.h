@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/result.h"
+#include "tools/levelgen/level_report.h"
 
 namespace pel {
 
@@ -16,6 +17,7 @@ struct LevelSetStats {
   int resources = 0;
   std::size_t largestLevelBytes = 0;
   std::string largestLevel;  // bundle or resource name of the largest level
+  FolderMeasures measures;   // every level measured, per level folder (the level report's input)
 };
 
 // Generates, checks and writes every set. Fails on the first level that does not pass the
