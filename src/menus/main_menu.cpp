@@ -99,6 +99,9 @@ void GameplayStandIn::OnPauseButtonPressed() {
 
 // ---------------------------------------------------------------- stand-in pause popup
 
+void PausePopupStandIn::OnEnable() { Constants::isGamePause = true; }
+void PausePopupStandIn::OnDisable() { Constants::isGamePause = false; }
+
 void PausePopupStandIn::OnResumeButtonPressed() {
   if (!InputController::canInput()) return;
   UIAudioController::Instance()->PlayButtonCloseSound();

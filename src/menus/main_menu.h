@@ -58,8 +58,11 @@ class GameplayStandIn : public ComponentT<GameplayStandIn, GameplayFlow> {
 };
 
 // The stand-in pause popup: resume closes it; home marks the level left and closes it and the level.
+// The game is paused (the level clock held) while it is shown.
 class PausePopupStandIn : public ComponentT<PausePopupStandIn> {
  public:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnResumeButtonPressed();
   void OnHomeButtonPressed();
 };

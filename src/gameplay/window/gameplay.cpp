@@ -127,7 +127,7 @@ void Gameplay::RemapReferences(const CloneMap& map) {
        {&mainGridPanel, &parentTransform, &GroupDragDrop, &magnetEffect, &groupHolderTransform, &HardLevelTag,
         &LoadingContent, &LoadingBar, &NormalGamePlay, &MultiplayerGamePlay, &Reset_P, &Reset_L, &Reset_M,
         &LevelLableText, &levelNoText, &PowerUpContainer, &txt_difficultydata, &Loadingbar, &otherPlayerBoardView,
-        &Background, &groupHolderBack})
+        &Background, &groupHolderBack, &HelpBG, &LCompBG, &fireworksLC, &DeveloperButtons})
     map.Remap(*h);
 }
 
@@ -172,6 +172,10 @@ void Gameplay::OnEnable() {
     onOrientationChanged(o);
   });
   onOrientationChanged(CurrentOrientation());
+  appPauseSub_ = OrientationDetector::OnAppPauseResumeHandle.Subscribe(this, [this](bool pause) {
+    OnAppPauseResumeHandle(pause);
+  });
+  ApplyDeveloperButtons();
 }
 
 void Gameplay::Start() {
@@ -184,6 +188,9 @@ void Gameplay::OnDisable() {
   if (UiSystem* ui = UiSystem::Of(engine())) ui->multiTouchEnabled = false;
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
   orientationSub_ = 0;
+  OrientationDetector::OnAppPauseResumeHandle.Unsubscribe(appPauseSub_);
+  appPauseSub_ = 0;
+  CancelInvoke("CalculateTime");
   StopRoutine("SpawnGameplayObj");
   // A load stopped by hiding the window must not leave the gate closed.
   loader_.Stop();
@@ -324,6 +331,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
   }
   if (GameObject* tag = HardLevelTag.Get()) tag->SetActive(false);
   isHardLevel = false;
+  ClearCompletionState();
   if (GameObject* p = mainGridPanel.Get()) p->SetLocalScale({1, 1, 1});
   if (GameObject* d = GroupDragDrop.Get())
     if (d->parent()) d->parent()->SetLocalScale({1, 1, 1});
@@ -472,6 +480,7 @@ void Gameplay::ResetCurrentLevelData() {
     if (Button* button = b ? b->GetComponent<Button>() : nullptr) button->interactable = false;
   levelCompleted = false;
   rescueCalled = false;
+  ClearCompletionState();
   if (OrientationDetector* d = OrientationDetector::instance.Get()) d->LockOrientation(false);
   ApplyLevelTitles();
   isHardLevel = false;
@@ -510,15 +519,6 @@ void Gameplay::CheckForCustomizeShop() {
   StackManager* stack = StackManager::instance.Get();
   const bool shop = stack && stack->PeekScreenName() == "CustomizeGameplay";
   if (GameObject* tray = groupHolderTransform.Get()) tray->SetActive(!shop);
-}
-
-void Gameplay::OnPauseButton() { StackManager::Instance()->SpawnUIScreen("PausePopup", false, true); }
-
-void Gameplay::OnPauseButtonPressed() {
-  if (!InputController::canInput()) return;
-  InputController::DisableInputForDelay(0.7f);
-  if (UIAudioController* audio = UIAudioController::instance.Get()) audio->OnButtonTap();
-  Invoke("OnPauseButton", Constants::MethodInvokeDelay(), [this] { OnPauseButton(); });
 }
 
 }  // namespace pel

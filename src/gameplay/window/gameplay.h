@@ -2,8 +2,8 @@
 // the tray, plays the entrance, lays the window out for portrait, landscape and the match, and keeps
 // the input gate closed from the start of a load until the level is ready (a guard in the loading
 // routines reopens it when a load is stopped). A level that cannot be found or read is logged, the
-// gate released, the cover hidden, a short notice shown and the menu reached again. Play itself
-// (lifting, dragging, dropping groups) is not here.
+// gate released, the cover hidden, a short notice shown and the menu reached again. The end of a
+// level (completion, scoring, reset, pause, the level clock) is defined in gameplay/completion.
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,6 +23,7 @@
 namespace pel {
 
 class AssetbundleManager;
+struct AudioClip;
 class CellArt;
 class GameObject;
 class UiSystem;
@@ -88,7 +89,69 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   void DestroyHintShuffleDeleteShareHelp() override { helpAvailable = false; }
   void OnPauseButton() override;
   void MarkHomeButtonPressed() override { homeButtonPressed = true; }
-  void OnPauseButtonPressed();
+
+
+  // ---- Completion, scoring, reset, pause, the level clock (gameplay/completion)
+  // The completion check after a drop: 0.5 s later, a solved board outside a match is scored, paid,
+  // unlocked (in the one save that pays), celebrated and handed to "LevelCompletedPopupAB" 3.0 s after
+  // the start. Checks may overlap; only the first that finds the board solved completes the level.
+  RoutineHandle checkLevelCompleted();
+  // The solved rule on the current board (false once the level is completed).
+  bool IsBoardSolved();
+  // accuracy = groups placed once and never lifted x 100 / groups (0 for none).
+  int LevelAccuracy() const;
+  void LevelCompleteRewards();  // coins of a first completion with the unlock, in one save
+  void TournamentManage();      // records the level in a running tournament (none runs yet)
+  Routine LevelCompEffact();    // the 1.8 s completion effect
+  void LevelCompletedPopup();   // opens "LevelCompletedPopupAB"
+  // Closes every window stacked above this one.
+  void DestroyOtherScreen();
+  // The reset buttons: every group on the board goes back to its tray slot.
+  void OnResetButtonClick();
+  void OnResetButton();
+  Routine ResetLevelCalled();
+  // The pause button (OnPausePlay, then OnPauseButton 0.2 s later) and leaving the app.
+  void OnPausePlay();
+  void OnAppPauseResumeHandle(bool pause);
+  void CallGamePauseScreen();
+  // The pause state of the level clock for the pause popup: paused while it is shown.
+  static void PauseGame();
+  static void ResumeGame();
+  // The level clock: StartLevelClock (re)starts the tick, first at once, then every second.
+  void StartLevelClock();
+  void CalculateTime();
+  bool IsLevelClockRunning() const;
+  // Developer buttons (shown only with the developer switch): end the level at once.
+  void OnLevelCompleteButtonPressed();
+  void OnLevelFailButtonPressed();
+  Routine LevelCompleteCall();
+  void OnLevelCompleteCallPressed();  // starts LevelCompleteCall
+  // The end-of-level state of the last level gone: backdrops, fireworks, faded panel, flags, clock.
+  void ClearCompletionState();
+  // Shows or hides the developer buttons by the developer switch.
+  void ApplyDeveloperButtons();
+
+  Handle<GameObject> HelpBG, LCompBG, fireworksLC, DeveloperButtons;
+  Color Anim_Color{1.0f, 0.95f, 0.6f, 1.0f};
+  std::shared_ptr<const AudioClip> LevelCompleteSound, Puzzle_Reset;
+  bool isRotateModeLevelComplete = false;
+  bool isToolTipHelpShow = false;
+  bool isGiftAchieved = false;
+  bool isLevelcompFlag = false;
+  bool canGamePlayInput = true;
+  bool IsVideoWatching = false;  // a rewarded video is being watched
+  // An interstitial advertisement is on screen (set by the advertising while one shows); every app
+  // pause and resume clears it.
+  bool showingInterstitial = false;
+  std::vector<std::string> usedHintPowerList;
+  // What the last completion paid and raised (the popup and the dump show them).
+  int lastCoinsPaid = 0;
+  int lastAccuracy = 0;
+  // Set while a held group must be released as if the finger were lifted (the pause steps call it);
+  // the drag code installs it.
+  std::function<void()> releaseHeldGroup;
+  // Hides the turn handles of every group in a level that turns; the drag code installs it.
+  std::function<void()> hideTurnHandles;
 
   // ---- Entry points
   Routine LoadHexaPuzzle(int levelNo);
@@ -151,7 +214,12 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   TextureId selectedImageBg_ = kWhiteTexture;  // the theme's picture in the UI texture store
   std::shared_ptr<bool> gateHandedOver_ = std::make_shared<bool>(false);
   SubscriptionId orientationSub_ = 0;
+  SubscriptionId appPauseSub_ = 0;
   RoutineHandle loader_;
+  Routine CheckLevelCompletedRoutine();
+  void RecordCompletion();
+  bool unlockRaisedWithCoins_ = false;
+  Routine DestroyHintDummies();
   static inline Handle<Gameplay> instance_;
 };
 

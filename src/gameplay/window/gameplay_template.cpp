@@ -1,8 +1,10 @@
 // The "Gameplay" window template and the four cell templates. Object names are the ones the puzzle
 // play code finds objects by; the layout values give the board, the tray and the panels their places
 // for portrait and landscape (the board's own fit is computed per level).
+#include <cmath>
 #include <map>
 
+#include "gameplay/completion/level_result_popups.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
@@ -152,7 +154,7 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
   Placement(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
   Button* pause = AddButton(top, "btnPause", "txt_pause", {130, 64}, {0, 0}, kPanel);
-  pause->BindTemplate(gp, &Gameplay::OnPauseButtonPressed);
+  pause->BindTemplate(gp, &Gameplay::OnPausePlay);
   Placement(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
   gp->LevelLableText = PlainText(top, "LevelLableText", {250, 40}, {0, 18}, 30);
   Placement(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
@@ -166,9 +168,11 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   gp->HardLevelTag = hard;
   Button* resetP = AddButton(top, "Reset_P", "txt_reset", {110, 64}, {0, 0}, kPanel);
   Placement(resetP->gameObject(), {1, 0.5f}, {-10, 0}, {110, 64}, {1, 0.5f}, {-10, 0}, {110, 64});
+  resetP->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_P = resetP->gameObject();
   GameObject* landButtons = Anchored(normal, "LandscapeButtons", {1, 0}, {140, 90}, {-10, 10});
   Button* resetL = AddButton(landButtons, "Reset_L", "txt_reset", {120, 64}, {0, 0}, kPanel);
+  resetL->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_L = resetL->gameObject();
   GameObject* powers = Anchored(normal, "PowerUpContainer", {0.5f, 0}, {600, 100}, {0, 10});
   gp->PowerUpContainer = powers;
@@ -178,6 +182,7 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   gp->MultiplayerGamePlay = match;
   GameObject* topM = Anchored(match, "TopPanel_M", {0.5f, 1}, {640, 90}, {0, 0});
   Button* resetM = AddButton(topM, "Reset_M", "txt_reset", {110, 64}, {250, 0}, kPanel);
+  resetM->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_M = resetM->gameObject();
   GameObject* otherView = Anchored(match, "otherPlayerBoardView", {0, 1}, {220, 220}, {0, 0});
   gp->otherPlayerBoardView = otherView;
@@ -216,6 +221,34 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   setter->Constraint_P = ConstraintEnum::FixedRowCount;
   setter->Constraint_L = ConstraintEnum::FixedColumnCount;
   gp->groupHolderTransform = tray;
+
+  // The end of a level: the touch-catching backdrop of the completion effect, the fireworks, the
+  // backdrop shown just before the level-complete popup; the developer buttons that end a level.
+  GameObject* helpBg = Stretch(safe, "HelpBG");
+  AddImage(helpBg, Color{0, 0, 0, 0});
+  helpBg->SetActive(false);
+  gp->HelpBG = helpBg;
+  GameObject* fireworks = Stretch(safe, "fireworksLC");
+  for (int i = 0; i < 12; ++i) {
+    const float a = static_cast<float>(i) * 0.5236f;
+    GameObject* spark = AddBox(fireworks, "Spark", {18, 18}, {std::cos(a) * 220.0f, std::sin(a) * 220.0f + 80.0f});
+    AddImage(spark, i % 2 ? Color{1, 0.85f, 0.3f, 1} : Color{1, 0.45f, 0.5f, 1})->raycastTarget = false;
+  }
+  fireworks->SetActive(false);
+  gp->fireworksLC = fireworks;
+  GameObject* lcomp = Stretch(safe, "LCompBG");
+  AddImage(lcomp, Color{0, 0, 0, 0.45f});
+  lcomp->SetActive(false);
+  gp->LCompBG = lcomp;
+  GameObject* developer = Anchored(safe, "DeveloperButtons", {0, 0.5f}, {150, 250}, {10, 0});
+  Button* devWin = AddButton(developer, "btnLevelComplete", "txt_devComplete", {140, 64}, {75, 80}, kPanel);
+  devWin->BindTemplate(gp, &Gameplay::OnLevelCompleteButtonPressed);
+  Button* devFail = AddButton(developer, "btnLevelFail", "txt_devFail", {140, 64}, {75, 0}, kPanel);
+  devFail->BindTemplate(gp, &Gameplay::OnLevelFailButtonPressed);
+  Button* devCall = AddButton(developer, "btnLevelCompleteCall", "txt_devCompleteCall", {140, 64}, {75, -80}, kPanel);
+  devCall->BindTemplate(gp, &Gameplay::OnLevelCompleteCallPressed);
+  developer->SetActive(false);
+  gp->DeveloperButtons = developer;
 
   // Match loading bar, developer slot text, and the loading cover over everything.
   GameObject* matchBar = Anchored(safe, "Loadingbar", {0.5f, 0.5f}, {400, 40}, {0, 0});
@@ -260,6 +293,9 @@ const GameObject* Gameplay::CellTemplate(std::string_view name) {
   return it == t.end() ? nullptr : it->second.get();
 }
 
-void RegisterGameplayWindowTemplate() { WindowTemplates::Register("Gameplay", BuildGameplay); }
+void RegisterGameplayWindowTemplate() {
+  WindowTemplates::Register("Gameplay", BuildGameplay);
+  RegisterLevelResultWindowTemplates();
+}
 
 }  // namespace pel

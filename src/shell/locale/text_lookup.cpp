@@ -31,6 +31,14 @@ constexpr Entry kEnglish[] = {
     {"txt_loading", "Loading..."},
     {"txt_levelLoadFailed", "This level could not be opened. Back to the menu."},
     {"txt_resolutionAlert", "Please rotate your device or resize the window"},
+    {"txt_devComplete", "Win"},
+    {"txt_devFail", "Fail"},
+    {"txt_devCompleteCall", "Win+"},
+    {"txt_levelCompleteTitle", "Level complete!"},
+    {"txt_levelFailedTitle", "Level failed"},
+    {"txt_earnedCoins", "+### coins"},
+    {"txt_stars", "### stars"},
+    {"txt_next", "Next"},
 };
 
 }  // namespace

@@ -87,4 +87,12 @@ inline std::string DifficultySlotCounterKey(std::string_view slotFolder, std::st
 inline constexpr std::string_view GDPRPopup = "GDPRPopup";
 inline constexpr std::string_view PersonalizeOfferAcceptSet = "PersonalizeOfferAcceptSet";
 
+// A level's end in the level window (gameplay/completion).
+inline constexpr std::string_view resetHelpDone = "resetHelpDone";
+inline constexpr std::string_view DDSlotLevelCompleteCount = "DDSlotLevelCompleteCount";
+inline constexpr std::string_view FirstLevelStart = "FirstLevelStart";
+inline constexpr std::string_view TutorialEnd = "TutorialEnd";
+inline constexpr std::string_view LeaderboardOldRank = "LeaderboardOldRank";
+inline constexpr std::string_view FisrttimeHelpDone = "FisrttimeHelpDone";  // misspelt as stored
+
 }  // namespace pel::keys
