@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/board/group_collider_list.h"
 #include "gameplay/completion/completion_rules.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
@@ -56,8 +55,7 @@ bool Gameplay::IsBoardSolved() {
     for (const auto& child : drag->children()) {
       if (!child || child->name().rfind("Group_", 0) != 0) continue;
       ++layer.onLayer;
-      const GroupColliderList* list = child->GetComponent<GroupColliderList>();
-      if (list && !list->GroupColList.empty()) ++layer.withColliders;
+      if (groupHoldsPlacedColliders && groupHoldsPlacedColliders(*child)) ++layer.withColliders;
     }
   }
   const SolvedResult r = SolvedRule(level->listOfPieces, level->isRotateMode != 0,
@@ -198,7 +196,7 @@ Routine Gameplay::LevelCompEffact() {
   if (GameObject* d = GroupDragDrop.Get(); d && d->parent()) TweenScale(d->parent(), 1.02f, 0.3);
   co_await WaitSeconds{0.3};
 
-  if (!LevelCompleteSound) LevelCompleteSound = OptionalClip("Sounds/LevelComplete");
+  if (!LevelCompleteSound) LevelCompleteSound = OptionalClip("Sounds/PuzzleComplete");
   PlayOnce(LevelCompleteSound);
   if (GameObject* f = fireworksLC.Get()) f->SetActive(true);
   if (GameObject* drag = GroupDragDrop.Get()) {
