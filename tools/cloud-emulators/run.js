@@ -126,6 +126,16 @@ async function handleIdentity(req, res, mode) {
 }
 
 async function handleMaker(req, res, mode) {
+  if (req.url.replace(/\?.*/, '') === '/echo') {
+    // What arrived, header names as sent: for the tests of the HTTP client.
+    const body = await readBody(req);
+    return sendJson(res, 200, { method: req.method, url: req.url, rawHeaders: req.rawHeaders, body });
+  }
+  if (req.url.replace(/\?.*/, '') === '/large') {
+    const text = 'x'.repeat(1 << 20);
+    res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': text.length });
+    return res.end(text);
+  }
   if (req.method === 'GET' && req.url.replace(/\?.*/, '').endsWith('/time')) {
     const text = String(Math.floor(Date.now() / 1000));
     res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': text.length });
@@ -160,7 +170,7 @@ function standIn(mode, hanging) {
       return sendJson(res, 500, { __type: 'InternalFailure', message: 'stand-in error mode', error: { status: 'error mode' } });
     }
     if (mode === 'slow') await new Promise((r) => setTimeout(r, SLOW_MS));
-    if (req.headers['x-amz-target']) return handleIdentity(req, res, mode);
+    if (req.headers['x-amz-target'] && req.url !== '/echo') return handleIdentity(req, res, mode);
     return handleMaker(req, res, mode);
   });
 }
@@ -260,7 +270,7 @@ async function main() {
   const env = [
     `PELMORA_CLOUD_FILE=${path.join(stateDir, 'cloud.json')}`,
     `PELMORA_CLOUD_TOOLS=${__dirname}`,
-    ...modes.filter((m) => m !== 'normal').map((m) => `PELMORA_CLOUD_STANDIN_${m.toUpperCase()}=${url(ports[m])}`),
+    ...modes.map((m) => `PELMORA_CLOUD_STANDIN_${m.toUpperCase()}=${url(ports[m])}`),
   ];
   fs.writeFileSync(path.join(stateDir, 'endpoints.env'), env.join('\n') + '\n');
   fs.writeFileSync(path.join(stateDir, 'ready'), String(process.pid) + '\n');
