@@ -236,6 +236,7 @@ SigHeaders SigV4Signer::SignHeaders(const SigningRequest& request, const AwsCred
                                     const SigningScope& scope) {
   const std::string amzDate = AmzDate(scope.unixTime);
   SigHeaders extra;
+  extra.reserve(2);
   extra.emplace_back("x-amz-date", amzDate);
   bool hasToken = false;
   for (const auto& [n, v] : request.headers)

@@ -219,10 +219,11 @@ TEST(SigV4, EqualsTheOfficialJavaScriptSigner) {
       }
       EXPECT_EQ(sent["authorization"], js["headers"]["authorization"].get<std::string>()) << signer.lastCanonicalRequest();
       EXPECT_EQ(sent["x-amz-date"], js["headers"]["x-amz-date"].get<std::string>());
-      if (!c.keys.sessionToken.empty())
+      if (!c.keys.sessionToken.empty()) {
         EXPECT_EQ(sent["x-amz-security-token"], js["headers"]["x-amz-security-token"].get<std::string>());
-      else
+      } else {
         EXPECT_FALSE(sent.contains("x-amz-security-token"));
+      }
     }
   }
 }
