@@ -4,9 +4,12 @@
 #include "platform/render/rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace pel {
 namespace {
@@ -102,11 +105,21 @@ inline void BlendPixel(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::u
 
 // Four 8-bit channels in four 16-bit lanes of a 64-bit word ("lanes"): lane k holds channel k (r, g, b, a).
 // Every lane operation below equals the scalar formula above channel by channel.
+// Byte 0 of the pixel in the low byte of the word, on any byte order (one load or store on little-endian).
 inline std::uint32_t Load32(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 inline void Store32(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
   std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
   std::memcpy(p, b, 4);
@@ -139,10 +152,38 @@ inline void BlendLanes(std::uint8_t* d, std::uint64_t src, std::uint32_t a) {
   Store32(d, Gather(Div255x4(s * a + Spread(Load32(d)) * (255 - a))));
 }
 
+// For each texture row, the first and last column whose texel is not fully clear (first > last: the whole
+// row is clear). A pixel whose bilinear texels all lie outside its two rows' extents has alpha 0 and draws
+// nothing, so a span can be cut to the columns that can show.
+struct RowExtent {
+  std::int32_t first, last;
+};
+using RowExtents = std::vector<RowExtent>;
+
+RowExtents MakeRowExtents(const PixelImage& img) {
+  RowExtents rows(static_cast<std::size_t>(img.height), RowExtent{img.width, -1});
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint8_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width * 4;
+    RowExtent& e = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < img.width; ++x)
+      if (row[x * 4 + 3] != 0) {
+        e.first = x;
+        break;
+      }
+    for (int x = img.width - 1; x >= e.first; --x)
+      if (row[x * 4 + 3] != 0) {
+        e.last = x;
+        break;
+      }
+  }
+  return rows;
+}
+
 struct Sampler {
   const PixelImage* img = nullptr;
   bool bilinear = false;
   bool white = true;
+  const RowExtents* rows = nullptr;  // set for small bilinear textures
 
   // u, v in 16.16 texel units (u * width, v * height).
   inline void Fetch(std::int64_t u, std::int64_t v, std::uint32_t out[4]) const {
@@ -203,7 +244,7 @@ void DrawSpan(SpanArgs& a) {
   const std::int64_t uStep = a.uStep, vStep = a.vStep;
   std::int64_t c[4] = {a.c[0], a.c[1], a.c[2], a.c[3]};
   const std::int64_t cStep[4] = {a.cStep[0], a.cStep[1], a.cStep[2], a.cStep[3]};
-  const int n = a.n;
+  int n = a.n;
   const Sampler sampler = *a.s;
   std::uint32_t cr = a.flat.r, cg = a.flat.g, cb = a.flat.b, ca = a.flat.a;
   const PixelImage* img = a.s->img;
@@ -235,6 +276,32 @@ void DrawSpan(SpanArgs& a) {
       y0 = std::clamp<std::int64_t>(y0, 0, h - 1);
       row0 = img->pixels.data() + y0 * w * 4;
       row1 = img->pixels.data() + y1 * w * 4;
+      if (sampler.rows != nullptr && uStep > 0) {
+        // Cut the span to the pixels whose texels can be non-clear: pixel i reads columns k and k + 1
+        // (clamped), k = (u - 1/2 + i uStep) >> 16, which rise with i, so those pixels are one run.
+        const RowExtent& e0 = (*sampler.rows)[static_cast<std::size_t>(y0)];
+        const RowExtent& e1 = (*sampler.rows)[static_cast<std::size_t>(y1)];
+        const std::int64_t lo = std::min(e0.first, e1.first), hi = std::max(e0.last, e1.last);
+        if (lo > hi) return;
+        const std::int64_t su0 = u - 32768;
+        const auto shows = [&](std::int64_t i) {
+          const std::int64_t k = (su0 + i * uStep) >> 16;
+          return std::clamp<std::int64_t>(k, 0, w - 1) <= hi && std::clamp<std::int64_t>(k + 1, 0, w - 1) >= lo;
+        };
+        std::int64_t first = std::clamp<std::int64_t>(CeilDiv(((lo - 1) << 16) - su0, uStep), 0, n);
+        while (first > 0 && shows(first - 1)) --first;
+        while (first < n && !shows(first)) ++first;
+        if (first == n) return;
+        std::int64_t last =
+            std::clamp<std::int64_t>(CeilDiv(((hi + 1) << 16) - su0, uStep) - 1, first, n - 1);
+        while (last < n - 1 && shows(last + 1)) ++last;
+        while (last > first && !shows(last)) --last;
+        d += first * 4;
+        u += first * uStep;
+        if constexpr (!kFlat)
+          for (int k = 0; k < 4; ++k) c[k] += first * cStep[k];
+        n = static_cast<int>(last - first + 1);
+      }
       const std::int64_t su = u - 32768;
       const std::int64_t uEnd = u + uStep * (n - 1);
       const std::int64_t first = std::clamp<std::int64_t>((std::min(u, uEnd) - 32768) >> 16, 0, w - 1);
@@ -256,6 +323,18 @@ void DrawSpan(SpanArgs& a) {
           colBA[x - first] = vb | va << 32;
         }
       }
+    }
+  }
+  const bool plainTint = cr == 255 && cg == 255 && cb == 255 && ca == 255;
+  if constexpr (kFlat) {
+    if (ca == 0) return;  // a fully transparent colour draws nothing
+  }
+  if constexpr (kWhite && kFlat) {
+    if (ca == 255) {  // opaque: every pixel becomes the colour
+      const std::uint32_t px = Gather(static_cast<std::uint64_t>(cr) | static_cast<std::uint64_t>(cg) << 16 |
+                                      static_cast<std::uint64_t>(cb) << 32 | kAlphaLane255);
+      for (int i = 0; i < n; ++i, d += 4) Store32(d, px);
+      return;
     }
   }
   for (int i = 0; i < n; ++i, d += 4) {
@@ -330,6 +409,13 @@ void DrawSpan(SpanArgs& a) {
       u += uStep;
       if constexpr (!kConstV) v += vStep;
       if (t[3] == 0) continue;
+      if constexpr (kFlat) {
+        if (plainTint) {  // an untinted, opaque colour leaves the texel as it is
+          BlendLanes(d, static_cast<std::uint64_t>(t[0]) | static_cast<std::uint64_t>(t[1]) << 16 |
+                            static_cast<std::uint64_t>(t[2]) << 32, t[3]);
+          continue;
+        }
+      }
       const std::uint64_t m = Div255x4(static_cast<std::uint64_t>(t[0] * cr) |
                                        static_cast<std::uint64_t>(t[1] * cg) << 16 |
                                        static_cast<std::uint64_t>(t[2] * cb) << 32 |
@@ -516,6 +602,13 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
   target.Fill(list.clearColor);
   if (target.Empty()) return;
   const auto compose = [](const MaskedFill& f, const TextureStore& t, bool&) { return ComposeFill(f, t); };
+  std::unordered_map<const PixelImage*, RowExtents> extents;  // made once per image per frame
+  const auto extentsOf = [&](const PixelImage* img) -> const RowExtents* {
+    if (img->width > 1024 || static_cast<std::int64_t>(img->width) * img->height > 65536) return nullptr;
+    auto it = extents.find(img);
+    if (it == extents.end()) it = extents.emplace(img, MakeRowExtents(*img)).first;
+    return &it->second;
+  };
   for (const DrawCommand& cmd : list.commands) {
     Sampler s;
     if (cmd.fill >= 0) {
@@ -531,6 +624,7 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
       s.white = cmd.texture == kWhiteTexture;
       s.bilinear = tex->filter == TextureFilter::Bilinear;
     }
+    if (s.bilinear && !s.white) s.rows = extentsOf(s.img);
     int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
     if (!cmd.clip.IsFull()) {
       cx0 = std::max(cx0, cmd.clip.x);

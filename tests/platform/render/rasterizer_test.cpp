@@ -192,6 +192,50 @@ TEST(Rasterizer, RectangleFastPathEqualsTheTrianglePair) {
   }
 }
 
+TEST(Rasterizer, ClearTexelsAreSkippedWithoutChangingAPixel) {
+  // Rows of small textures are cut to their non-clear columns. The same picture as the top of a texture too
+  // large to be cut (its lower rows repeat the last row, so edge clamping reads the same texels) must draw
+  // exactly the same pixels.
+  constexpr int kW = 16, kH = 16, kTallH = 8192;  // kW * kTallH is above the cut's size limit
+  PixelImage small(kW, kH), tall(kW, kTallH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Rgba8 c = kTransparent;
+      if (y >= 3 && y < 13 && x >= 2 + y / 3 && x < 9 + y / 3) c = Rgba8{200, 90, 40, 255};  // slanted band
+      if (x == 0 && y % 5 == 1) c = Rgba8{30, 220, 90, 120};                                    // left edge dots
+      if (x == kW - 1 && y >= 10) c = Rgba8{250, 250, 20, 60};                                  // right edge run
+      small.Set(x, y, c);
+    }
+  for (int y = 0; y < kTallH; ++y)
+    for (int x = 0; x < kW; ++x) tall.Set(x, y, small.At(x, std::min(y, kH - 1)));
+  struct Case {
+    RectF rect, uv;
+    Rgba8 tint;
+  };
+  const Rgba8 opaque{255, 255, 255, 255}, tinted{230, 200, 180, 140};
+  const Case cases[] = {
+      {{1.3f, 2.7f, 11.5f, 11.5f}, {0, 0, 1, 1}, opaque},       // drawn smaller than its texels
+      {{0.4f, 0.6f, 37.0f, 29.0f}, {0, 0, 1, 1}, tinted},       // drawn larger
+      {{3.0f, 1.0f, 16.0f, 16.0f}, {0, 0, 1, 1}, opaque},       // 1:1, texel aligned
+      {{-6.2f, -3.1f, 30.0f, 40.0f}, {0.1f, 0.2f, 0.8f, 0.7f}, tinted},  // partly off target, a part of it
+      {{2.25f, 3.75f, 13.1f, 9.2f}, {1, 1, -1, -1}, opaque},    // mirrored (not cut)
+  };
+  for (const Case& c : cases) {
+    TextureStore tex;
+    const TextureId smallId = tex.Add(small, TextureFilter::Bilinear);
+    const TextureId tallId = tex.Add(tall, TextureFilter::Bilinear);
+    constexpr float kRows = static_cast<float>(kH) / kTallH;  // a power of two: exact in float
+    DrawList a, b;
+    a.Reset(40, 32, Rgba8{10, 20, 30, 255});
+    b.Reset(40, 32, Rgba8{10, 20, 30, 255});
+    a.AddQuad(smallId, ClipRect::Full(), c.rect, c.uv, c.tint);
+    b.AddQuad(tallId, ClipRect::Full(), c.rect, RectF{c.uv.x, c.uv.y * kRows, c.uv.w, c.uv.h * kRows}, c.tint);
+    const PixelImage pa = RasterizeToImage(a, tex), pb = RasterizeToImage(b, tex);
+    EXPECT_TRUE(pa == pb) << "rect " << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h;
+    EXPECT_FALSE(pa == PixelImage(40, 32, Rgba8{10, 20, 30, 255})) << "the case draws something";
+  }
+}
+
 TEST(DrawList, MergesRunsAndSplitsOnTextureOrClipChange) {
   DrawList list;
   list.Reset(10, 10, kTransparent);
