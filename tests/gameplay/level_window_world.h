@@ -2,6 +2,7 @@
 // temporary folder, the profile (with the shipped catalogue and default theme) reading its record from
 // that folder, the orientation detector and its size trigger, the main scene's shell, and the real
 // "Gameplay" template; levels come from the folder's "persistent" part and bundles from "streaming".
+// The engine is stepped by the headless harness (with contacts, so groups can be dragged and dropped).
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_system.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_query.h"
@@ -26,6 +28,7 @@
 #include "state/levels/assetbundle_manager.h"
 #include "state/profile/customise_theme.h"
 #include "state/profile/user_profile.h"
+#include "support/engine_harness.h"
 #include "support/temp_folder.h"
 
 namespace pel::test {
@@ -68,21 +71,10 @@ class LevelWindowWorld {
     Files::SetPersistentDataPath("");
   }
 
-  void Step() {
-    ++frame;
-    const Micros t = FrameTime(frame);
-    engine.Step(t - now, {});
-    now = t;
-  }
-  void Advance(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.999); ++i) Step();
-  }
-  bool RunUntil(const std::function<bool()>& done, double limit = 10) {
-    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
+  void Step() { harness.Step(); }
+  void Advance(double seconds) { harness.Advance(seconds); }
+  bool RunUntil(const std::function<bool()>& done, double limit = 10, std::string_view what = "a condition") {
+    return harness.RunUntil(done, limit, what);
   }
   // Writes a level file into the persistent folder: <folder>/<name>.xml.
   void PersistentLevel(const std::string& folder, const std::string& name, const std::string& text) {
@@ -107,10 +99,10 @@ class LevelWindowWorld {
   TempFolder folder{"pel_lw_"};  // first: removed after the store and engine are gone
   std::filesystem::path root;
   std::unique_ptr<SettingsStore> store;
-  Engine engine;
+  EngineHarness harness;
+  Engine& engine = harness.engine();
   UiSystem ui{engine};
-  Micros now = 0;
-  std::int64_t frame = 0;
+  PhysicsSystem physics{engine};
   UserProfile* profile = nullptr;
   StackManager* stack = nullptr;
 };
