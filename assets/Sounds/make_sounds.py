@@ -67,3 +67,26 @@ write("GameplayMusic", mix(melody([E5, G5, A5, G5, E5, D5, C5, D5], 0.5, 0.2),
 write("MatchMusic", mix(melody([A5, G5, E5, G5, A5, C6, A5, G5], 0.25, 0.22) * 2,
                         melody([A4, A4, F4, F4, G4, G4, A4, A4], 0.5, 0.14)))
 write("LevelCompleteMusic", melody([C5, E5, G5, C6, 0, G5, C6], 0.25, 0.3) + note(C6, 0.75, 0.3, release=0.6))
+
+
+def glide(f0, f1, seconds, volume=0.4, release=0.04):
+    """A tone sliding from f0 to f1 (Hz), for the pick-up and return sounds."""
+    n = int(RATE * seconds)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = f0 + (f1 - f0) * (i / max(1, n - 1))
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, t / 0.004)
+        if seconds - t < release:
+            env *= max(0.0, (seconds - t) / release)
+        out.append(volume * env * (math.sin(phase) + 0.25 * math.sin(2 * phase)) / 1.25)
+    return out
+
+
+# Puzzle play: a group lifted, put down, snapped onto its cells, sent back to the tray; a level solved.
+write("Puzzle_Select", glide(hz(3), hz(10), 0.07, 0.4))
+write("Puzzle_Put", note(hz(-2), 0.09, 0.5, release=0.07, harmonics=(1.0, 0.5, 0.2)))
+write("Puzzle_Snap", note(hz(22), 0.04, 0.35, release=0.03))
+write("Puzzle_putBack", glide(hz(7), hz(-5), 0.12, 0.35, release=0.06))
+write("PuzzleComplete", melody([G5, C6], 0.09, 0.35) + note(hz(19), 0.3, 0.35, release=0.25, harmonics=(1.0, 0.4, 0.15)))

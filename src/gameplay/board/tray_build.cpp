@@ -78,7 +78,18 @@ void Gameplay::ShowWithBevel(int k) {
   Image* himg = holder->AddComponent<Image>();
   himg->color = Color{1, 1, 1, 0};
   himg->SetEnabled(false);
-  if (turning) group->CreateChild("Rorate")->SetActive(false);
+  if (turning) {
+    // The turn handle: shown on a group dropped on the play area; its touchable graphic (also
+    // "Rorate") sits one level below it, at the group's upper right corner.
+    GameObject* handle = group->CreateChild("Rorate");
+    RectTransform::Ensure(handle)->SetAnchoredPosition({groupSize.x * 0.5f + 20, groupSize.y * 0.5f + 20});
+    GameObject* knob = handle->CreateChild("Rorate");
+    RectTransform::Ensure(knob)->SetSizeDelta({80, 80});
+    Image* k = knob->AddComponent<Image>();
+    k->color = Color{1, 1, 1, 0.9f};
+    if (art_) k->sprite = art_->lineRound;
+    handle->SetActive(false);
+  }
   grt->SetSizeDelta(groupSize * 0.5f);
   group->SetLocalScale({level->scaleValue, level->scaleValue, level->scaleValue});
   HintPowerList.push_back(group->name());

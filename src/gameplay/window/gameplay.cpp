@@ -127,7 +127,9 @@ void Gameplay::RemapReferences(const CloneMap& map) {
        {&mainGridPanel, &parentTransform, &GroupDragDrop, &magnetEffect, &groupHolderTransform, &HardLevelTag,
         &LoadingContent, &LoadingBar, &NormalGamePlay, &MultiplayerGamePlay, &Reset_P, &Reset_L, &Reset_M,
         &LevelLableText, &levelNoText, &PowerUpContainer, &txt_difficultydata, &Loadingbar, &otherPlayerBoardView,
-        &Background, &groupHolderBack, &HelpBG, &LCompBG, &fireworksLC, &DeveloperButtons})
+        &Background, &groupHolderBack, &HelpBG, &LCompBG, &fireworksLC, &DeveloperButtons, &pickObjRectTrans,
+        &pickObjDummy, &HolderDummy, &correct_place, &correct_place_Parti, &holderTemp, &HintPowerObject, &pauseBtn,
+        &CustomizeBtnBg, &L_Drag_Limit})
     map.Remap(*h);
 }
 
@@ -149,6 +151,14 @@ void Gameplay::Awake() {
       selectedImageBg_ = ui->textures().Add(*theme->PatterntTexture, TextureFilter::Bilinear);
   }
   ParticleSpawner::Ensure(*engine());
+  Puzzle_Select = UIAudioController::LoadClip("Sounds/Puzzle_Select");
+  Puzzle_putBack = UIAudioController::LoadClip("Sounds/Puzzle_putBack");
+  Puzzle_Put = UIAudioController::LoadClip("Sounds/Puzzle_Put");
+  Puzzle_Snap = UIAudioController::LoadClip("Sounds/Puzzle_Snap");
+  releaseHeldGroup = [this] {
+    if (GroupPicked) StartRoutine("OnPointerUpCalled", OnPointerUpCalled(std::nullopt));
+  };
+  hideTurnHandles = [this] { RotateImgOff(""); };
 }
 
 void Gameplay::OnEnable() {
@@ -186,6 +196,8 @@ void Gameplay::LateUpdate() { FitArtToBoard(); }
 
 void Gameplay::OnDisable() {
   if (UiSystem* ui = UiSystem::Of(engine())) ui->multiTouchEnabled = false;
+  // A group in hand goes back to its slot; nothing stays held or floating.
+  ReturnHeldGroupNow();
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
   orientationSub_ = 0;
   OrientationDetector::OnAppPauseResumeHandle.Unsubscribe(appPauseSub_);
@@ -352,6 +364,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
       settings->SetString("MultiplayerLevelNoPlayList", old.empty() ? played : old + "," + played);
     }
   }
+  ReturnHeldGroupNow();
   level = std::make_shared<GameplayLevelData>();
   boardCells_.clear();
   groupHolderTransformList.clear();
@@ -467,6 +480,7 @@ void Gameplay::EnableHardTagAnimator() {
 }
 
 void Gameplay::ResetCurrentLevelData() {
+  ReturnHeldGroupNow();
   level->GroupAccuracyList.clear();
   UserProfile* profile = UserProfile::instance.Get();
   if (profile) {

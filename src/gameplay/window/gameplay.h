@@ -3,9 +3,13 @@
 // the input gate closed from the start of a load until the level is ready (a guard in the loading
 // routines reopens it when a load is stopped). A level that cannot be found or read is logged, the
 // gate released, the cover hidden, a short notice shown and the menu reached again. The end of a
-// level (completion, scoring, reset, pause, the level clock) is defined in gameplay/completion.
+// level (completion, scoring, reset, pause, the level clock) is defined in gameplay/completion; play
+// (lifting, dragging, turning, the placement test and the drop) is declared here and built in
+// gameplay/play.
 #pragma once
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +19,12 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/vec.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/pointer_events.h"
 #include "play/gameplay_level_data.h"
+#include "play/placement_rule.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/window_answers.h"
 
@@ -24,11 +32,17 @@ namespace pel {
 
 class AssetbundleManager;
 struct AudioClip;
+class BoxCollider;
 class CellArt;
 class GameObject;
 class UiSystem;
 
-class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
+class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
+                 public PointerDownHandler,
+                 public PointerUpHandler,
+                 public DragHandler,
+                 public EndDragHandler,
+                 public BeginDragHandler {
  public:
 
   // The level window while it exists.
@@ -186,6 +200,79 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   void OnGameplayLoadingScreen(bool show);
   void EnableHardTagAnimator();
 
+  // ---- Play: lift, drag and turn (gameplay/play/pick_up.cpp)
+  bool GroupPicked = false;
+  int GroupPickedPointerId = -1;
+  // The held group's copy on the drag layer (empty when none).
+  Handle<GameObject> pickObjRectTrans;
+  bool callBeginDragFlag = false;
+  bool RotationApply = false;
+  bool PointerUPCalled = false;
+  // Screen position of the held group at the lift (its depth is used for every finger position), the
+  // finger's last screen and world positions.
+  Vec3 screenPoint, cursorPoint, cursorPosition;
+  // Degrees: the finger's angle about the group's centre at a handle press less the group's turn then,
+  // and the group's current turn.
+  float offSetAngleRad = 0, AngleRad = 0;
+  std::vector<Handle<BoxCollider>> GroupColDownList;
+  std::shared_ptr<const AudioClip> Puzzle_Select, Puzzle_putBack, Puzzle_Put, Puzzle_Snap;
+  // The four objects whose places bound the free drop area of levels that turn.
+  Handle<GameObject> HintPowerObject, pauseBtn, CustomizeBtnBg, L_Drag_Limit;
+  // Read by play, set by the hint power.
+  bool HintPowerUsed = false, CallVideoPowerUse = false;
+
+  void OnPointerDown(PointerEventData& eData) override;
+  void OnBeginDrag(PointerEventData& eventData) override;
+  void OnDrag(PointerEventData& eventData) override;
+  void OnEndDrag(PointerEventData& eventData) override;
+  void OnPointerUp(PointerEventData& eData) override;
+  // Every group on the drag layer but `ignoreGroup` drawn at order 1 with its turn handle hidden ("":
+  // every handle); nothing while the hint power places.
+  void RotateImgOff(const std::string& ignoreGroup);
+  // Returns the held group to its tray slot (in levels that turn it may stay on the free play area).
+  Routine pointerEndAnim(std::string groupname);
+  // A held group goes back to its tray slot at once, without animation, and every hold flag is
+  // cleared (the window closing or a load starting while a finger holds a group).
+  void ReturnHeldGroupNow();
+
+  // ---- Play: placement test and shadow (gameplay/play/placement.cpp)
+  // Group cell id -> board cell id of its latest accepted contact, in insertion order; and the copy
+  // taken when the whole group last fitted.
+  using ContactRecord = std::vector<std::pair<std::string, std::string>>;
+  ContactRecord DictCollisionTemp, DictCollisionLastDone;
+  int diffNo = -1000;
+  bool isPlacebleValue = false;
+  Handle<GameObject> pickObjDummy, HolderDummy;
+  Vec3 colliderPos;
+  // A begin-contact of the held group's cell `cell` with `other`.
+  void OnCellContact(GameObject& cell, BoxCollider& other);
+  void GameplayCollisionEnter(BoxCollider* col, GameObject* ColTr);
+  bool isPieceSetCheck(Piece& pieceDetails, const std::string& transName);
+  Routine callAfterCollisionTest(Piece* pieceDetails, Handle<GameObject> trans);
+  bool isPlaceble(GameObject* HolderTemp);
+  void removeDummy();
+  // Begin-contact reports say nothing of contacts that end: a record whose board cell the group cell
+  // no longer overlaps is replaced by the latest accepted contact it still overlaps (or dropped), so
+  // the records always name board cells the group lies on. True when a record changed.
+  bool RefreshContactRecords();
+  // The cell records by id and the board cell objects by id (built when the level changes).
+  const PieceIdIndex& PieceIndex();
+  GameObject* BoardObjectOf(int pieceId);
+
+  // ---- Play: drop and snap (gameplay/play/drop.cpp)
+  bool allowPut = false;
+  Vec3 setGroupPos;
+  int GroupId = -1;
+  Color old_Color;  // a placed cell's colour before its flash (to Anim_Color and back)
+  Handle<GameObject> correct_place, correct_place_Parti;
+  Handle<GameObject> holderTemp;
+  // The release: with a pointer id, only that pointer's; without, whatever holds the group (the pause
+  // releases a held group as a lifted finger would).
+  Routine OnPointerUpCalled(std::optional<int> pointerId);
+  // The placing step: puts the held group down where the last release found it fits, or sends it
+  // back; then the completion check. Also called by the hint power (with HintPowerUsed and allowPut).
+  void setPieceonboard();
+
   // The parsed level document (the level data points into it).
   std::shared_ptr<pugi::xml_document> xDocLevel;
   // Without a match controller the match board counts as ready as soon as it is built; the match
@@ -224,6 +311,20 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow> {
   bool unlockRaisedWithCoins_ = false;
   Routine DestroyHintDummies();
   static inline Handle<Gameplay> instance_;
+  // Play's lookups of the current level.
+  std::shared_ptr<GameplayLevelData> indexedLevel_;
+  std::shared_ptr<PieceIdIndex> pieceIndex_;
+  std::unordered_map<int, std::size_t> boardIndex_;
+  // Accepted contacts of this hold, oldest first: (group cell name, board cell id).
+  std::vector<std::pair<std::string, int>> contactHistory_;
+  std::int64_t recheckFrame_ = -1;
+  Routine RecheckAtEndOfFrame();
+  void Lift(PointerEventData& e, GameObject* group, bool onHandle);
+  void FreeBoardUnder(GameObject* held);
+  void ShowShadow(Piece& p);
+  Camera MainCamera() const;
+  Vec3 FingerWorld(Vec2 screen) const;
+  void GoBackToTray(GameObject* held);
 };
 
 // Shows the lines of `o` under a cell's line holder ("Border", "Border_Bottom", "Border_Glow").

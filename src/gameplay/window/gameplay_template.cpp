@@ -7,6 +7,7 @@
 #include "gameplay/completion/level_result_popups.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -199,6 +200,37 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   drag->AddComponent<UIPopup>()->doUpdateScale = true;
   drag->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
   gp->GroupDragDrop = drag;
+  // The placing effect (copied at each placement) and the four marks that bound where a dropped group
+  // of a turning level may stay: above the tray, below and left of the top panel's right end, right
+  // of the left edge in portrait; right of the left edge, below the top, left of the tray column and
+  // above the bottom in landscape.
+  GameObject* effect = AddBox(dragParent, "correct_place", {10, 10});
+  ParticleSystem* burst = effect->AddComponent<ParticleSystem>();
+  burst->duration = 0.6f;
+  burst->bursts = {{0.0f, 24}};
+  burst->startLifetimeMin = 0.35f;
+  burst->startLifetimeMax = 0.6f;
+  burst->startSpeedMin = 220;
+  burst->startSpeedMax = 420;
+  burst->startSizeMin = 10;
+  burst->startSizeMax = 22;
+  burst->colorOverLifetime = {{0, Color{1, 1, 0.85f, 1}}, {1, Color{1, 0.9f, 0.5f, 0}}};
+  effect->SetActive(false);
+  gp->correct_place = effect;
+  struct Mark {
+    const char* name;
+    Vec2 anchorP, posP, anchorL, posL;
+    Handle<GameObject> Gameplay::*field;
+  };
+  const Mark marks[] = {{"DragLimit_Hint", {0.5f, 0}, {0, 420}, {0, 0.5f}, {0, 0}, &Gameplay::HintPowerObject},
+                        {"DragLimit_Pause", {1, 1}, {0, -90}, {0.5f, 1}, {0, -10}, &Gameplay::pauseBtn},
+                        {"DragLimit_Customize", {0, 0.5f}, {0, 0}, {0, 0.5f}, {0, 0}, &Gameplay::CustomizeBtnBg},
+                        {"L_Drag_Limit", {1, 0}, {-430, 10}, {1, 0}, {-430, 10}, &Gameplay::L_Drag_Limit}};
+  for (const Mark& m : marks) {
+    GameObject* o = dragParent->CreateChild(m.name);
+    Placement(o, m.anchorP, m.posP, {0, 0}, m.anchorL, m.posL, {0, 0});
+    gp->*m.field = o;
+  }
   GameObject* trayParent = Stretch(safe, "GroupHolderParent");
   AddImage(Stretch(trayParent, "TrayBG"), Color{0, 0, 0, 0})->raycastTarget = false;
   GameObject* tray = Anchored(trayParent, "GroupHolder", {0.5f, 0}, {625, 260}, {0, 130});

@@ -1,0 +1,12 @@
+// Contact components of held cells: see collider_handler.h.
+#include "gameplay/play/collider_handler.h"
+
+#include "gameplay/window/gameplay.h"
+
+namespace pel {
+
+void ColliderHandler::OnContactBegin(BoxCollider& other) {
+  if (Gameplay* g = Gameplay::Instance()) g->OnCellContact(*gameObject(), other);
+}
+
+}  // namespace pel
