@@ -12,6 +12,7 @@
 #include "state/core/constants.h"
 #include "state/config/remote_config.h"
 #include "state/session/session_manager.h"
+#include "state/core/saved_file_recovery.h"
 #include "state/core/settings_keys.h"
 #include "state/profile/xml_to_class.h"
 
@@ -92,45 +93,13 @@ void UserProfile::SetUpContext() {
 
 std::string UserProfile::RecordPath() const { return XmlToClass::RecordPath(UserProfileData::kFileName, persistantPath); }
 
-namespace {
-
-// The first free "<path>.corrupt-N".
-std::string AsideName(const std::string& path) {
-  for (int n = 1;; ++n) {
-    std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (Files::KindOf(aside) == Files::EntryKind::Missing) return aside;
-  }
-}
-
-}  // namespace
-
-void UserProfile::MoveAside(const std::string& path) {
-  if (Files::KindOf(path) == Files::EntryKind::Missing) return;
-  const std::string aside = AsideName(path);
-  if (Status s = Files::Move(path, aside); !s) {
-    LogError("UserProfile", "cannot move the unreadable " + path + " aside: " + s.error());
-  } else {
-    LogWarning("UserProfile", "the unreadable " + path + " was kept as " + aside);
-  }
-}
+void UserProfile::MoveAside(const std::string& path) { saved_file::MoveAside(path, "UserProfile"); }
 
 Status UserProfile::RestoreFromCopy(const UserProfileData& record) {
   const std::string path = RecordPath();
-  // The copy stays as it is until the restored record is whole at the main path: the restored record
-  // replaces the bad file atomically, and the bad file is kept aside first (a second name for it while it
-  // stays in place, so that at no moment is there neither a main file nor a readable copy).
-  switch (Files::KindOf(path)) {
-    case Files::EntryKind::File:
-      if (Status s = Files::KeepCopy(path, AsideName(path)); !s)
-        LogWarning("UserProfile", "the unreadable player record is not kept aside: " + s.error());
-      break;
-    case Files::EntryKind::Other:
-      MoveAside(path);  // a folder or a device cannot be replaced in place; the copy still holds the record
-      break;
-    case Files::EntryKind::Missing:
-      break;
-  }
-  return XmlToClass::WriteRecordText(path, XmlToClass::ToText(record), /*keepPrevious=*/false);
+  return saved_file::RestoreOver(path, "UserProfile", [&] {
+    return XmlToClass::WriteRecordText(path, XmlToClass::ToText(record), /*keepPrevious=*/false);
+  });
 }
 
 void UserProfile::LoadUserProfileData() {
