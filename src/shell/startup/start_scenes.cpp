@@ -18,6 +18,7 @@
 #include "shell/windows/stack_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
+#include "state/achievements/user_data_manager.h"
 #include "state/config/remote_config.h"
 #include "state/config/sdk_initializer.h"
 #include "state/session/session_manager.h"
@@ -82,6 +83,8 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   profileObject->SetActive(false);
   HandCatalogueTo(*profileObject->AddComponent<UserProfile>());
   profileObject->SetActive(true);
+  // The achievements store reads its file half a second after the scene starts.
+  engine.CreateObject("UserDataManager")->AddComponent<UserDataManager>();
   engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
   engine.CreateObject("SessionManager")->AddComponent<SessionManager>();
   // The shell's managers.
