@@ -79,8 +79,9 @@ TEST_F(StartTest, MainSceneManagersComeUpInOrder) {
   ASSERT_NE(main, nullptr);
   std::vector<std::string> roots;
   for (const auto& r : main->roots()) roots.push_back(r->name());
-  const std::vector<std::string> expected{"UserProfile", "RemoteConfig", "SessionManager", "LocaleManager",
-                                          "UIAudioController", "UICanvas", "InputController", "StackManager"};
+  const std::vector<std::string> expected{"UserProfile", "UserDataManager", "RemoteConfig", "SessionManager",
+                                          "LocaleManager", "UIAudioController", "UICanvas", "InputController",
+                                          "StackManager"};
   ASSERT_GE(roots.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(roots.begin(), roots.begin() + static_cast<long>(expected.size())), expected);
   // The detector came with the loading scene and stays for the whole run.
