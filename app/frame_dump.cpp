@@ -9,6 +9,7 @@
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_stack_dump.h"
+#include "state/profile/user_profile.h"
 
 namespace pel {
 
@@ -62,6 +63,21 @@ nlohmann::json DumpAudio() {
   return j;
 }
 
+// The player's saved progress: coins and the unlocked levels (null before a profile exists).
+nlohmann::json DumpPlayer() {
+  UserProfile* profile = UserProfile::instance.Get();
+  if (!profile) return nlohmann::json();
+  nlohmann::json j;
+  j["coins"] = profile->GetTotalCoin();
+  j["lastUnlockLevel"] = profile->LastUnlockLevel();
+  j["classicLastUnlockLevel"] = profile->ClassicLastUnlockLevel();
+  j["expertLastUnlockLevel"] = profile->ExpertLastUnlockLevel();
+  j["masterLastUnlockLevel"] = profile->MasterLastUnlockLevel();
+  j["currentLevel"] = UserProfile::CurrentLevel();
+  j["stars"] = profile->Star;
+  return j;
+}
+
 }  // namespace
 
 nlohmann::json BuildFrameDump(const Engine& engine) {
@@ -73,6 +89,7 @@ nlohmann::json BuildFrameDump(const Engine& engine) {
   out["topWindow"] = windows.empty() ? nlohmann::json() : windows.front()["name"];
   out["windows"] = std::move(windows);
   out["audio"] = DumpAudio();
+  out["player"] = DumpPlayer();
   UiSystem* ui = UiSystem::Of(&engine);
   nlohmann::json objects = nlohmann::json::array();
   engine.ForEachRoot([&](const GameObject& root) {

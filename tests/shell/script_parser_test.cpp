@@ -75,6 +75,9 @@ TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
       {"AT 1 move A"},            // no duration
       {"AT 1 move 0.5"},          // no target
       {"AT 1 release A"},         // release takes no target
+      {"AT 1 carry A B 0.5"},     // no carried object or no start
+      {"AT 1 carry A 1,2 C 0.5"},  // the carried object is an object
+      {"AT 1 carry A B C"},       // no duration
   };
   for (const Case& c : cases) {
     auto script = ParseScript(std::string("AT 0 key back\n") + c.text + "\n");
@@ -121,6 +124,9 @@ TEST(ScriptParser, HeldFingersAndDragsOntoObjects) {
       {"AT 1 move 30,40 0 pointer=2", ScriptVerb::Move, "", "", 0, 2},
       {"AT 1 release", ScriptVerb::Release, "", "", 0, 0},
       {"AT 1 release pointer=9", ScriptVerb::Release, "", "", 0, 9},
+      {"AT 1 carry Tray/Group 0/Holder/5 Drag/Group_0/Holder/5 Board/5 0.75", ScriptVerb::Carry, "Tray/Group 0/Holder/5",
+       "Board/5", 750000, 0},
+      {"AT 1 carry 5,6 Drag/G Board/5 1", ScriptVerb::Carry, "", "Board/5", 1000000, 0},
   };
   for (const Case& c : cases) {
     auto cmd = ParseScriptLine(c.line, 1);
@@ -131,6 +137,10 @@ TEST(ScriptParser, HeldFingersAndDragsOntoObjects) {
     EXPECT_EQ(cmd->duration, c.duration) << c.line;
     EXPECT_EQ(cmd->pointer, c.pointer) << c.line;
   }
+  auto carry = ParseScriptLine("AT 1 carry 5,6 Drag/G 7,8 1", 1);
+  ASSERT_TRUE(carry.ok());
+  EXPECT_EQ(carry->held.path, "Drag/G");
+  EXPECT_FLOAT_EQ(carry->to.x, 7);
   auto point = ParseScriptLine("AT 1 move 30,40 0 pointer=2", 1);
   ASSERT_TRUE(point.ok());
   EXPECT_FLOAT_EQ(point->to.x, 30);

@@ -72,6 +72,86 @@ TEST(ScriptRunner, DragMovesAlongTheLineAndReleasesAtTheEnd) {
   EXPECT_EQ(frames.back().first, 31);  // the first frame at or after 0.5 s after the press in frame 1
 }
 
+TEST(ScriptRunner, ADragOntoAnObjectEndsAtItsCentre) {
+  auto r = ScriptRunner::FromText("AT 0 drag A/B C 0.25\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 1);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front().second[0].position, (Vec2{10, 20}));
+  const auto& last = frames.back().second;
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[1].type, InputEventType::PointerUp);
+  EXPECT_EQ(last[1].position, (Vec2{70, 80}));
+  EXPECT_TRUE(r->errors().empty());
+}
+
+// A carried object that appears once the finger has moved, then trails the finger by an offset that
+// shrinks as it settles (like a lifted piece growing to its board size).
+class CarryHost : public FakeHost {
+ public:
+  std::optional<Vec2> ScreenPointOf(std::string_view path) override {
+    if (path == "Held") {
+      if (!down || moves < 3) return std::nullopt;
+      return finger + offset;
+    }
+    if (path == "Target") return Vec2{300, 400};
+    return FakeHost::ScreenPointOf(path);
+  }
+  void See(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) {
+      if (e.type == InputEventType::PointerDown) down = true;
+      if (e.type == InputEventType::PointerUp && !released) {
+        released = true;
+        heldAtRelease = finger + offset;
+      }
+      if (e.type == InputEventType::PointerUp) down = false;
+      if (e.type == InputEventType::PointerMove) ++moves;
+      finger = e.position;
+    }
+    offset = offset * 0.9f + Vec2{0, 40} * 0.1f;
+  }
+  bool down = false, released = false;
+  int moves = 0;
+  Vec2 finger, offset{-30, 90}, heldAtRelease;
+};
+
+TEST(ScriptRunner, CarryBringsTheCarriedObjectOntoItsTargetAndLetsGo) {
+  auto r = ScriptRunner::FromText("AT 0 carry A/B Held Target 0.5\nAT 0.1 tap C\n");
+  ASSERT_TRUE(r.ok());
+  CarryHost host;
+  int upFrame = 0, tapFrame = 0;
+  for (int f = 1; f <= 120; ++f) {
+    auto events = r->BeforeStep(FrameTime(f), host);
+    for (const InputEvent& e : events) {
+      if (e.type == InputEventType::PointerUp && upFrame == 0) upFrame = f;
+      if (e.type == InputEventType::PointerDown && e.position == (Vec2{70, 80})) tapFrame = f;
+    }
+    host.See(events);
+    r->AfterStep(FrameTime(f), host);
+  }
+  EXPECT_TRUE(r->errors().empty()) << r->errors().front();
+  EXPECT_TRUE(r->finished());
+  EXPECT_GE(upFrame, 31);  // not before its end time
+  EXPECT_LT(upFrame, 31 + 30);
+  EXPECT_NEAR(host.heldAtRelease.x, 300, 0.5f);
+  EXPECT_NEAR(host.heldAtRelease.y, 400, 0.5f);
+  EXPECT_GT(tapFrame, upFrame);  // the tap waited for the carry to let go
+}
+
+TEST(ScriptRunner, ACarryWhoseObjectNeverComesLetsGoAndSaysSo) {
+  auto r = ScriptRunner::FromText("AT 0 carry A/B Nothing C 0.25\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 1.5);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().second.back().type, InputEventType::PointerUp);
+  EXPECT_EQ(frames.back().second.back().position, (Vec2{70, 80}));  // it went to the target itself
+  ASSERT_EQ(r->errors().size(), 1u);
+  EXPECT_NE(r->errors()[0].find("did not reach"), std::string::npos);
+  EXPECT_TRUE(r->finished());
+}
+
 TEST(ScriptRunner, APointerCommandWaitsUntilThePreviousOneLetGo) {
   auto r = ScriptRunner::FromText("AT 0.1 tap A/B\nAT 0.1 tap A/B\nAT 0.1 key back\n");
   ASSERT_TRUE(r.ok());

@@ -110,6 +110,19 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
     cmd.from = PointOrPath(rest);
     cmd.to = PointOrPath(to);
     cmd.duration = *seconds;
+  } else if (verb == "carry") {
+    cmd.verb = ScriptVerb::Carry;
+    auto seconds = ParseSeconds(TakeLastWord(rest));
+    if (!seconds) return Fail(lineNumber, "carry needs a duration in seconds");
+    std::string_view onto = TakeLastWord(rest);
+    std::string_view held = TakeLastWord(rest);
+    if (onto.empty() || held.empty() || rest.empty())
+      return Fail(lineNumber, "carry needs a start, the carried object's path and the object to bring it onto");
+    if (ParsePoint(held)) return Fail(lineNumber, "carry needs the carried object as an object path");
+    cmd.from = PointOrPath(rest);
+    cmd.held.path = std::string(held);
+    cmd.to = PointOrPath(onto);
+    cmd.duration = *seconds;
   } else if (verb == "press" || verb == "move" || verb == "release") {
     if (!TakePointer(rest, cmd.pointer)) return Fail(lineNumber, "pointer=N takes a finger 0..9");
     if (verb == "release") {

@@ -1,6 +1,10 @@
 // Parsing of timed input scripts: one command a line, "AT <seconds> <verb> <arguments>":
 //   tap <path>                                  down in one frame, up in the next
 //   drag <path or x,y> <path or x,y> <seconds>  down, a move each frame, up at the end (an end path has no spaces)
+//   carry <path or x,y> <held> <onto> <seconds>  down, then the finger moves so that the object at the
+//                                               path <held> (what the finger carries) comes to lie on
+//                                               <onto>, followed each frame; up once they meet (paths
+//                                               without spaces; <held> may appear only after the press)
 //   press <path or x,y> [pointer=N]              a finger goes down and stays down
 //   move <path or x,y> <seconds> [pointer=N]     the held finger moves there over the time (0: at once)
 //   release [pointer=N]                          the held finger goes up where it is
@@ -17,7 +21,7 @@
 
 namespace pel {
 
-enum class ScriptVerb { Tap, Drag, Press, Move, Release, KeyBack, Resize, Screenshot, Dump };
+enum class ScriptVerb { Tap, Drag, Carry, Press, Move, Release, KeyBack, Resize, Screenshot, Dump };
 
 // A point given either as an object path (its screen rectangle's centre) or as screen pixels.
 struct ScriptPoint {
@@ -31,7 +35,8 @@ struct ScriptCommand {
   Micros at = 0;      // game-run time of the command (real time since the script started)
   ScriptVerb verb = ScriptVerb::Tap;
   ScriptPoint from;   // tap target, drag start
-  ScriptPoint to;     // drag end, move target
+  ScriptPoint to;     // drag end, move target, carry target
+  ScriptPoint held;   // carry: the object the finger carries
   Micros duration = 0;  // drag or move length
   int pointer = 0;    // press, move, release: the finger (0 for the first)
   int width = 0;      // resize

@@ -9,7 +9,7 @@
 namespace pel {
 namespace {
 bool IsInput(ScriptVerb v) { return v != ScriptVerb::Screenshot && v != ScriptVerb::Dump; }
-bool IsPointer(ScriptVerb v) { return v == ScriptVerb::Tap || v == ScriptVerb::Drag; }
+bool IsPointer(ScriptVerb v) { return v == ScriptVerb::Tap || v == ScriptVerb::Drag || v == ScriptVerb::Carry; }
 bool IsHeld(ScriptVerb v) { return v == ScriptVerb::Press || v == ScriptVerb::Move || v == ScriptVerb::Release; }
 Vec2 Along(Vec2 from, Vec2 to, Micros start, Micros end, Micros now) {
   const float t = end > start ? static_cast<float>(now - start) / static_cast<float>(end - start) : 1.0f;
@@ -53,6 +53,7 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
       events.push_back(InputEvent::PointerMove(kPointer, Along(d.from, d.to, d.start, d.end, now)));
     }
   }
+  if (carry_) StepCarry(now, host, events);
   for (auto& [id, finger] : held_) {
     if (!finger.move) continue;
     const ActiveDrag& m = *finger.move;
@@ -72,8 +73,8 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
     const bool releasedNow = std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
       return e.type == InputEventType::PointerUp && e.pointerId == kPointer;
     });
-    if (IsPointer(c.verb) && (drag_ || pendingRelease_ || releasedNow)) break;
-    if (IsHeld(c.verb) && c.pointer == kPointer && (drag_ || pendingRelease_)) break;
+    if (IsPointer(c.verb) && (drag_ || carry_ || pendingRelease_ || releasedNow)) break;
+    if (IsHeld(c.verb) && c.pointer == kPointer && (drag_ || carry_ || pendingRelease_)) break;
     ++nextInput_;
     // Waiting for a held first pointer could wait for ever (its release may come later in the script).
     if (IsPointer(c.verb) && held_.count(kPointer)) {
@@ -89,8 +90,18 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
         break;
       case ScriptVerb::Drag:
         if (auto p = Resolve(c.from, host, c.line)) {
-          events.push_back(InputEvent::PointerDown(kPointer, *p));
-          drag_ = ActiveDrag{*p, Vec2{c.to.x, c.to.y}, now, now + c.duration};
+          if (auto to = Resolve(c.to, host, c.line)) {
+            events.push_back(InputEvent::PointerDown(kPointer, *p));
+            drag_ = ActiveDrag{*p, *to, now, now + c.duration};
+          }
+        }
+        break;
+      case ScriptVerb::Carry:
+        if (auto p = Resolve(c.from, host, c.line)) {
+          if (Resolve(c.to, host, c.line)) {
+            events.push_back(InputEvent::PointerDown(kPointer, *p));
+            carry_ = ActiveCarry{*p, c.held, c.to, now, now + c.duration, c.line};
+          }
         }
         break;
       case ScriptVerb::Press:
@@ -140,6 +151,35 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
   return events;
 }
 
+void ScriptRunner::StepCarry(Micros now, ScriptHost& host, std::vector<InputEvent>& events) {
+  ActiveCarry& c = *carry_;
+  const auto onto = c.onto.IsPath() ? host.ScreenPointOf(c.onto.path) : std::optional<Vec2>(Vec2{c.onto.x, c.onto.y});
+  if (!onto) {
+    Error(c.line, "carry: no active object at '" + c.onto.path + "' any more; let go");
+    events.push_back(InputEvent::PointerUp(kPointer, c.at));
+    carry_.reset();
+    return;
+  }
+  const auto held = host.ScreenPointOf(c.held.path);
+  const Vec2 target = held ? c.at + (*onto - *held) : *onto;
+  if (now < c.end) {
+    const float part = static_cast<float>(now - c.last) / static_cast<float>(c.end - c.last);
+    c.at = c.at + (target - c.at) * part;
+    c.last = now;
+    events.push_back(InputEvent::PointerMove(kPointer, c.at));
+    return;
+  }
+  c.at = target;
+  c.last = now;
+  events.push_back(InputEvent::PointerMove(kPointer, c.at));
+  const bool met = held && (*onto - *held).x * (*onto - *held).x + (*onto - *held).y * (*onto - *held).y <= 0.25f;
+  if (met || now >= c.end + kCarrySettle) {
+    if (!met) Error(c.line, "carry: '" + c.held.path + "' did not reach '" + c.onto.path + "'; let go");
+    events.push_back(InputEvent::PointerUp(kPointer, c.at));
+    carry_.reset();
+  }
+}
+
 void ScriptRunner::AfterStep(Micros now, ScriptHost& host) {
   while (nextOutput_ < commands_.size()) {
     const ScriptCommand& c = commands_[nextOutput_];
@@ -161,13 +201,13 @@ bool ScriptRunner::finished() const {
     return false;
   };
   const bool moving = std::any_of(held_.begin(), held_.end(), [](const auto& f) { return f.second.move.has_value(); });
-  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !pendingRelease_ && !moving;
+  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !carry_ && !pendingRelease_ && !moving;
 }
 
 Micros ScriptRunner::endTime() const {
   Micros end = 0;
   for (const ScriptCommand& c : commands_) {
-    const bool lasts = c.verb == ScriptVerb::Drag || c.verb == ScriptVerb::Move;
+    const bool lasts = c.verb == ScriptVerb::Drag || c.verb == ScriptVerb::Move || c.verb == ScriptVerb::Carry;
     end = std::max(end, c.at + (lasts ? c.duration : 0));
   }
   return end;

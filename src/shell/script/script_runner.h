@@ -44,6 +44,10 @@ class ScriptRunner {
   // start point, moves every frame along the straight line and releases at the end point in the first
   // frame at or after its end time. Taps and drags use the first pointer and wait until a tap or drag
   // before them has let go; while a press holds that pointer they are reported and skipped.
+  // A carry presses at its start and then, each frame, moves the finger by the part of the remaining
+  // time that frame covers, towards the point that would bring the carried object onto its target
+  // (the target itself while the carried object is not there yet); from its end time on it follows
+  // that point until the two meet within half a pixel, for at most kCarrySettle more, and lets go.
   // A press holds its pointer down until its release; a move takes the held pointer along the straight
   // line, one move a frame, reaching its target in the first frame at or after its end time.
   std::vector<InputEvent> BeforeStep(Micros now, ScriptHost& host);
@@ -53,6 +57,7 @@ class ScriptRunner {
   // Every command performed, no tap or drag under way and no held pointer still moving (a pointer
   // pressed and never released stays down).
   bool finished() const;
+  static constexpr Micros kCarrySettle = 500'000;
   // The time of the last command (drag ends included): how long a run needs at least.
   Micros endTime() const;
   // Problems met on the way (an object path that was not found, a file that could not be written);
@@ -74,6 +79,15 @@ class ScriptRunner {
   std::size_t nextOutput_ = 0;  // next command for AfterStep
   std::optional<Vec2> pendingRelease_;
   std::optional<ActiveDrag> drag_;
+  struct ActiveCarry {
+    Vec2 at;
+    ScriptPoint held, onto;
+    Micros last = 0;
+    Micros end = 0;
+    int line = 0;
+  };
+  std::optional<ActiveCarry> carry_;
+  void StepCarry(Micros now, ScriptHost& host, std::vector<InputEvent>& events);
   struct HeldPointer {
     Vec2 at;
     std::optional<ActiveDrag> move;
