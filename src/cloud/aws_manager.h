@@ -1,0 +1,147 @@
+// The game's one cloud client of the main scene: the player's identity id (kept under "UserUniqueId"),
+// four table operations that build the database's expressions from the game's request records, object
+// downloads, listings and uploads, and the test-device flag. Every operation answers on the main thread
+// through its callback.
+//
+// The table operations pass a guard first: the client must have been started (callInitOfAwsData) and
+// the cloud reachable, the user type decided (else the decision is asked for and the call repeated), and
+// the identity id known (else it is fetched and the call repeated on success). Where that guard gives up
+// (not started, offline, no identity, a request that cannot be sent), the callback is called once with a
+// failure - (no rows, completed) for reads, false for writes - so that no caller waits forever.
+// Query and scan deliver every page: each page but the last with completed = false.
+// Without a --cloud file the client is offline: table calls fail once, object calls answer -1.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/aws/cloud_services.h"
+#include "platform/engine/event.h"
+#include "platform/engine/routine.h"
+#include "state/core/singleton.h"
+
+namespace pel {
+
+class AWSManager : public Singleton<AWSManager> {
+ public:
+  enum class RequestStatus { Success = 1, Exception = 2, Processing = 3 };
+  enum class DataType { String = 0, Number = 1, Boolean = 2 };
+  enum class conditionExpression {
+    Equals = 0,
+    NotEquals = 1,
+    GreaterThen = 2,
+    GreaterThenOrEquals = 3,
+    LessThen = 4,
+    LessThenOrEquals = 5
+  };
+  enum class UpdateExpressionType { SET = 0, ADD = 1 };
+
+  struct AttributeField {
+    std::string fieldKey;
+    std::string fieldValue;
+    DataType fieldDataType = DataType::String;
+  };
+  struct QueryConditions {
+    std::string fieldName;
+    std::string fieldValue;
+    DataType fieldDataType = DataType::String;
+    conditionExpression condition = conditionExpression::Equals;
+  };
+  struct AttributeData {
+    std::string DataName;
+    std::string DataValue;
+  };
+
+  using Rows = std::vector<TableRow>;
+  // rows: none when the request failed; completed: false while more pages follow.
+  using RowsCallback = std::function<void(const Rows* rows, bool completed)>;
+  using WriteCallback = std::function<void(bool ok)>;
+  using StatusCallback = std::function<void(RequestStatus)>;
+  using DownloadCallback = std::function<void(int status, const ObjectAnswer* answer)>;
+  using ListCallback = std::function<void(int status, const ObjectListing* listing)>;
+  using UploadCallback = std::function<void(int status, const std::string& message)>;
+
+  static constexpr const char* kUniqueIdKey = "UserUniqueId";
+  static constexpr const char* kLocalTestDeviceKey = "isLocalTestDevice";
+  static constexpr const char* kDevicesTable = "DevicesInfo";
+
+  // Raised once when the client starts (true); and whenever the identity id has become known (true).
+  static inline Event<bool> OnAWSInitDone;
+  static inline Event<bool> OnAWSUniqueIdFatched;
+
+  // The cloud the next manager talks to (the program's --cloud file; none: offline). Read in Awake.
+  static void SetCloudConfig(CloudConfig config);
+  // The platform's advertising id, asked for asynchronously (none on the desktop: never answers).
+  static inline std::function<void(std::function<void(const std::string&)>)> AdvertisingIdSource;
+
+  AWSManager() = default;
+  AWSManager(const AWSManager&) = delete;  // owns the cloud clients: one per game
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- Start and identity ----
+  void callInitOfAwsData();
+  std::string UniqueId() const;
+  void SetUniqueId(const std::string& id);
+  void FetchUserCognitoId(StatusCallback callback);
+  void AWSCognitoFatchRecursion(int attempt);
+  void RemoveCognitoId();
+  std::string GetShortUniqueId() const;
+
+  // ---- Test device ----
+  bool isTestDevice();
+  void getLocalTestDeviceStatus(const std::string& advertisingId);
+
+  // ---- Tables ----
+  void QueryDataFromAWS(const std::string& table, const std::vector<QueryConditions>& conditions,
+                        const std::optional<std::string>& projection, const std::optional<std::string>& index,
+                        bool scanForward, int limit, const std::optional<TableRow>& startKey, RowsCallback callback);
+  void ScanDataFromAWS(const std::string& table, const std::optional<std::vector<QueryConditions>>& conditions,
+                       const std::optional<TableRow>& startKey, RowsCallback callback);
+  void UpdateDataInAWS(const std::string& table, const std::vector<AttributeField>& keys,
+                       const std::vector<AttributeField>& values, UpdateExpressionType type, WriteCallback callback);
+  void InsertDataInAWS(const std::string& table, const std::vector<AttributeField>& fields, WriteCallback callback);
+
+  // ---- Object storage (only "online" is checked) ----
+  void DownLoadDataFromS3(const std::string& bucket, const std::string& folder, const std::string& fileName,
+                          DownloadCallback callback);
+  void DownSpotAdLoadDataFromS3(const std::string& bucket, const std::string& folder, const std::string& fileName,
+                                DownloadCallback callback);
+  void ListDataFromS3(const std::string& bucket, const std::string& folder, ListCallback callback);
+  void UploadDataToS3(const std::string& filePath, const std::string& fileName, const std::string& bucket,
+                      const std::string& folder, UploadCallback callback);
+
+  // ---- The expressions, as sent ----
+  // "a = :a AND b >= :b" and its values; fails when a name repeats or a value cannot be sent.
+  static Result<std::pair<std::string, TableRow>> ConditionExpression(const std::vector<QueryConditions>& conditions);
+  // "SET a = :a,b = :b" / "ADD a :a" and its values ("SET" alone for no field).
+  static Result<std::pair<std::string, TableRow>> UpdateExpression(const std::vector<AttributeField>& values,
+                                                                   UpdateExpressionType type);
+  static Result<AttrValue> Typed(const std::string& text, DataType type);
+  static const char* ConditionText(conditionExpression c);
+  static const char* StatusName(RequestStatus s);
+
+  bool isAWSAvailable = false;
+  int isLocalTestDevice = -1;
+
+  // The clients (tests reach the emulators through them).
+  CloudServices* services() const { return services_.get(); }
+
+ private:
+  bool online() const { return services_ && services_->configured(); }
+  void ChooseEnvironment();
+  // The guard; `issue` sends the request, `fail` reports the give-up once; `logStatus` logs the identity
+  // status name when the identity fetch gives up.
+  void Guard(std::function<void()> issue, std::function<void()> fail, bool logStatus);
+  Routine WaitThen(double seconds, std::function<void()> then);
+  void ReportLater(std::function<void()> fail);
+
+  std::unique_ptr<CloudServices> services_;
+  bool environmentChosen_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  mutable bool badIdLogged_ = false;
+};
+
+}  // namespace pel

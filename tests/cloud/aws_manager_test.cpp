@@ -1,0 +1,355 @@
+// The cloud client of the main scene on the local cloud: the identity id's first start (Processing,
+// then Success) and a kept id (no request), the guard (not started, offline, undecided user type),
+// expressions as sent, every page through the guard, the test-device flag, object statuses; and the
+// user type and server clock of IpAddressManager.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "cloud/aws_manager.h"
+#include "cloud/ip_address_manager.h"
+#include "platform/base/log.h"
+#include "state/session/session_manager.h"
+#include "support/cloud_env.h"
+#include "support/settings_engine_test.h"
+
+namespace pel {
+namespace {
+
+using AM = AWSManager;
+
+std::string RandomHex() {
+  static std::mt19937_64 gen(std::random_device{}());
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(gen()));
+  return buf;
+}
+
+class CloudWorld : public test::SettingsEngineTest {
+ protected:
+  void SetUp() override {
+    OpenStore("pelmora-cloud-");
+    AWSManager::OnAWSInitDone.Clear();
+    AWSManager::OnAWSUniqueIdFatched.Clear();
+    IpAddressManager::OnIpAddressFetched.Clear();
+    AWSManager::AdvertisingIdSource = nullptr;
+  }
+  void TearDown() override {
+    DestroyEngine();
+    DeviceClock::Set(nullptr);
+    CloseStore();
+    AWSManager::SetCloudConfig(CloudConfig{});
+    AWSManager::OnAWSInitDone.Clear();
+    AWSManager::OnAWSUniqueIdFatched.Clear();
+    IpAddressManager::OnIpAddressFetched.Clear();
+    AWSManager::AdvertisingIdSource = nullptr;
+  }
+  // The local cloud's file, or a skip.
+  bool UseLocalCloud() {
+    if (test::CloudFile().empty()) return false;
+    auto c = LoadCloudConfig(test::CloudFile());
+    EXPECT_TRUE(c.ok());
+    config_ = *c;
+    AWSManager::SetCloudConfig(config_);
+    return true;
+  }
+  // The main scene's two managers; the user type is decided in the first frame.
+  void Start(bool stepFirstFrames = true) {
+    CreateEngine();
+    ip_ = IpAddressManager::Instance();
+    aws_ = AWSManager::Instance();
+    if (stepFirstFrames) Frames(2);
+  }
+  // Steps frames, letting the requests in flight finish before each, until `done` holds.
+  bool Pump(const std::function<bool()>& done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      if (aws_->services()) aws_->services()->http().WaitIdle();
+      harness().Step();
+    }
+    return done();
+  }
+
+  CloudConfig config_;
+  IpAddressManager* ip_ = nullptr;
+  AWSManager* aws_ = nullptr;
+};
+
+TEST(AwsExpressions, AsSent) {
+  auto q = AM::ConditionExpression({{"SlotNo", "4", AM::DataType::Number, AM::conditionExpression::Equals},
+                                    {"StartTime", "2026", AM::DataType::String, AM::conditionExpression::GreaterThenOrEquals},
+                                    {"Score", "1", AM::DataType::Number, static_cast<AM::conditionExpression>(9)}});
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(q->first, "SlotNo = :SlotNo AND StartTime >= :StartTime AND Score = :Score");
+  EXPECT_EQ(q->second, (TableRow{{":SlotNo", {AttrType::N, "4"}}, {":StartTime", {AttrType::S, "2026"}}, {":Score", {AttrType::N, "1"}}}));
+  const std::pair<AM::conditionExpression, const char*> ops[] = {
+      {AM::conditionExpression::NotEquals, "<>"}, {AM::conditionExpression::GreaterThen, ">"},
+      {AM::conditionExpression::LessThen, "<"}, {AM::conditionExpression::LessThenOrEquals, "<="}};
+  for (const auto& [op, text] : ops) EXPECT_STREQ(AM::ConditionText(op), text);
+  EXPECT_FALSE(AM::ConditionExpression({{"a", "1", AM::DataType::Number}, {"a", "2", AM::DataType::Number}}).ok())
+      << "two conditions on one attribute would share one value name";
+
+  auto one = AM::UpdateExpression({{"CoinBalance", "120", AM::DataType::Number}}, AM::UpdateExpressionType::SET);
+  EXPECT_EQ(one->first, "SET CoinBalance = :CoinBalance");
+  auto two = AM::UpdateExpression({{"a", "x"}, {"b", "True", AM::DataType::Boolean}}, AM::UpdateExpressionType::SET);
+  EXPECT_EQ(two->first, "SET a = :a,b = :b");
+  EXPECT_EQ(two->second[1].second, (AttrValue{AttrType::BOOL, "True"}));
+  EXPECT_EQ(AM::UpdateExpression({{"n", "1", AM::DataType::Number}}, AM::UpdateExpressionType::ADD)->first, "ADD n :n");
+  EXPECT_EQ(AM::UpdateExpression({}, AM::UpdateExpressionType::SET)->first, "SET");
+  EXPECT_EQ(AM::UpdateExpression({}, AM::UpdateExpressionType::ADD)->first, "ADD");
+  EXPECT_FALSE(AM::UpdateExpression({{"b", "yes", AM::DataType::Boolean}}, AM::UpdateExpressionType::SET).ok())
+      << "a boolean that is neither True nor False cannot be sent";
+  EXPECT_TRUE(AM::Typed("fAlSe", AM::DataType::Boolean).ok());
+}
+
+TEST_F(CloudWorld, UserTypeIsLiveOneFrameAfterStartAndEachDecisionIsAnnounced) {
+  int announced = 0;
+  IpAddressManager::OnIpAddressFetched.Subscribe([&] { ++announced; });
+  Start(false);
+  Frames(1);  // Start runs; the decision waits a frame
+  EXPECT_EQ(ip_->gameUserType, IpAddressManager::GameUser::NotDefined);
+  Frames(1);
+  EXPECT_EQ(ip_->gameUserType, IpAddressManager::GameUser::Live);
+  EXPECT_EQ(announced, 1);
+  IpAddressManager::GameUser reported = IpAddressManager::GameUser::NotDefined;
+  ip_->CheckForLocalUser([&](IpAddressManager::GameUser t) { reported = t; });
+  Frames(2);
+  EXPECT_EQ(reported, IpAddressManager::GameUser::Live);
+  EXPECT_EQ(announced, 2);
+}
+
+TEST_F(CloudWorld, ServerClockCountsPausesOnceAndIgnoresDeviceClockChanges) {
+  std::int64_t offset = 0;
+  DeviceClock::Set([&] {
+    return DeviceMoment{AddSeconds(CivilTime{2026, 12, 27, 23, 59, 50}, offset), 3600};  // local, UTC+1
+  });
+  Start();
+  const CivilTime start = ip_->GetCurrentServerTime();
+  EXPECT_EQ(start.hour, 22) << "universal time, not the local time";
+  harness().Advance(10.9);
+  harness().PauseFor(90.7);  // away: counted once, at its real length
+  harness().Advance(1.0);
+  const std::int64_t ticks = TicksFromCivil(ip_->GetCurrentServerTime()) - TicksFromCivil(start);
+  EXPECT_NEAR(double(ticks) / kTicksPerSecond, 10.9 + 90.7 + 1.0, 0.1);
+  offset = -86400 * 3;  // the device's clock is set back three days
+  EXPECT_EQ(TicksFromCivil(ip_->GetCurrentServerTime()) - TicksFromCivil(start), ticks);
+  DeviceClock::Set(nullptr);
+}
+
+TEST_F(CloudWorld, WithoutACloudTableCallsFailOnceAndObjectCallsAnswerMinusOne) {
+  Start();
+  int calls = 0;
+  aws_->QueryDataFromAWS("Pelmora_UserProfile", {{"UniqueId", "x"}}, std::nullopt, std::nullopt, true, -1, std::nullopt,
+                         [&](const AM::Rows* rows, bool completed) {
+                           ++calls;
+                           EXPECT_EQ(rows, nullptr);
+                           EXPECT_TRUE(completed);
+                         });
+  aws_->callInitOfAwsData();
+  aws_->InsertDataInAWS("Pelmora_UserProfile", {{"UniqueId", "x"}}, [&](bool ok) { ++calls; EXPECT_FALSE(ok); });
+  int status = 99;
+  aws_->DownLoadDataFromS3("pelmora-levels-live", "Levels/Classic", "0.zip", [&](int s, const ObjectAnswer* a) {
+    status = s;
+    EXPECT_EQ(a, nullptr);
+  });
+  int listStatus = 99;
+  aws_->ListDataFromS3("pelmora-levels-live", "Levels/Classic/", [&](int s, const ObjectListing*) { listStatus = s; });
+  EXPECT_EQ(calls, 0);
+  Frames(2);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(listStatus, -1);
+  Frames(5);
+  EXPECT_EQ(calls, 2) << "once only";
+  EXPECT_EQ(aws_->UniqueId(), "");
+}
+
+TEST_F(CloudWorld, FirstStartTakesTwoIdentityAttemptsThenTheIdIsKept) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  Start();
+  std::vector<AM::RequestStatus> statuses;
+  int fetched = 0, initDone = 0;
+  AWSManager::OnAWSUniqueIdFatched.Subscribe([&](bool ok) { fetched += ok; });
+  AWSManager::OnAWSInitDone.Subscribe([&](bool ok) { initDone += ok; });
+  aws_->callInitOfAwsData();
+  aws_->callInitOfAwsData();  // a second start does nothing
+  EXPECT_EQ(initDone, 1);
+  ASSERT_TRUE(Pump([&] { return fetched == 1; }));
+  const std::string id = aws_->UniqueId();
+  EXPECT_TRUE(IsIdentityIdForm(id)) << id;
+  EXPECT_EQ(store_->GetString(AM::kUniqueIdKey), id);
+
+  // The two attempts, seen from outside: a fresh client fetches once (Processing), then finds the id.
+  aws_->SetUniqueId("");
+  aws_->services()->identity().ClearCachedIdentity();
+  aws_->FetchUserCognitoId([&](AM::RequestStatus s) { statuses.push_back(s); });
+  ASSERT_TRUE(Pump([&] { return statuses.size() == 1; }));
+  aws_->FetchUserCognitoId([&](AM::RequestStatus s) { statuses.push_back(s); });
+  ASSERT_TRUE(Pump([&] { return statuses.size() == 2; }));
+  EXPECT_EQ(statuses, (std::vector<AM::RequestStatus>{AM::RequestStatus::Processing, AM::RequestStatus::Success}));
+  EXPECT_NE(aws_->UniqueId(), id) << "a forgotten identity gives a new id";
+
+  // The next run: the kept id is announced at once, with no identity request.
+  DestroyEngine();
+  Start();
+  fetched = 0;
+  AWSManager::OnAWSUniqueIdFatched.Clear();
+  AWSManager::OnAWSUniqueIdFatched.Subscribe([&](bool ok) { fetched += ok; });
+  aws_->callInitOfAwsData();
+  EXPECT_EQ(fetched, 1);
+  EXPECT_EQ(aws_->services()->http().inFlight(), 0);
+}
+
+TEST_F(CloudWorld, IdentityErrorEndsTheAttemptsWithALogLine) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  config_.endpoints["cognito-identity"] = test::StandIn("ERROR");
+  AWSManager::SetCloudConfig(config_);
+  Start();
+  LogCapture log;
+  int fetched = 0;
+  AWSManager::OnAWSUniqueIdFatched.Subscribe([&](bool) { ++fetched; });
+  aws_->callInitOfAwsData();
+  ASSERT_TRUE(Pump([&] { return log.Contains("Exception"); }));
+  Frames(120);
+  EXPECT_EQ(fetched, 0);
+  EXPECT_EQ(aws_->UniqueId(), "");
+  // A table call that has to fetch the identity fails once instead of never answering.
+  int calls = 0;
+  aws_->ScanDataFromAWS("Pelmora_Constants", std::nullopt, std::nullopt, [&](const AM::Rows* rows, bool done) {
+    ++calls;
+    EXPECT_EQ(rows, nullptr);
+    EXPECT_TRUE(done);
+  });
+  ASSERT_TRUE(Pump([&] { return calls == 1; }));
+  Frames(10);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CloudWorld, RequestInTheFirstFrameWaitsForTheUserTypeThenRuns) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  int announced = 0;
+  IpAddressManager::OnIpAddressFetched.Subscribe([&] { ++announced; });
+  Start(false);
+  // An id the identity service issued, kept as from an earlier run (got without stepping a frame).
+  bool got = false;
+  aws_->services()->identity().GetId([&](bool ok, const std::string&) { got = ok; });
+  aws_->services()->http().WaitIdle();
+  engine_->mainThreadQueue()->Drain();
+  ASSERT_TRUE(got);
+  aws_->SetUniqueId(aws_->services()->identity().cachedIdentityId());
+  aws_->isAWSAvailable = true;  // as after the start, before the first frame's decision
+  bool ok = false, done = false;
+  aws_->InsertDataInAWS("DevicesInfo", {{"AdvertiseId", "first-frame-" + RandomHex()}}, [&](bool k) { ok = k, done = true; });
+  ASSERT_TRUE(Pump([&] { return done; }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(announced, 2) << "the start's decision and the guard's";
+}
+
+TEST_F(CloudWorld, TablesThroughTheGuardEveryPageAndTheTestDeviceFlag) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  Start();
+  int fetched = 0;
+  AWSManager::OnAWSUniqueIdFatched.Subscribe([&](bool) { ++fetched; });
+  aws_->callInitOfAwsData();
+  ASSERT_TRUE(Pump([&] { return fetched == 1; }));
+  const std::string id = aws_->UniqueId();
+
+  int writes = 0;
+  for (int i = 0; i < 5; ++i)
+    aws_->InsertDataInAWS("SupportData", {{"Unique_Id", id}, {"RegisterDate", "2026-12-27 0" + std::to_string(i) + ":00:00"}, {"Coins", "7", AM::DataType::Number}},
+                          [&](bool ok) { EXPECT_TRUE(ok); ++writes; });
+  ASSERT_TRUE(Pump([&] { return writes == 5; }));
+
+  std::vector<std::pair<std::size_t, bool>> pages;
+  aws_->QueryDataFromAWS("SupportData", {{"Unique_Id", id}}, std::nullopt, std::nullopt, true, 2, std::nullopt,
+                         [&](const AM::Rows* rows, bool completed) {
+                           ASSERT_NE(rows, nullptr);
+                           pages.emplace_back(rows->size(), completed);
+                         });
+  ASSERT_TRUE(Pump([&] { return !pages.empty() && pages.back().second; }));
+  EXPECT_EQ(pages, (std::vector<std::pair<std::size_t, bool>>{{2, false}, {2, false}, {1, true}}));
+
+  // Update with ADD, then a filtered scan finds the row by its new value.
+  bool updated = false;
+  aws_->UpdateDataInAWS("SupportData", {{"Unique_Id", id}, {"RegisterDate", "2026-12-27 00:00:00"}},
+                        {{"Coins", "5", AM::DataType::Number}}, AM::UpdateExpressionType::ADD, [&](bool ok) { updated = ok; });
+  ASSERT_TRUE(Pump([&] { return updated; }));
+  std::vector<std::string> found;
+  bool last = false;
+  aws_->ScanDataFromAWS("SupportData", std::vector<AM::QueryConditions>{{"Unique_Id", id}, {"Coins", "12", AM::DataType::Number}},
+                        std::nullopt, [&](const AM::Rows* rows, bool completed) {
+                          ASSERT_NE(rows, nullptr);
+                          for (const auto& r : *rows) found.push_back(FindAttr(r, "RegisterDate")->text);
+                          last = completed;
+                        });
+  ASSERT_TRUE(Pump([&] { return last; }));
+  EXPECT_EQ(found, (std::vector<std::string>{"2026-12-27 00:00:00"}));
+
+  // A request that cannot be sent fails once, without a request.
+  int bad = 0;
+  aws_->UpdateDataInAWS("SupportData", {{"Unique_Id", id}}, {{"Flag", "maybe", AM::DataType::Boolean}},
+                        AM::UpdateExpressionType::SET, [&](bool ok) { bad += ok ? 100 : 1; });
+  ASSERT_TRUE(Pump([&] { return bad != 0; }));
+  EXPECT_EQ(bad, 1);
+
+  // The test-device flag: a registered advertising id gives 1, an unknown one 0, both kept in the settings.
+  const std::string device = "device-" + RandomHex();
+  bool inserted = false;
+  aws_->InsertDataInAWS(AM::kDevicesTable, {{"AdvertiseId", device}}, [&](bool ok) { inserted = ok; });
+  ASSERT_TRUE(Pump([&] { return inserted; }));
+  aws_->isLocalTestDevice = -1;
+  aws_->getLocalTestDeviceStatus(device);
+  ASSERT_TRUE(Pump([&] { return aws_->isLocalTestDevice != -1; }));
+  EXPECT_EQ(aws_->isLocalTestDevice, 1);
+  EXPECT_EQ(store_->GetInt(AM::kLocalTestDeviceKey, -1), 1);
+  aws_->isLocalTestDevice = -1;
+  aws_->getLocalTestDeviceStatus("unknown-" + RandomHex());
+  ASSERT_TRUE(Pump([&] { return aws_->isLocalTestDevice != -1; }));
+  EXPECT_EQ(aws_->isLocalTestDevice, 0);
+  EXPECT_FALSE(aws_->isTestDevice());
+}
+
+TEST_F(CloudWorld, ObjectStatusesAndTheShortId) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  Start();
+  test::TempFolder files;
+  const std::string path = files / "pack.bin";
+  { std::ofstream(path, std::ios::binary) << "pack bytes"; }
+  const std::string bucket = config_.Bucket("scratch");
+  const std::string folder = "tests/" + RandomHex();
+  int up = 99;
+  std::string message;
+  aws_->UploadDataToS3(path, "1.zip", bucket, folder, [&](int s, const std::string& m) { up = s, message = m; });
+  ASSERT_TRUE(Pump([&] { return up != 99; }));
+  EXPECT_EQ(up, 1) << message;
+  EXPECT_EQ(message, "Successful");
+
+  int got = 99;
+  std::string bytes;
+  aws_->DownLoadDataFromS3(bucket, folder, "1.zip", [&](int s, const ObjectAnswer* a) { got = s, bytes = a ? a->bytes : ""; });
+  ASSERT_TRUE(Pump([&] { return got != 99; }));
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(bytes, "pack bytes");
+  got = 99;
+  aws_->DownSpotAdLoadDataFromS3(bucket, folder, "2.zip", [&](int s, const ObjectAnswer* a) { got = s; EXPECT_NE(a, nullptr); });
+  ASSERT_TRUE(Pump([&] { return got != 99; }));
+  EXPECT_EQ(got, 0) << "a missing object";
+  int listed = 99;
+  std::vector<std::string> keys;
+  aws_->ListDataFromS3(bucket, folder, [&](int s, const ObjectListing* l) { listed = s, keys = l ? l->keys : keys; });
+  ASSERT_TRUE(Pump([&] { return listed != 99; }));
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(keys, (std::vector<std::string>{folder + "/1.zip"}));
+
+  aws_->SetUniqueId("us-west-2:6f0c2a9e-4b1d-4e7a-9c35-0d8e1b7f2a64");
+  EXPECT_EQ(aws_->GetShortUniqueId(), "9c35-0d8e1b7f2a64");
+  aws_->SetUniqueId("");
+  EXPECT_EQ(aws_->GetShortUniqueId(), "");
+  aws_->SetUniqueId("not an id at all, quite long");
+  EXPECT_EQ(aws_->UniqueId(), "") << "a stored id of another form is read as none";
+}
+
+}  // namespace
+}  // namespace pel
