@@ -8,6 +8,7 @@
 
 #include "gameplay/completion/level_result_popups.h"
 #include "level_window_world.h"
+#include "play_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -124,6 +125,28 @@ TEST_F(CompletionWindow, AnUnsolvedBoardEndsWithTheResetButtonsOn) {
   EXPECT_FALSE(g->isLevelCompleted());
   EXPECT_TRUE(ResetInteractable(g));
   EXPECT_TRUE(g->isToolTipHelpShow);
+}
+
+TEST(CompletionByFinger, DraggingEveryGroupToItsPlaceCompletesTheLevel) {
+  test::PlayWorld w;
+  Gameplay* g = w.OpenBoard({"02:aa 13:bb", "02:cc 13:cc"});
+  ASSERT_NE(g, nullptr);
+  const int coins = w.profile->GetTotalCoin();
+  w.profile->GameStartTime = 0;
+  for (int k = 0; k < 3; ++k) {
+    GameObject* first = w.Tray(k)->Find("Holder")->firstChild();
+    const int id = std::stoi(first->name());
+    w.DragGroup(k, id, id);
+    if (k < 2) EXPECT_FALSE(g->isLevelCompleted()) << k;
+  }
+  // The clock started with the first lift and counts while the level is played.
+  EXPECT_GE(w.profile->GameStartTime, 1);
+  EXPECT_TRUE(w.RunUntil([&] { return w.Top() == "LevelCompletedPopupAB"; }, 4));
+  EXPECT_TRUE(g->isLevelCompleted());
+  EXPECT_EQ(g->lastAccuracy, 100);
+  EXPECT_EQ(w.profile->Star, 3);
+  EXPECT_EQ(w.profile->GetTotalCoin(), coins + 5);
+  EXPECT_EQ(w.profile->ClassicLastUnlockLevel(), 2);
 }
 
 TEST(CompletionReplay, AReplayPaysNothingButGetsItsStars) {

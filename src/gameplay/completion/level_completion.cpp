@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/completion/completion_rules.h"
+#include "gameplay/play/collider_handler.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -55,7 +56,8 @@ bool Gameplay::IsBoardSolved() {
     for (const auto& child : drag->children()) {
       if (!child || child->name().rfind("Group_", 0) != 0) continue;
       ++layer.onLayer;
-      if (groupHoldsPlacedColliders && groupHoldsPlacedColliders(*child)) ++layer.withColliders;
+      const GroupColliderList* list = child->GetComponent<GroupColliderList>();
+      if (list && !list->GroupColList.empty()) ++layer.withColliders;
     }
   }
   const SolvedResult r = SolvedRule(level->listOfPieces, level->isRotateMode != 0,

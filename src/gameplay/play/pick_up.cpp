@@ -11,6 +11,7 @@
 #include "gameplay/play/play_rules.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
+#include "state/profile/user_profile.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
@@ -150,6 +151,8 @@ void Gameplay::Lift(PointerEventData& e, GameObject* group, bool onHandle) {
   const bool turning = level->isRotateMode != 0;
   GameObject* drag = GroupDragDrop.Get();
   if (!drag) return;
+  // 1. The level clock starts with the first lift of the level.
+  if (UserProfile* profile = UserProfile::instance.Get(); profile && profile->GameStartTime < 1) StartLevelClock();
   // 2. Lift.
   GroupPicked = true;
   GroupPickedPointerId = e.pointerId;

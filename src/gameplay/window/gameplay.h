@@ -166,9 +166,6 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   std::function<void()> releaseHeldGroup;
   // Hides the turn handles of every group in a level that turns; the drag code installs it.
   std::function<void()> hideTurnHandles;
-  // True for a group on the drag layer that holds board colliders it switched off (a hint placement in
-  // a level that turns); the drag code installs it.
-  std::function<bool(const GameObject&)> groupHoldsPlacedColliders;
 
   // ---- Entry points
   Routine LoadHexaPuzzle(int levelNo);
