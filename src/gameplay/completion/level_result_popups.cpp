@@ -36,6 +36,16 @@ void SetFormatted(GameObject* o, std::string_view id, const std::string& value) 
   LocalizationExtention::setFormattedTextWithID(t, id, TextFormation("###", value));
 }
 
+// A text the popup sets itself (a formatted text by id, when it is shown).
+GameObject* ValueText(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int fontSize) {
+  GameObject* o = AddBox(parent, name, size, pos);
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  return o;
+}
+
 // Closes the popup on top and, the level being completed, the level window under it; opens home.
 void GoHome() {
   StackManager* stack = StackManager::instance.Get();
@@ -122,9 +132,9 @@ std::unique_ptr<GameObject> BuildLevelCompleted(const std::string& name) {
     GameObject* star = AddBox(stars, "Star_" + std::to_string(i), {90, 90}, {static_cast<float>(i - 2) * 120.0f, 20});
     AddImage(star, kStarOff)->raycastTarget = false;
   }
-  AddTextById(stars, "txt_stars", "txt_stars", {300, 40}, {0, -50}, 28);
+  ValueText(stars, "txt_stars", {300, 40}, {0, -50}, 28);
   popup->StarContainer = stars;
-  popup->EarnedCoins = AddTextById(content, "EarnedCoins", "txt_earnedCoins", {400, 50}, {0, -20}, 34)->gameObject();
+  popup->EarnedCoins = ValueText(content, "EarnedCoins", {400, 50}, {0, -20}, 34);
   Button* next = AddButton(content, "NextBtn", "txt_next", {300, 80}, {0, -120}, kGo);
   next->BindTemplate(popup, &LevelCompletedPopupAB::OnNextLevelButtonPressed);
   popup->NextBtn = next->gameObject();

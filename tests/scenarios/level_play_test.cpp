@@ -1,0 +1,87 @@
+// Level 1 played by a headless run of the program as a player would: from the menu's Play, every group
+// is carried by the finger from the tray to its own place on the board; the level completes, the
+// level-complete popup shows the coins paid and the player's unlocked level is raised; Next opens
+// level 2. A second start on the same data folder shows the saved progress and Play opens level 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player_run.h"
+
+namespace pel::test {
+namespace {
+
+using LevelPlay = PlayerRun;
+
+const std::string kLevel = "UICanvas/Gameplay/SafeArea/";
+const std::string kTray = kLevel + "GroupHolderParent/GroupHolder/";
+const std::string kDrag = kLevel + "GroupDragDropParent/GroupDragDrop/";
+const std::string kBoard = kLevel + "mainGridPanel/GridParentTransform/";
+const std::string kPopup = "UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/";
+
+// The tray's groups in a dump of the open level: each group's name and the id of its first cell.
+std::vector<std::pair<std::string, std::string>> TrayGroups(const nlohmann::json& dump) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const nlohmann::json* tray = PlayerRun::Object(dump, kTray.substr(0, kTray.size() - 1));
+  if (tray == nullptr) return out;
+  for (const auto& group : (*tray)["children"]) {
+    const std::string name = group["name"];
+    if (name.rfind("Group_", 0) != 0) continue;
+    for (const auto& part : group["children"])
+      if (part["name"] == "Holder" && !part["children"].empty()) out.emplace_back(name, part["children"][0]["name"]);
+  }
+  return out;
+}
+
+TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
+  const std::string play = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+  // A first look at level 1 (in a data folder of its own) tells which groups the tray holds.
+  ASSERT_EQ(Run("look", "540x960", play + "AT 8 dump level.json\n"), 0) << Log();
+  const nlohmann::json look = Dump("level.json");
+  const auto groups = TrayGroups(look);
+  ASSERT_GE(groups.size(), 2u) << "level 1 has its groups in the tray";
+  const nlohmann::json before = look["player"];
+  ASSERT_EQ(before["classicLastUnlockLevel"], 1);
+
+  std::string script = play;
+  double at = 8.0;
+  for (const auto& [group, cell] : groups) {
+    script += "AT " + std::to_string(at) + " carry " + kTray + group + "/Holder/" + cell + " " + kDrag + group + "/Holder/" +
+              cell + " " + kBoard + cell + " 0.6\n";
+    at += 1.6;
+  }
+  const double popupAt = at + 3.5;
+  script += "AT " + std::to_string(popupAt) + " dump complete.json\nAT " + std::to_string(popupAt) + " screenshot complete.png\n";
+  script += "AT " + std::to_string(popupAt + 0.2) + " tap " + kPopup + "NextBtn\n";
+  script += "AT " + std::to_string(popupAt + 5.5) + " dump next.json\n";
+  ASSERT_EQ(Run("play", "540x960", script), 0) << Log();
+  EXPECT_EQ(Log().find("script line"), std::string::npos) << Log();
+
+  const nlohmann::json done = Dump("complete.json");
+  EXPECT_EQ(Windows(done), (std::vector<std::string>{"LevelCompletedPopupAB", "Gameplay", "MainMenu"}));
+  EXPECT_EQ(TextOf(done, kPopup + "EarnedCoins"), "+5 coins");
+  EXPECT_EQ(TextOf(done, kPopup + "StarContainer/txt_stars"), "3 stars");
+  EXPECT_EQ(done["player"]["coins"], before["coins"].get<int>() + 5);
+  EXPECT_EQ(done["player"]["classicLastUnlockLevel"], 2);
+  EXPECT_EQ(done["player"]["lastUnlockLevel"], before["lastUnlockLevel"].get<int>() + 1);
+  // Every group lies on the board and the tray is empty of cells to take.
+  const nlohmann::json* dragLayer = Object(done, kDrag.substr(0, kDrag.size() - 1));
+  ASSERT_NE(dragLayer, nullptr);
+  EXPECT_EQ((*dragLayer)["children"].size(), groups.size());
+
+  const nlohmann::json next = Dump("next.json");
+  EXPECT_EQ(Windows(next), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+  EXPECT_EQ(TextOf(next, kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level 2");
+  EXPECT_EQ(next["player"]["currentLevel"], 2);
+
+  // The next start on the same data folder: the progress was saved; Play opens level 2.
+  ASSERT_EQ(Run("play", "540x960", "AT 3.2 dump menu.json\n" + play + "AT 8 dump level2.json\n"), 0) << Log();
+  const nlohmann::json menu = Dump("menu.json");
+  EXPECT_EQ(menu["player"]["coins"], before["coins"].get<int>() + 5);
+  EXPECT_EQ(menu["player"]["classicLastUnlockLevel"], 2);
+  EXPECT_EQ(TextOf(Dump("level2.json"), kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level 2");
+}
+
+}  // namespace
+}  // namespace pel::test
