@@ -4,6 +4,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 
@@ -62,10 +63,22 @@ enum Kind : unsigned {
 };
 
 unsigned KindOf(const Component* c) {
+  // A direct-mapped table by type in front of the full list: the layout and collect passes ask this for
+  // every component of every object each frame.
+  struct Slot {
+    const std::type_info* type = nullptr;
+    unsigned kind = 0;
+  };
+  static Slot recent[64];
   static std::vector<std::pair<const std::type_info*, unsigned>> cache;
   const std::type_info* t = &typeid(*c);
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(t) >> 4) & 63];
+  if (slot.type == t) return slot.kind;
   for (const auto& [type, kind] : cache)
-    if (type == t) return kind;
+    if (type == t) {
+      slot = {t, kind};
+      return kind;
+    }
   unsigned k = kOther;
   if (dynamic_cast<const Canvas*>(c)) k |= kCanvas;
   if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
@@ -74,6 +87,7 @@ unsigned KindOf(const Component* c) {
   if (dynamic_cast<const LayoutDriver*>(c)) k |= kLayout;
   if (dynamic_cast<const Clipper*>(c)) k |= kClipper;
   cache.emplace_back(t, k);
+  slot = {t, k};
   return k;
 }
 
@@ -563,7 +577,8 @@ void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
   if (rt) {
     rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
     for (int i = 0; i < driverCount; ++i) drivers[i]->ApplyLayout(*this);
-    size = rt->rect().size();
+    // The parent's size is known here; rect() would walk up the chain to find it again.
+    size = rt->RectIn(parentHasRect ? parentSize : Vec2{0, 0}).size();
     pivot = rt->pivot();
     if (size != rt->reportedSize_) {
       const bool seen = rt->reportedSize_.x >= 0;
