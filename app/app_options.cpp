@@ -31,6 +31,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--developer") {
+      o.developer = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--data-dir") {
@@ -85,6 +87,7 @@ std::string AppHelpText() {
          "  --dump FILE         write JSON of the window stack (top first) and the object tree at the end\n"
          "  --mode M            open a level at once: Classic, Expert, Master or Daily\n"
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
+         "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages)\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }

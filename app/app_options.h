@@ -20,6 +20,7 @@ struct AppOptions {
   std::string dump;                  // --dump FILE: JSON of the window stack and object tree at the end
   std::string mode;                  // --mode Classic|Expert|Master|Daily: open a level of that mode at once
   std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
+  bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
   bool help = false;                 // --help
 };
 

@@ -30,6 +30,7 @@
 #include "shell/script/script_runner.h"
 #include "shell/audio/sdl_audio_output.h"
 #include "shell/startup/start_scenes.h"
+#include "state/core/constants.h"
 
 #ifndef PELMORA_GENERATED_ASSETS
 #define PELMORA_GENERATED_ASSETS "assets-generated"
@@ -200,6 +201,8 @@ Status GameApp::Impl::Boot() {
   if (options.mode == "Master") mode = GameModes::MasterMode;
   if (options.mode == "Daily") mode = GameModes::DailyChallangeMode;
   const std::optional<int> level = options.mode.empty() ? std::nullopt : options.level;
+  // The developer switch: off in the shipped program, on for a person tuning levels and for tests.
+  Constants::difficultyGUI = options.developer;
   StartGame(*engine, [mode, level](Engine& e) {
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();

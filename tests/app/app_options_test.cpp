@@ -18,11 +18,12 @@ TEST(AppOptions, DefaultsArePortraitWithAWindow) {
   EXPECT_EQ(o->height, 960);
   EXPECT_FALSE(o->headless);
   EXPECT_FALSE(o->seconds.has_value());
+  EXPECT_FALSE(o->developer);  // the developer aids stay hidden unless asked for
 }
 
 TEST(AppOptions, EveryFlag) {
   auto o = Parse({"--data-dir", "/tmp/d", "--headless", "--size", "960x540", "--seconds", "2.5", "--script", "s.txt",
-                  "--screenshot", "a.png", "--dump", "a.json"});
+                  "--screenshot", "a.png", "--dump", "a.json", "--developer"});
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->headless);
@@ -32,7 +33,9 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_EQ(o->script, "s.txt");
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_EQ(o->dump, "a.json");
+  EXPECT_TRUE(o->developer);
   EXPECT_TRUE(Parse({"--help"})->help);
+  EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
 }
 
