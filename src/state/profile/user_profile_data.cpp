@@ -271,13 +271,17 @@ bool UserProfileData::AddMissingFreeItems() {
 void UserProfileData::UpdateLastUnlockedLevel() { Save(); }
 
 void UserProfileData::IncreasePlayerType() {
-  if (_PlayerType == static_cast<int>(PlayerType::Normal)) _PlayerType = static_cast<int>(PlayerType::Hard);
+  const bool changes = _PlayerType == static_cast<int>(PlayerType::Normal);
+  if (changes) _PlayerType = static_cast<int>(PlayerType::Hard);
   Save();
+  if (changes) OnPlayerTypeChanged.Raise(PlayerType::Hard);
 }
 
 void UserProfileData::DecreasePlayerType() {
-  if (_PlayerType == static_cast<int>(PlayerType::Hard)) _PlayerType = static_cast<int>(PlayerType::Normal);
+  const bool changes = _PlayerType == static_cast<int>(PlayerType::Hard);
+  if (changes) _PlayerType = static_cast<int>(PlayerType::Normal);
   Save();
+  if (changes) OnPlayerTypeChanged.Raise(PlayerType::Normal);
 }
 
 }  // namespace pel

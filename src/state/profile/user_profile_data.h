@@ -11,6 +11,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/result.h"
+#include "platform/engine/event.h"
 #include "platform/formats/xml_record.h"
 #include "state/core/game_modes.h"
 
@@ -79,8 +80,11 @@ class UserProfileData {
   bool AddMissingFreeItems();
   void AddToEnabledAvatars(int id);
   void UpdateLastUnlockedLevel();
+  // Move the player type one step (Normal <-> Hard) and save; a step that changes the type is
+  // announced with the new type after the save.
   void IncreasePlayerType();
   void DecreasePlayerType();
+  static inline Event<PlayerType> OnPlayerTypeChanged;
 
   // ---- Fields (element names in comments where they differ) ----
   std::int32_t _PlayerType = 1;             // "PlayerType"
