@@ -12,6 +12,7 @@
 #include "device_clock_source.h"
 #include "frame_dump.h"
 #include "frame_pacer.h"
+#include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/window/gameplay.h"
 #include "gameplay/window/level_starter.h"
 #include "menus/main_menu.h"
@@ -206,6 +207,8 @@ Status GameApp::Impl::Boot() {
   StartGame(*engine, [mode, level](Engine& e) {
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
+    RegisterDifficultyWindowTemplates();
+    InstallDifficultyTuningAids(e);
     if (level) OpenLevelAtStart(e, mode, *level);
   });
 

@@ -70,6 +70,13 @@ void MainMenu::OnPlayButton() {
          [] { StackManager::Instance()->SpawnUIScreen("Gameplay", false, true); });
 }
 
+void MainMenu::OnDDButton() {
+  if (!InputController::canInput() || !Constants::difficultyGUI) return;
+  InputController::DisableInputForDelay(kTapLock);
+  UIAudioController::Instance()->OnButtonTap();
+  StackManager::Instance()->SpawnUIScreen("Dynamic_Difficulty", false, true);
+}
+
 // ---------------------------------------------------------------- stand-in level window
 
 void GameplayStandIn::Start() {
@@ -192,6 +199,12 @@ GameObject* BuildMainMenuScene(Engine& engine) {
   // Portrait: the title above the play button; landscape: side by side.
   PlaceByOrientation(title->gameObject(), {0, 300}, {-260, 0});
   PlaceByOrientation(play->gameObject(), {0, -100}, {260, 0});
+  // The developer button of the tuning panel, only with the developer switch.
+  if (Constants::difficultyGUI) {
+    Button* dd = AddButton(safe, "btnDD", "txt_ddTitle", {300, 70}, {0, -250}, kPanel);
+    dd->AddListener([component] { component->OnDDButton(); });
+    PlaceByOrientation(dd->gameObject(), {0, -250}, {260, -150});
+  }
   stack->AddPrespawnedScreen(menu, true);
   return menu;
 }

@@ -27,6 +27,9 @@ class MainMenu : public ComponentT<MainMenu> {
   // The play button: gated, locks input 0.7 s and opens "Gameplay" for the profile's current Classic
   // level (its last unlocked one) after the common short delay.
   void OnPlayButton();
+  // The developer button (shown only with Constants::difficultyGUI): gated, locks input 0.7 s and
+  // opens the dynamic-difficulty tuning panel "Dynamic_Difficulty".
+  void OnDDButton();
   // Listener of the stack's status event: locks the input gate for 0.7 s on every open and close.
   void OnScreenChangedEvent(bool isSpawned, const std::string& name, bool flag);
 

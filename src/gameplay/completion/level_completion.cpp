@@ -19,6 +19,7 @@
 #include "shell/windows/stack_manager.h"
 #include "state/config/remote_config.h"
 #include "state/core/settings_keys.h"
+#include "state/difficulty/dynamic_difficulty.h"
 #include "state/levels/level_download_handler.h"
 #include "state/profile/user_profile.h"
 
@@ -99,6 +100,8 @@ Routine Gameplay::CheckLevelCompletedRoutine() {
       DestroyOtherScreen();
       levelCompleted = true;
       lastAccuracy = LevelAccuracy();
+      // Dynamic difficulty records a first Classic completion before the unlocked level is raised.
+      if (profile) DynamicDifficulty::RecordCompletion(*profile, UserProfile::CurrentLevel(), level->GroupAccuracyList);
       if (profile) {
         const StarThresholds stars = CheckedStarThresholds(profile->Star2Check, profile->Star3Check);
         profile->Star2Check = stars.Star2Check;

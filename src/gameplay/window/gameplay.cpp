@@ -6,6 +6,7 @@
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
+#include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "platform/base/log.h"
 #include "platform/engine/audio_model.h"
@@ -409,6 +410,14 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
   levelSource = std::string(LevelSourceName(found->source)) + " " + found->where;
   ModeType = found->ModeType;
   isdd_level_start_Called = found->ddStart;
+  if (found->source == LevelSource::DifficultySlot && Constants::difficultyGUI) {
+    // The developer aids name the slot level the player type chose.
+    if (GameObject* t = txt_difficultydata.Get()) {
+      t->SetActive(true);
+      if (Text* text = t->GetComponent<Text>()) text->SetText(found->where);
+    }
+    ShowDifficultyChangeToast("SLOT : (" + found->where + ")");
+  }
   if (found->isHardLevel) {
     isHardLevel = true;
     if (GameObject* tag = HardLevelTag.Get()) tag->SetActive(true);

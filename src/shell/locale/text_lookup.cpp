@@ -39,6 +39,9 @@ constexpr Entry kEnglish[] = {
     {"txt_earnedCoins", "+### coins"},
     {"txt_stars", "### stars"},
     {"txt_next", "Next"},
+    {"txt_ddTitle", "Dynamic difficulty"},
+    {"txt_ddSend", "Send"},
+    {"txt_ddClose", "Close"},
 };
 
 }  // namespace
