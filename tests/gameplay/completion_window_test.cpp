@@ -190,6 +190,7 @@ TEST(CompletionStars, OutOfRangeThresholdsInUseKeepTheDefault) {
 }
 
 TEST_F(CompletionWindow, NextOpensTheNextLevelInTheSameWindow) {
+  const Vec3 boardAt = g->parentTransform->localPosition();
   for (int k = 0; k < 3; ++k) Place(w, g, k);
   g->checkLevelCompleted();
   w.Advance(3.2);
@@ -206,6 +207,63 @@ TEST_F(CompletionWindow, NextOpensTheNextLevelInTheSameWindow) {
   EXPECT_FALSE(g->LCompBG->activeSelf());
   EXPECT_FALSE(g->fireworksLC->activeSelf());
   EXPECT_NEAR(g->NormalGamePlay->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-4f);
+  // The board is back where the layout puts it (the effect moved it) at its normal scale.
+  EXPECT_NEAR(g->parentTransform->localPosition().x, boardAt.x, 1e-3f);
+  EXPECT_NEAR(g->parentTransform->localPosition().y, boardAt.y, 1e-3f);
+  EXPECT_EQ(g->GroupDragDrop->parent()->localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST(CompletionRecording, FirstCompletionsRaiseTheirCountersAndTheDailyLevel) {
+  struct Case {
+    const char* what;
+    GameModes mode;
+    int classicUnlocked;  // level 1 is a replay when above 1
+    int coins;
+    int ddCount;          // "DDSlotLevelCompleteCount" afterwards
+    int firstLevelStart;  // "FirstLevelStart" afterwards (1 before)
+  } cases[] = {
+      {"a first Classic completion", GameModes::ClassicMode, 1, 5, 1, 2},
+      {"a replayed Classic level", GameModes::ClassicMode, 3, 0, 0, 2},
+      {"a first Expert completion", GameModes::ExpertMode, 1, 7, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelWindowWorld w;
+    const std::string folder = c.mode == GameModes::ExpertMode ? "RotateLevels" : "Levels";
+    w.PersistentLevel(folder, "1", WriteLevelFile(test::BoardContent({"02:aa 13:bb"})));
+    w.profile->SetClassicLastUnlockLevel(c.classicUnlocked);
+    w.store->SetInt(keys::FirstLevelStart, 1);
+    const int coins = w.profile->GetTotalCoin();
+    Gameplay* g = w.Open(1, c.mode);
+    ASSERT_TRUE(w.WaitReady(g));
+    Place(w, g, 0);
+    Place(w, g, 1);
+    g->checkLevelCompleted();
+    w.Advance(3.2);
+    EXPECT_EQ(w.Top(), "LevelCompletedPopupAB");
+    EXPECT_EQ(w.profile->GetTotalCoin(), coins + c.coins);
+    EXPECT_EQ(w.store->GetInt(keys::DDSlotLevelCompleteCount, 0), c.ddCount);
+    EXPECT_EQ(w.store->GetInt(keys::FirstLevelStart, 0), c.firstLevelStart);
+  }
+}
+
+TEST(CompletionRecording, TheDailyChallengePaysItsDifficultysCoinsAndMovesToItsNextLevel) {
+  LevelWindowWorld w;
+  w.PersistentLevel("DailyChallangeLevels/2", "1", WriteLevelFile(test::BoardContent({"02:aa 13:bb"})));
+  const int coins = w.profile->GetTotalCoin();
+  Gameplay* g = w.Open(2, GameModes::DailyChallangeMode);
+  ASSERT_TRUE(w.WaitReady(g));
+  const int daily = w.profile->DailyChallangeLevel();
+  Place(w, g, 0);
+  Place(w, g, 1);
+  g->checkLevelCompleted();
+  w.Advance(0.6);
+  EXPECT_EQ(w.profile->GetTotalCoin(), coins + 20);  // "10,20,30" at difficulty 2
+  EXPECT_EQ(SavedRecord(w)._DailyChallangeLevel, daily + 1);  // saved with the coins
+  w.Advance(2.6);
+  EXPECT_EQ(w.Top(), "LevelCompletedPopupAB");
+  EXPECT_EQ(w.store->GetInt(keys::DCMediumLevel, 1), 2);
+  EXPECT_EQ(w.store->GetInt(keys::DCEasyLevel, 1), 1);
 }
 
 TEST_F(CompletionWindow, HomeFromThePopupClosesTheLevel) {

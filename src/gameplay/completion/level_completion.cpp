@@ -95,7 +95,6 @@ Routine Gameplay::CheckLevelCompletedRoutine() {
     if (match) {
       // The round result of a match belongs to the match board; nothing is scored or paid here.
     } else {
-      StopRoutine("ResetLevelCalled");
       CancelInvoke("CalculateTime");
       DestroyOtherScreen();
       levelCompleted = true;
