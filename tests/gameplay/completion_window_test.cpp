@@ -149,6 +149,26 @@ TEST(CompletionByFinger, DraggingEveryGroupToItsPlaceCompletesTheLevel) {
   EXPECT_EQ(w.profile->ClassicLastUnlockLevel(), 2);
 }
 
+TEST(CompletionByFinger, LeavingTheAppWhileHoldingAGroupLetsItGoAndPauses) {
+  test::PlayWorld w;
+  Gameplay* g = w.OpenBoard({"02:aa 13:bb", "02:cc 13:cc"});
+  ASSERT_NE(g, nullptr);
+  w.store->SetInt(keys::FisrttimeHelpDone, 1);
+  test::Finger f(w.harness);
+  f.Press(w.GrabPoint(0));
+  f.MoveTo(f.position() + Vec2{0, 60}, 0.1);
+  ASSERT_TRUE(g->GroupPicked);
+  w.harness.Step({InputEvent::Of(InputEventType::Pause)});
+  EXPECT_EQ(w.Top(), "PausePopup");
+  EXPECT_TRUE(w.RunUntil([&] { return !g->GroupPicked && !g->pickObjRectTrans.Get(); }, 2));
+  f.Release();
+  w.harness.Step({InputEvent::Of(InputEventType::Resume)});
+  w.Advance(1.0);
+  EXPECT_EQ(w.Top(), "PausePopup");  // resuming opens nothing and closes nothing
+  EXPECT_EQ(g->GroupDragDrop->childCount(), 0u);
+  EXPECT_TRUE(w.Tray(0)->Find("Holder")->activeSelf());
+}
+
 TEST(CompletionReplay, AReplayPaysNothingButGetsItsStars) {
   LevelWindowWorld w;
   w.PersistentBoard(1, {"02:aa 13:bb"});
