@@ -112,6 +112,30 @@ TEST_F(ProgramTest, ScriptedTapByPathReachesTheButton) {
   EXPECT_NE(Log().find("NoSuchObject"), std::string::npos) << Log();
 }
 
+// --developer shows the dynamic-difficulty aids: the main menu's tuning-panel button opens the panel, and
+// the overlay shows the recorded values from 3 s (+1 s for its first refresh) after the main scene; without
+// the flag the button does not exist.
+TEST_F(ProgramTest, DeveloperFlagShowsTheDifficultyAids) {
+  std::ofstream(dir / "dd.txt") << "AT 2.5 tap UICanvas/MainMenu/SafeArea/btnDD\nAT 3.5 dump panel.json\n"
+                                   "AT 6.5 dump overlay.json\n";
+  ASSERT_EQ(Run("--headless --developer --script dd.txt"), 0) << Log();
+  nlohmann::json panel = Json("panel.json");
+  ASSERT_FALSE(panel.is_discarded()) << Log();
+  EXPECT_EQ(panel["topWindow"], "Dynamic_Difficulty");
+  nlohmann::json overlay = Json("overlay.json");
+  ASSERT_FALSE(overlay.is_discarded());
+  std::string ddText;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    if (o.value("name", "") == "DDText" && o.contains("text")) ddText = o["text"].get<std::string>();
+    for (const auto& c : o["children"]) walk(c);
+  };
+  for (const auto& o : overlay["objects"]) walk(o);
+  EXPECT_NE(ddText.find(" : Normal | Curr- 0 | Prev- 0 |  Total: 25 |  "), std::string::npos) << ddText;
+
+  std::ofstream(dir / "plain.txt") << "AT 2.5 tap UICanvas/MainMenu/SafeArea/btnDD\n";
+  EXPECT_EQ(Run("--headless --script plain.txt"), 3) << "no developer button without --developer";
+}
+
 TEST_F(ProgramTest, BadArgumentsAndMissingScriptFail) {
   EXPECT_EQ(Run("--size 12"), 2);
   EXPECT_EQ(Run("--headless --script missing.txt"), 1);

@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
+#include "platform/ui/ui_query.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -25,6 +26,14 @@ namespace {
 
 constexpr std::string_view kTag = "DynamicDifficulty";
 constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
+
+// The main canvas: the window stack's, else the scene's "UICanvas" (while the main scene is being
+// built the stack has not started yet).
+GameObject* MainCanvas(Engine* engine) {
+  if (StackManager* stack = StackManager::instance.Get())
+    if (GameObject* c = stack->UICanvas.Get()) return c;
+  return engine ? FindByPath(*engine, "UICanvas") : nullptr;
+}
 
 SettingsStore* Settings() {
   Engine* e = Engine::Current();
@@ -183,8 +192,7 @@ void DifficultyChangeToast::RemapReferences(const CloneMap& map) { map.Remap(mes
 
 GameObject* ShowDifficultyChangeToast(const std::string& text) {
   if (!Constants::difficultyGUI) return nullptr;
-  StackManager* stack = StackManager::instance.Get();
-  GameObject* canvas = stack ? stack->UICanvas.Get() : nullptr;
+  GameObject* canvas = MainCanvas(Engine::Current());
   if (!canvas) return nullptr;
   GameObject* root = AddStretchChild(canvas, "DifficultyChangeToast");
   root->SetLocalScale({1, 1, 1});
@@ -282,8 +290,7 @@ void RegisterDifficultyWindowTemplates() { WindowTemplates::Register("Dynamic_Di
 
 void InstallDifficultyTuningAids(Engine& engine) {
   if (!Constants::difficultyGUI) return;
-  StackManager* stack = StackManager::instance.Get();
-  GameObject* canvas = stack ? stack->UICanvas.Get() : nullptr;
+  GameObject* canvas = MainCanvas(&engine);
   if (!canvas) {
     LogWarning(kTag, "no main canvas: the developer overlay is not shown");
     return;
