@@ -237,21 +237,24 @@ TEST(CompletionRecording, FirstCompletionsRaiseTheirCountersAndTheDailyLevel) {
   struct Case {
     const char* what;
     GameModes mode;
-    int classicUnlocked;  // level 1 is a replay when above 1
+    int unlocked;         // the mode's unlocked level: level 1 is a replay when above 1
     int coins;
     int ddCount;          // "DDSlotLevelCompleteCount" afterwards
     int firstLevelStart;  // "FirstLevelStart" afterwards (1 before)
+    int unlockedAfter;
   } cases[] = {
-      {"a first Classic completion", GameModes::ClassicMode, 1, 5, 1, 2},
-      {"a replayed Classic level", GameModes::ClassicMode, 3, 0, 0, 2},
-      {"a first Expert completion", GameModes::ExpertMode, 1, 7, 0, 2},
+      {"a first Classic completion", GameModes::ClassicMode, 1, 5, 1, 2, 2},
+      {"a replayed Classic level", GameModes::ClassicMode, 3, 0, 0, 2, 3},
+      {"a first Expert completion", GameModes::ExpertMode, 1, 7, 0, 2, 2},
+      {"a replayed Expert level", GameModes::ExpertMode, 4, 0, 0, 2, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LevelWindowWorld w;
     const std::string folder = c.mode == GameModes::ExpertMode ? "RotateLevels" : "Levels";
     w.PersistentLevel(folder, "1", WriteLevelFile(test::BoardContent({"02:aa 13:bb"})));
-    w.profile->SetClassicLastUnlockLevel(c.classicUnlocked);
+    if (c.mode == GameModes::ExpertMode) w.profile->SetExpertLastUnlockLevel(c.unlocked);
+    else w.profile->SetClassicLastUnlockLevel(c.unlocked);
     w.store->SetInt(keys::FirstLevelStart, 1);
     const int coins = w.profile->GetTotalCoin();
     Gameplay* g = w.Open(1, c.mode);
@@ -264,6 +267,8 @@ TEST(CompletionRecording, FirstCompletionsRaiseTheirCountersAndTheDailyLevel) {
     EXPECT_EQ(w.profile->GetTotalCoin(), coins + c.coins);
     EXPECT_EQ(w.store->GetInt(keys::DDSlotLevelCompleteCount, 0), c.ddCount);
     EXPECT_EQ(w.store->GetInt(keys::FirstLevelStart, 0), c.firstLevelStart);
+    EXPECT_EQ(w.profile->GetLastUnlockLevel(c.mode), c.unlockedAfter);
+    EXPECT_EQ(g->isGiftAchieved, c.coins > 0);
   }
 }
 

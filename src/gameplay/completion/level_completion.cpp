@@ -131,7 +131,11 @@ void Gameplay::LevelCompleteRewards() {
   lastCoinsPaid = 0;
   if (!profile) return;
   const GameModes mode = profile->GetGameMode();
-  const bool first = !isPreviousLevel;
+  // The loader marks replays of Classic and Master levels; an Expert level below the mode's unlocked one
+  // (opened from the command line, say) is a replay too: it neither pays again nor unlocks a level that
+  // was not played.
+  const bool expertReplay = mode == GameModes::ExpertMode && UserProfile::CurrentLevel() < profile->ExpertLastUnlockLevel();
+  const bool first = !isPreviousLevel && !expertReplay;
   const int coins = LevelCompleteCoinsFor(mode, UserProfile::CurrentLevel(), RemoteConfig::Data());
   const CompletionPayment paid = PayCompletion(*profile, mode, first, first, coins);
   isGiftAchieved = paid.giftAchieved;
