@@ -55,6 +55,9 @@ TEST(LevelCurve, ClassicAndMasterRiseEveryHundredLevelsToTheLast) {
           << mode.folder << " " << m.name << ": last block not clearly above levels " << mode.referenceBlock * 100 + 1
           << "-" << (mode.referenceBlock + 1) * 100;
     }
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+      EXPECT_GE(blocks[b].rounded, blocks[b - 1].rounded) << mode.folder << " rounded shapes fall at block " << b + 1;
+    }
     // Rounded shapes and metal grow too, from (almost) none to most levels.
     EXPECT_GT(blocks.back().rounded, blocks.front().rounded + 0.4) << mode.folder;
     EXPECT_GT(blocks.back().metal, blocks.front().metal + 5.0) << mode.folder;

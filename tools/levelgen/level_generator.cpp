@@ -172,7 +172,14 @@ LevelFileContent GenerateLevel(std::string_view folder, std::string_view name, c
   if (base.size() > 2 && base.substr(base.size() - 2) == "_h") base.remove_suffix(2);
   Prng lean(LevelSeed(folder, base) ^ 0x5bd1e995u);
   const double leanSquares = lean.NextDouble(), leanRows = lean.NextDouble();
-  const double leanGroups = lean.NextDouble(), leanRound = lean.NextDouble();
+  const double leanGroups = lean.NextDouble();
+  double leanRound = lean.NextDouble();
+  // A numbered level's shape family follows the golden-ratio sequence of its number instead: spread
+  // evenly, so the share of rounded levels in any run of levels follows the difficulty closely.
+  if (auto number = ParseInt32(base); number && *number > 0) {
+    const double v = static_cast<double>(*number) * 0.6180339887498949;
+    leanRound = v - std::floor(v);
+  }
   const LevelTraits traits = TraitsFor(t, {leanSquares, leanRows, leanGroups, leanRound});
 
   Board b;
