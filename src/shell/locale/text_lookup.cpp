@@ -42,6 +42,17 @@ constexpr Entry kEnglish[] = {
     {"txt_ddTitle", "Dynamic difficulty"},
     {"txt_ddSend", "Send"},
     {"txt_ddClose", "Close"},
+    // Lessons and help tips.
+    {"txtKVTHelp1", "Drag the shape onto the board"},
+    {"txtKVTHelp5", "Tap here to use a power"},
+    {"txtSkip", "Skip"},
+    {"txtClose", "Close"},
+    {"txtComboHelp", "Watch a video for a free combo: a preview of every shape, then three shapes placed for you"},
+    {"txtTipTheme", "Choose a theme for your board"},
+    {"txtTipReset", "Start the board again"},
+    {"txtTipPreview", "See the outline of every shape"},
+    {"txtTipMagnet", "Let the magnet place a shape"},
+    {"txtTipOpponent", "Your opponent's board"},
 };
 
 }  // namespace

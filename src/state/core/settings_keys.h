@@ -97,4 +97,17 @@ inline constexpr std::string_view TutorialEnd = "TutorialEnd";
 inline constexpr std::string_view LeaderboardOldRank = "LeaderboardOldRank";
 inline constexpr std::string_view FisrttimeHelpDone = "FisrttimeHelpDone";  // misspelt as stored
 
+// Lessons of the level window and the help tips (gameplay/tutorial, gameplay/help; also resetHelpDone and
+// FisrttimeHelpDone above). The "HintPower..." keys belong to the preview power, the "MagnetPower..." ones
+// to the hint.
+inline constexpr std::string_view CustomizeInGameHelpDone = "CustomizeInGameHelpDone";
+inline constexpr std::string_view HintPowerHelpDone = "HintPowerHelpDone";
+inline constexpr std::string_view MagnetPowerHelpDone = "MagnetPowerHelpDone";
+inline constexpr std::string_view MultiPlayerHelpDone = "MultiPlayerHelpDone";
+inline constexpr std::string_view ComboPowerHelpDone = "ComboPowerHelpDone";
+inline constexpr std::string_view ExpertModeHelpDone = "ExpertModeHelpDone";
+inline constexpr std::string_view HintPowerNotification = "HintPowerNotification";
+inline constexpr std::string_view MainMenuTips = "MainMenuTips";
+inline constexpr std::string_view OnCustomizeHelpTip = "OnCustomizeHelpTip";
+
 }  // namespace pel::keys
