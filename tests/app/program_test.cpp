@@ -157,7 +157,7 @@ TEST_F(ProgramTest, OffscreenWindowRunReadsTheFrameBack) {
 }
 
 // The real windows, built from the game's templates and drawn with its font, in both orientations: the quit
-// popup over the main menu, the level window and its pause popup. Each screenshot is taken when its window
+// popup over the main menu, the level window with the first level's drag lesson and its pause popup. Each screenshot is taken when its window
 // is on top (checked in the dump of the same moment), after the opening animations have ended.
 class ProgramGolden : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -169,8 +169,11 @@ TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
                                   "AT 3.6 key back\n"
                                   "AT 4.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
                                   "AT 8.0 screenshot level.png\nAT 8.0 dump level.json\n"
-                                  "AT 8.1 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
-                                  "AT 9.5 screenshot pause.png\nAT 9.5 dump pause.json\n";
+                                  // The first level's drag lesson covers the pause button with its tap
+                                  // layer: the first tap there ends the lesson, the second pauses.
+                                  "AT 9.0 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
+                                  "AT 9.3 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
+                                  "AT 10.7 screenshot pause.png\nAT 10.7 dump pause.json\n";
   ASSERT_EQ(Run("--headless --size " + size + " --script g.txt", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
   const struct {
     const char* shot;

@@ -43,6 +43,9 @@ class LevelWindowWorld {
     Files::SetPersistentDataPath((root / "persistent").string());
     store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
     engine.SetSettingsStore(store.get());
+    // The first-level drag lesson is taken: these tests look at the level window itself (the lesson
+    // tests set it back).
+    store->SetInt("FisrttimeHelpDone", 2);
     engine.SetScreenSize(width, height);
     Gameplay::SetLevelBundles(std::make_shared<AssetbundleManager>(
         streaming.empty() ? (root / "streaming").string() : streaming, (root / "resources").string()));

@@ -1,7 +1,8 @@
 // A new player's first minute in one scripted headless run at 540x960: a tap while the game is loading
 // (nothing happens), the menu with its music, the back key and the quit popup, a resize to 450x1200
-// with the popup open, "No", Play, the back key in the level once it is ready and home. Each step's dump is checked and
-// its screenshot must match its committed golden image ("first_minute_<step>").
+// with the popup open, "No", Play (the first level's drag lesson shows), the back key twice in the level
+// once it is ready (it ends the lesson, then pauses) and home. Each step's dump is checked and its
+// screenshot must match its committed golden image ("first_minute_<step>").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +33,11 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
                 "AT 5.6 dump 05-no.json\n"
                 "AT 5.9 tap " + menu + "btnPlay\n"
                 "AT 9.5 dump 06-level.json\nAT 9.5 screenshot 06-level.png\n"
-                "AT 9.7 key back\n"
-                "AT 10.5 dump 07-pause.json\nAT 10.5 screenshot 07-pause.png\n"
-                "AT 10.6 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
-                "AT 11.6 dump 08-home.json\nAT 11.6 screenshot 08-home.png\n"),
+                "AT 9.7 key back\n"  // ends the first level's drag lesson
+                "AT 10.5 key back\n"
+                "AT 11.3 dump 07-pause.json\nAT 11.3 screenshot 07-pause.png\n"
+                "AT 11.4 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
+                "AT 12.4 dump 08-home.json\nAT 12.4 screenshot 08-home.png\n"),
             0)
       << Log();
 

@@ -266,7 +266,9 @@ Routine Gameplay::setBack(float delay) {
             if (GameObject* first = g->firstChild()) first->SetLocalRotationZ(e->x);
     back->SetActive(true);
   }
-  // The level-start tutorial steps come with the tutorial; until then the gate opens here.
+  // A tooltip or the first-level step takes the gate over (their own locks reopen it).
+  ChooseLevelLesson();
+  if (isCallHelp) *handed = true;
   if (!isCallHelp) {
     *handed = true;
     InputController::EnableInput(true);

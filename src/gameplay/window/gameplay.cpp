@@ -132,6 +132,7 @@ void Gameplay::RemapReferences(const CloneMap& map) {
         &pickObjDummy, &HolderDummy, &correct_place, &correct_place_Parti, &holderTemp, &HintPowerObject, &pauseBtn,
         &CustomizeBtnBg, &L_Drag_Limit})
     map.Remap(*h);
+  RemapLessonReferences(map);
 }
 
 ScreenOrientation Gameplay::CurrentOrientation() const {

@@ -100,7 +100,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   bool isLevelCompleted() const override { return levelCompleted; }
   bool isRescueCalled() const override { return rescueCalled; }
   bool isHelpAvailable() const override { return helpAvailable; }
-  void DestroyHintShuffleDeleteShareHelp() override { helpAvailable = false; }
+  // Ends the running hand step (gameplay/tutorial); once per step.
+  void DestroyHintShuffleDeleteShareHelp() override;
   void OnPauseButton() override;
   void MarkHomeButtonPressed() override { homeButtonPressed = true; }
 
@@ -269,6 +270,39 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   // The placing step: puts the held group down where the last release found it fits, or sends it
   // back; then the completion check. Also called by the hint power (with HintPowerUsed and allowPut).
   void setPieceonboard();
+
+  // ---- Powers (gameplay/powers)
+  // (HintPowerUsed and CallVideoPowerUse are with the play fields above.)
+  int ComboHintPowerCount = 0;                 // magnets still to come in the combo
+  bool PreviewPowerUseThisLevel = false;       // a bought preview is showing
+  bool isShowPreviewFirstTime = false;         // the preview outlines of this level are decided
+  int hintpowerZpos = 0;
+  Handle<GameObject> HintParticles, hintCliclAnim, magnetCliclAnim;
+
+  // ---- Lessons and help (gameplay/tutorial, gameplay/help)
+  // The tooltips: theme button, reset button (portrait and landscape), preview button, magnet button,
+  // opponent board.
+  Handle<GameObject> ChooseTheme, ResetToolTip_P, ResetToolTip_L, HintToolTip, PutToolTip, MultiplayerToolTip;
+  // The running hand step's overlay (kept hidden for reuse after the first-level step), its hand, the
+  // hand's animated part and the demonstration copy of the first group.
+  Handle<GameObject> helpObj, HandContent, HandAnim, pickObjRectTransHelp;
+  // Controls a lesson lifts above its overlay (set by the parts that build them; null ones are skipped).
+  Handle<GameObject> comboHandAnimTheme, ComboPowerObjectTheme, PreviewPowerObject;  // and HintPowerObject, CustomizeBtnBg
+  int HelpNumber = 0;               // 3 the first-level drag step, 5 the combo step
+  std::string helpGroupName = "Group_0";
+  bool callUPAnima = false;
+  // Picks the lesson of this level once the tray is laid out (sets isCallHelp when one takes the gate).
+  void ChooseLevelLesson();
+  // Shows tooltip `helpNo` after `delay` (input held meanwhile and 2 s after); it stays until a control
+  // hides it.
+  Routine ToolTipHelpShow(int helpNo, float delay);
+  // Hides every tooltip, while input is open.
+  void ToolTipHelpDisable();
+  // Shows hand step `helpNum` after `delay`.
+  Routine FunctionForHintShuffleDeleteShareHelp(int helpNum, float delay);
+  // The drag demonstration of the first-level step, looping every 4 s.
+  Routine helpAnim();
+  void RemapLessonReferences(const CloneMap& map);
 
   // The parsed level document (the level data points into it).
   std::shared_ptr<pugi::xml_document> xDocLevel;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gameplay/completion/level_result_popups.h"
+#include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
@@ -303,6 +304,7 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   fill->fillAmount = 0;
   gp->LoadingContent = cover;
   gp->LoadingBar = bar;
+  AddLessonParts(root.get(), gp);
   return root;
 }
 
@@ -328,6 +330,7 @@ const GameObject* Gameplay::CellTemplate(std::string_view name) {
 void RegisterGameplayWindowTemplate() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
   RegisterLevelResultWindowTemplates();
+  RegisterLessonTemplates();
 }
 
 }  // namespace pel
