@@ -64,6 +64,38 @@ TEST(PlayDrop, GroupOnItsOwnPlaceIsPlacedAndSnapsOntoItsCells) {
   EXPECT_EQ(g->GroupDragDrop->Find("Group_0_Dummy"), nullptr);
 }
 
+TEST(PlayDrop, TheHeldGroupRidesATenthOfTheScreenAboveTheFingerAndLosesItsShadowPastSevenTenths) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    PlayWorld w(width, height);
+    Gameplay* g = w.OpenBoard(kTwoColumns);
+    ASSERT_NE(g, nullptr);
+    Finger f(w.harness);
+    f.Press(w.GrabPoint(0));
+    ASSERT_TRUE(g->GroupPicked);
+    // 1.1 world units of a screen 10 units high, whatever its size in pixels.
+    const Vec2 at = w.ScreenOf(w.Lying(0));
+    EXPECT_NEAR(at.x, f.position().x, 0.01);
+    EXPECT_NEAR(at.y - f.position().y, 1.1f * height / 10, 0.01);
+    f.MoveTo(f.position() + Vec2{0, 30}, 0.1);
+    w.MoveHeldCellOnto(f, 1, 1);
+    w.Step();
+    ASSERT_NE(g->pickObjDummy.Get(), nullptr);
+    ASSERT_TRUE(g->pickObjDummy->activeSelf());
+    // Moving 0.7 units keeps the shadow; just past it the shadow and the records go.
+    const float unit = height / 10.0f;
+    const Vec3 shadow = g->colliderPos;
+    const Vec3 held = w.Lying(0)->position();
+    f.MoveTo(f.position() + Vec2{(shadow.x - held.x) * unit + 0.69f * unit, (shadow.y - held.y) * unit}, 1.0 / 60);
+    EXPECT_TRUE(g->pickObjDummy->activeSelf());
+    f.MoveTo(f.position() + Vec2{0.03f * unit, 0}, 1.0 / 60);
+    EXPECT_FALSE(g->pickObjDummy->activeSelf());
+    EXPECT_TRUE(g->DictCollisionLastDone.empty());
+    f.Release();
+    w.Settle();
+  }
+}
+
 // The tray slot of group k shows its group again and nothing is held or left on the drag layer.
 void ExpectBackInTray(PlayWorld& w, int k) {
   EXPECT_EQ(w.Lying(k), nullptr);
