@@ -1,6 +1,8 @@
 // Speed of the level window: opening the largest generated level (find, read, build the board and the
-// tray, first frame drawn), a frame of the window at rest, and drawing that frame with the software
-// rasterizer at 540 x 960.
+// tray, first frame drawn), a frame of the window at rest, drawing that frame with the software
+// rasterizer at 540 x 960, a frame of dragging a group over the board (the move, the contacts, the
+// placement test and the shadow), and the whole level solved by a finger putting each group on its
+// place. The world steps through the headless harness.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,13 +10,17 @@
 
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
+#include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "shell/windows/input_controller.h"
+#include "support/engine_harness.h"
+#include "support/ui_harness.h"
 #include "shell/windows/stack_manager.h"
 #include "state/core/constants.h"
 #include "state/profile/customise_theme.h"
@@ -41,10 +47,10 @@ std::string LargestLevel() {
 struct World {
   fs::path root = fs::temp_directory_path() / "pel_bench_level_window";
   std::unique_ptr<SettingsStore> store;
-  Engine engine;
+  test::EngineHarness harness;
+  Engine& engine = harness.engine();
   UiSystem ui{engine};
-  Micros now = 0;
-  std::int64_t frame = 0;
+  PhysicsSystem physics{engine};
   Gameplay* gameplay = nullptr;
 
   World() {
@@ -72,12 +78,7 @@ struct World {
   ~World() {
     Files::SetPersistentDataPath("");
   }
-  void Step() {
-    ++frame;
-    const Micros t = FrameTime(frame);
-    engine.Step(t - now, {});
-    now = t;
-  }
+  void Step() { harness.Step(); }
 };
 
 World& TheWorld() {
@@ -121,6 +122,105 @@ void BM_RasterizeFrame540x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RasterizeFrame540x960)->Unit(benchmark::kMillisecond);
+
+Vec2 ScreenCentre(World& w, const GameObject* o) {
+  const RectF r = w.ui.ScreenRect(*o);
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// The finger move that puts the held group's cell `cellId` on the board cell `boardId`.
+Vec2 MoveOnto(World& w, int cellId, int boardId) {
+  GameObject* held = w.gameplay->pickObjRectTrans.Get();
+  GameObject* cell = held ? held->Find("Holder/" + std::to_string(cellId)) : nullptr;
+  GameObject* board = w.gameplay->BoardObjectOf(boardId);
+  if (!cell || !board) return {};
+  Camera cam = w.ui.camera();
+  cam.screenWidth = w.engine.screenWidth();
+  cam.screenHeight = w.engine.screenHeight();
+  const Vec3 d = board->position() - cell->position();
+  return {d.x * cam.pixelsPerUnit(), d.y * cam.pixelsPerUnit()};
+}
+
+int FirstCellOf(GameObject* group) { return ParseInt32(group->Find("Holder")->firstChild()->name()).value_or(0); }
+
+void SettleDrop(World& w) {
+  Gameplay* g = w.gameplay;
+  for (int i = 0; i < 300 && (g->GroupPicked || g->pickObjRectTrans.Get() || !InputController::canInput()); ++i) w.Step();
+}
+
+// One frame of a held group moving over the board: the finger moves, the group follows, its cells'
+// contacts are found and tested, and the shadow follows the fits.
+void BM_DragFrameLargestLevel(benchmark::State& state) {
+  World& w = TheWorld();
+  w.gameplay->ResetCurrentLevelData();  // every group in the tray
+  w.gameplay->LoadNextLevel();
+  for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+  GameObject* group = w.gameplay->groupHolderTransformList.back().Get();
+  test::Finger f(w.harness);
+  w.ui.LayoutNow();
+  f.Press(ScreenCentre(w, group->Find("Holder")->firstChild()));
+  f.MoveTo(f.position() + Vec2{0, 30}, 2.0 / 60);
+  const int first = FirstCellOf(group);
+  f.MoveTo(f.position() + MoveOnto(w, first, first), 4.0 / 60);
+  const Vec2 home = f.position();
+  // Back and forth between the group's place and the spots one square left and right of it (where it
+  // may fit too), eight frames a square.
+  GameObject* beside = w.gameplay->BoardObjectOf(first + 2);
+  if (!beside) beside = w.gameplay->BoardObjectOf(first - 2);
+  const Vec2 square = beside ? ScreenCentre(w, beside) - ScreenCentre(w, w.gameplay->BoardObjectOf(first)) : Vec2{60, 0};
+  int i = 0;
+  std::int64_t shadows = 0;
+  for (auto _ : state) {
+    const int phase = i++ % 32;
+    const float t = (phase < 8 ? phase : phase < 24 ? 16 - phase : phase - 32) / 8.0f;
+    f.MoveTo(home + square * t, 1.0 / 60);
+    shadows += w.gameplay->pickObjDummy.Get() && w.gameplay->pickObjDummy->activeSelf() ? 1 : 0;
+  }
+  state.counters["shadow_frames"] = static_cast<double>(shadows) / static_cast<double>(std::max(1, i));
+  state.counters["cells"] = static_cast<double>(w.gameplay->pickObjRectTrans->Find("Holder")->childCount());
+  f.MoveTo(home, 1.0 / 60);
+  f.Release();
+  SettleDrop(w);
+}
+BENCHMARK(BM_DragFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// The whole largest level solved in the harness by a finger: each group lifted, moved onto its own
+// place and released, the drop settled before the next press (the input gate's 0.2 s included).
+void BM_SolveLargestLevelByFinger(benchmark::State& state) {
+  World& w = TheWorld();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.gameplay->ResetCurrentLevelData();
+    w.gameplay->LoadNextLevel();
+    for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+    const std::int64_t start = w.harness.frame();
+    state.ResumeTiming();
+    for (const Handle<GameObject>& h : std::vector<Handle<GameObject>>(w.gameplay->groupHolderTransformList)) {
+      GameObject* group = h.Get();
+      if (!group) continue;
+      test::Finger f(w.harness);
+      f.Press(ScreenCentre(w, group->Find("Holder")->firstChild()));
+      f.MoveTo(f.position() + Vec2{0, 30}, 1.0 / 60);
+      const int first = FirstCellOf(group);
+      f.MoveTo(f.position() + MoveOnto(w, first, first), 2.0 / 60);
+      f.Release();
+      SettleDrop(w);
+    }
+    frames += w.harness.frame() - start;
+    state.PauseTiming();
+    int covered = 0, cells = 0;
+    for (const auto& p : w.gameplay->level->listOfPieces)
+      if (p->isVisible && !p->VisibleNo.empty() && !p->isMetal) {
+        ++cells;
+        covered += p->setDone ? 1 : 0;
+      }
+    if (covered != cells) state.SkipWithError("the level was not solved");
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_SolveLargestLevelByFinger)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace pel

@@ -46,32 +46,6 @@ TEST(PlayTurn, ADroppedGroupStaysOnlyOutsideTheControlsArea) {
     EXPECT_EQ(MustReturnToTray(c.portrait, c.at, b), c.back) << (c.portrait ? "portrait " : "landscape ") << c.at.x << "," << c.at.y;
 }
 
-// Turns the held group's handle by `degrees` about the group's centre with the finger on the handle.
-void TurnWithHandle(PlayWorld& w, int k, float degrees) {
-  GameObject* group = w.Lying(k);
-  ASSERT_NE(group, nullptr);
-  GameObject* knob = group->Find("Rorate/Rorate");
-  ASSERT_NE(knob, nullptr);
-  ASSERT_TRUE(knob->activeInHierarchy()) << "a group lying on the play area shows its handle";
-  w.ui.LayoutNow();
-  const RectF r = w.ui.ScreenRect(*knob);
-  const Vec2 start{r.x + r.w / 2, r.y + r.h / 2};
-  const Vec2 centre = w.ScreenOf(group->Find("Holder"));
-  Finger f(w.harness);
-  f.Press(start);
-  ASSERT_TRUE(w.g->GroupPicked);
-  ASSERT_TRUE(w.g->RotationApply);
-  const float radius = std::hypot(start.x - centre.x, start.y - centre.y);
-  const float a0 = std::atan2(start.y - centre.y, start.x - centre.x);
-  const int steps = 12;
-  for (int i = 1; i <= steps; ++i) {
-    const float a = a0 + degrees * 3.14159265f / 180 * i / steps;
-    f.MoveTo({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, 1.0 / 60);
-  }
-  f.Release();
-  w.Advance(0.3);
-}
-
 void TurnAndPlace(int rotate, float turn) {
   PlayWorld w;
   Gameplay* g = w.OpenBoard({"02:aa 02:bb", "02:aa 02:bb"}, rotate);
@@ -93,7 +67,7 @@ void TurnAndPlace(int rotate, float turn) {
   ASSERT_NE(w.Lying(0), nullptr) << "an unplaced group on the free play area stays where it was dropped";
   EXPECT_EQ(w.Cell(1)->setPieceId, -1);
   EXPECT_FALSE(g->GroupPicked);
-  TurnWithHandle(w, 0, turn);
+  w.TurnWithHandle(0, turn);
   const float angle = w.Lying(0)->Find("Holder")->localRotationZ();
   EXPECT_TRUE(std::find(g->level->RotateAngles.begin(), g->level->RotateAngles.end(), static_cast<int>(angle)) !=
               g->level->RotateAngles.end())

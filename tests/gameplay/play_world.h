@@ -2,6 +2,7 @@
 // on the drag layer and on the board, and move a group with a real finger (press, drag, release) so
 // that its first cell lands on a chosen board cell. Built on LevelWindowWorld and the harness's Finger.
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,33 @@ class PlayWorld : public LevelWindowWorld {
     RunUntil([h] { return h.Get() && !h->GroupPicked && !h->pickObjRectTrans.Get() && InputController::canInput(); }, 5,
              "the drop to settle");
     Advance(0.6);
+  }
+
+  // Turns the lying group k with its handle by `degrees` about the group's centre with the finger on the handle.
+  void TurnWithHandle(int k, float degrees) {
+    PlayWorld& w = *this;
+    GameObject* group = w.Lying(k);
+    ASSERT_NE(group, nullptr);
+    GameObject* knob = group->Find("Rorate/Rorate");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(knob->activeInHierarchy()) << "a group lying on the play area shows its handle";
+    w.ui.LayoutNow();
+    const RectF r = w.ui.ScreenRect(*knob);
+    const Vec2 start{r.x + r.w / 2, r.y + r.h / 2};
+    const Vec2 centre = w.ScreenOf(group->Find("Holder"));
+    Finger f(w.harness);
+    f.Press(start);
+    ASSERT_TRUE(w.g->GroupPicked);
+    ASSERT_TRUE(w.g->RotationApply);
+    const float radius = std::hypot(start.x - centre.x, start.y - centre.y);
+    const float a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+      const float a = a0 + degrees * 3.14159265f / 180 * i / steps;
+      f.MoveTo({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, 1.0 / 60);
+    }
+    f.Release();
+    w.Advance(0.3);
   }
 
   Gameplay* g = nullptr;
