@@ -8,6 +8,7 @@
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "level_window_world.h"
 #include "platform/ui/button.h"
+#include "platform/storage/resources.h"
 #include "platform/ui/graphic.h"
 #include "state/config/remote_config.h"
 #include "state/core/settings_keys.h"
@@ -174,6 +175,33 @@ TEST_F(DeveloperSwitch, APlayerTypeChangeShowsItsMessageWhichThenGoes) {
   w.Advance(2.0);  // 0.25 in, 2 s shown, 0.25 out, then 0.1 s
   EXPECT_FALSE(h.Get());
   EXPECT_NE(ShowDifficultyChangeToast("SLOT : (Levels-50/3_h)"), nullptr);
+}
+
+// A Hard player's Classic level taken from a difficulty slot names the slot level in the level window
+// and in a message.
+TEST_F(DeveloperSwitch, ALevelFromADifficultySlotIsNamed) {
+  LevelWindowWorld w;
+  RemoteConfig* rc = LiveRemoteValues(w);
+  rc->remoteConfigData.dynamic_difficulty_enable = 1;
+  std::filesystem::create_directories(w.root / "res" / "Levels-15");
+  std::ofstream(w.root / "res" / "Levels-15" / "1_h.xml", std::ios::binary)
+      << WriteLevelFile(test::BoardContent({"02:aa 13:bb", "02:cc 13:cc"}));
+  Resources::AddAssetsFolder((w.root / "res").string());
+  struct DropAddedFolders {
+    ~DropAddedFolders() { Resources::ClearAddedAssetsFolders(); }
+  } dropAddedFolders;
+  w.profile->userProfileData()->IncreasePlayerType();
+  w.Advance(3.0);  // the player-type message has gone
+  Gameplay* g = w.Open(12);
+  // The message comes as the level is found (and goes before the level is ready).
+  GameObject* toast = nullptr;
+  EXPECT_TRUE(w.RunUntil([&] { return (toast = FindByPath(w.engine, "UICanvas/DifficultyChangeToast")) != nullptr; }));
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->GetComponent<DifficultyChangeToast>()->message->text, "SLOT : (Levels-15/1_h)");
+  ASSERT_TRUE(w.WaitReady(g));
+  EXPECT_EQ(g->levelSource, "difficulty slot Levels-15/1_h");
+  EXPECT_TRUE(g->txt_difficultydata->activeSelf());
+  EXPECT_EQ(g->txt_difficultydata->GetComponent<Text>()->text, "Levels-15/1_h");
 }
 
 TEST(DeveloperSwitchOff, NoAidExists) {
