@@ -32,7 +32,7 @@ class TempFolder {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     for (const char* suffix : {"-settings.sqlite3", "-settings.sqlite3-wal", "-settings.sqlite3-shm",
-                               "-settings.sqlite3-journal", "-cache"})
+                               "-settings.sqlite3-journal", "-cache", "-services"})
       std::filesystem::remove_all(folder + suffix, ec);
   }
 

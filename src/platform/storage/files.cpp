@@ -121,6 +121,8 @@ void Files::SetPersistentDataPath(std::string path) { Config().persistent = Trim
 
 std::string Files::SettingsStorePath() { return PersistentDataPath() + "-settings.sqlite3"; }
 
+std::string Files::SimulatedServicesPath() { return PersistentDataPath() + "-services"; }
+
 std::string Files::TemporaryCachePath() {
   const auto& c = Config();
   if (!c.cache.empty()) return c.cache;

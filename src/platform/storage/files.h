@@ -26,6 +26,9 @@ class Files {
   // The settings database lives beside (not inside) the persistent folder, so that a wipe of the
   // folder's contents leaves it: "<persistent>-settings.sqlite3".
   static std::string SettingsStorePath();
+  // The simulated outside services keep what they were sent (the analytics log) in a folder beside the
+  // persistent folder, so a wipe of the player's data does not touch it: "<persistent>-services".
+  static std::string SimulatedServicesPath();
 
   // Temporary cache folder: $XDG_CACHE_HOME/pelmora (else $HOME/.cache/pelmora); when the persistent
   // folder is overridden and this one is not, "<persistent>-cache" beside it.
