@@ -1,8 +1,10 @@
-// The service starter: the consent gate, the start of the remote-configuration service and its
-// announcement.
+// The service starter: the consent gate, the start of the remote-configuration and analytics services
+// and their announcement.
 #include "state/config/sdk_initializer.h"
 
+#include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
+#include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/core/settings_keys.h"
 
@@ -18,6 +20,11 @@ void SDKInitializer::OnDestroy() {
     FirebaseController::SetRemoteConfigService(nullptr);
   }
   service_.reset();
+  if (analytics_ && FirebaseController::GetAnalyticsService() == analytics_.get()) {
+    FirebaseController::SetAnalyticsService(nullptr);
+    FirebaseController::firebaseInitialized = false;
+  }
+  analytics_.reset();
 }
 
 void SDKInitializer::InitializeSDKs() {
@@ -35,11 +42,18 @@ void SDKInitializer::InitFirebase() {
   service_ = std::make_unique<SimulatedRemoteConfigService>(
       [e](std::function<void()> work) { e->Post(std::move(work)); }, [e] { return e->unscaledTime(); });
   FirebaseController::SetRemoteConfigService(service_.get());
+  analytics_ = std::make_unique<SimulatedAnalyticsService>(
+      Files::Join(Files::SimulatedServicesPath(), SimulatedAnalyticsService::kLogFileName));
+  FirebaseController::SetAnalyticsService(analytics_.get());
   Invoke("InitializeFirebase", kReadinessWaitSeconds, [this] { InitializeFirebase(); });
 }
 
 void SDKInitializer::InitializeFirebase() {
+  FirebaseController::firebaseInitialized = true;
   if (FirebaseController::OnFirebaseInitializedEvent.HasListeners()) FirebaseController::OnFirebaseInitializedEvent.Raise();
+  Invoke("SetConsentUserProperties", kConsentPropertiesSeconds, [] {
+    if (Analytics* a = FirebaseController::analytics) a->SetConsentUserProperties();
+  });
 }
 
 }  // namespace pel

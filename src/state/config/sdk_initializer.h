@@ -1,11 +1,15 @@
 // The service starter of the main scene, in its smallest form: once both consent answers are stored
 // it starts the remote-configuration service (the simulated one, answering on the main thread through
-// the engine's queue), hands it to FirebaseController and, after the service's readiness wait, raises
-// the initialised event on which the remote configuration fetches. Starts at most once per run. Not
-// responsible for the consent windows, nor for the social, cloud, game-service and advertising starts.
+// the engine's queue) and the analytics service (the simulated one, writing "analytics.jsonl" in the
+// simulated services' folder), hands them to FirebaseController and, after the service's readiness
+// wait, marks the controller ready and raises the initialised event on which the remote configuration
+// fetches and the analytics facade sets itself up; two seconds later the consent user properties are
+// set. Starts at most once per run. Not responsible for the consent windows, nor for the social,
+// cloud, game-service and advertising starts.
 #pragma once
 #include <memory>
 
+#include "platform/services/analytics_service.h"
 #include "platform/services/remote_config_service.h"
 #include "state/core/singleton.h"
 
@@ -17,6 +21,8 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   static constexpr double kReadinessWaitSeconds = 2.5;
   // The first start attempt after the component starts.
   static constexpr double kFirstAttemptSeconds = 0.25;
+  // The wait between the initialised event and the consent user properties.
+  static constexpr double kConsentPropertiesSeconds = 2.0;
 
   SDKInitializer() = default;
   SDKInitializer(const SDKInitializer&) = delete;  // owns the running service: one per game
@@ -31,6 +37,7 @@ class SDKInitializer : public Singleton<SDKInitializer> {
 
   // The running service; none before the start.
   SimulatedRemoteConfigService* remoteConfigService() const { return service_.get(); }
+  SimulatedAnalyticsService* analyticsService() const { return analytics_.get(); }
 
   bool isSDkInitializeCalled = false;
 
@@ -39,6 +46,7 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   void InitializeFirebase();
 
   std::unique_ptr<SimulatedRemoteConfigService> service_;
+  std::unique_ptr<SimulatedAnalyticsService> analytics_;
 };
 
 }  // namespace pel

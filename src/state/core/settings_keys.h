@@ -88,6 +88,27 @@ inline std::string DifficultySlotCounterKey(std::string_view slotFolder, std::st
 // Consent answers read by the service starter (state/sdk_initializer); written by the consent windows.
 inline constexpr std::string_view GDPRPopup = "GDPRPopup";
 inline constexpr std::string_view PersonalizeOfferAcceptSet = "PersonalizeOfferAcceptSet";
+// The consent record's mirror (written by the consent windows): personalised ads accepted (default 1)
+// and a consent-region user (default 0).
+inline constexpr std::string_view ads_personalized_status = "ads_personalized_status";
+inline constexpr std::string_view GDPR_user = "GDPR_user";
+// The player's cloud identity, region ":" identifier; "" until the cloud gave one.
+inline constexpr std::string_view UserUniqueId = "UserUniqueId";
+
+// Analytics guards (state/analytics): "once" marks and highest levels sent.
+inline constexpr std::string_view TutorialBegin = "TutorialBegin";
+inline constexpr std::string_view TutorialEnd = "TutorialEnd";
+inline constexpr std::string_view LevelUp = "LevelUp";
+inline constexpr std::string_view LevelStart_Common = "LevelStart_Common";
+inline constexpr std::string_view LevelEnd_Common = "LevelEnd_Common";
+inline constexpr std::string_view dd_level_start = "dd_level_start";
+inline constexpr std::string_view dd_level_end = "dd_level_end";
+inline constexpr std::string_view firstTimeThemeEvent = "firstTimeThemeEvent";
+// "level_started_" + mode text, and "level_completed" + mode text (no separator).
+inline std::string LevelStartedKey(std::string_view mode) { return "level_started_" + std::string(mode); }
+inline std::string LevelCompletedKey(std::string_view mode) { return "level_completed" + std::string(mode); }
+// The first level's start (1) and end (2) mark of the level window.
+inline constexpr std::string_view FirstLevelStart = "FirstLevelStart";
 
 // A level's end in the level window (gameplay/completion).
 inline constexpr std::string_view resetHelpDone = "resetHelpDone";

@@ -8,6 +8,8 @@
 #include "platform/base/numtext.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
+#include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/levels/assetbundle_manager.h"
 #include "state/core/constants.h"
 #include "state/config/remote_config.h"
@@ -214,8 +216,8 @@ void UserProfile::UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool c
 void UserProfile::setTotalCoinsFromDataBase() { Announce(GameDataType::Coin, GetTotalCoin()); }
 
 void UserProfile::OnSpentCoinUpdate(const std::string& location, int amount) {
-  (void)location;
-  (void)amount;  // the analytics facade records this once it exists; no coins change here
+  if (!FirebaseController::firebaseInitialized) return;
+  if (Analytics* a = FirebaseController::analytics) a->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, amount);
 }
 
 int UserProfile::GetPowerCount(GameDataType power) {

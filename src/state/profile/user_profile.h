@@ -84,7 +84,7 @@ class UserProfile : public Singleton<UserProfile> {
   void UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool coinsFromAdmin);
   // Announces the balance the cloud synchronisation has written.
   void setTotalCoinsFromDataBase();
-  // The spent-coins analytics event (a no-op until the analytics facade exists); changes no coins.
+  // The spent-coins analytics event (coins, the place, the amount) once the service runs; changes no coins.
   void OnSpentCoinUpdate(const std::string& location, int amount);
   // MagnetPower and GroupHintPower give their counts; any other kind gives 3.
   int GetPowerCount(GameDataType power);
