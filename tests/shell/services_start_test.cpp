@@ -1,12 +1,17 @@
 // The service starter in the main scene: with both consent answers stored, the remote-configuration
-// service starts, announces itself after its readiness wait, and the remote configuration fetches and
-// applies the server's values; without both answers nothing starts until the consent windows ask again.
+// and analytics services start, announce themselves after the readiness wait, the remote configuration
+// fetches and applies the server's values and the analytics facade sets itself up; without both answers
+// nothing starts (and no analytics line is written) until the consent windows ask again.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "main_scene_test.h"
 #include "menus/main_menu.h"
 #include "platform/storage/files.h"
 #include "shell/startup/start_scenes.h"
+#include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
 #include "state/config/sdk_initializer.h"
@@ -25,6 +30,18 @@ class ServicesStartTest : public test::MainSceneTest {
   void ResetMoreStatics() override {
     SDKInitializer::instance.Reset();
     FirebaseController::SetRemoteConfigService(nullptr);
+    FirebaseController::SetAnalyticsService(nullptr);
+    FirebaseController::firebaseInitialized = false;
+    Analytics::SetWindowStatusSource({});
+  }
+  // The analytics log's lines (flushed first while the service runs).
+  static std::vector<nlohmann::json> AnalyticsLines() {
+    if (SDKInitializer* starter = SDKInitializer::instance.Get())
+      if (starter->analyticsService()) starter->analyticsService()->Flush();
+    std::vector<nlohmann::json> out;
+    std::ifstream in(Files::SimulatedServicesPath() + "/analytics.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
   }
   static SimulatedRemoteConfigService* Service() {
     SDKInitializer* starter = SDKInitializer::instance.Get();
@@ -52,6 +69,19 @@ TEST_F(ServicesStartTest, WithConsentTheMainSceneFetchesAndAppliesTheServerValue
   EXPECT_EQ(UserProfile::instance->ReadRemoteConfigDataFromJson().multiplayer_NoOfRound, 5);  // cached
   Frames(300);
   EXPECT_EQ(service->serverRequests(), 1);  // announced once per run
+  // The analytics service started with it, beside (not inside) the persistent folder, and the facade
+  // set itself up at the announcement; the consent properties came again two seconds later.
+  EXPECT_EQ(FirebaseController::GetAnalyticsService(), SDKInitializer::instance->analyticsService());
+  EXPECT_TRUE(FirebaseController::firebaseInitialized);
+  EXPECT_FALSE(Files::FileExists(Files::PersistentDataPath() + "/analytics.jsonl"));
+  int consentProperties = 0;
+  bool themeEvent = false;
+  for (const auto& l : AnalyticsLines()) {
+    consentProperties += l.value("user_property", "") == "Ads_UserType";
+    themeEvent |= l.value("event", "") == "customization";
+  }
+  EXPECT_EQ(consentProperties, 2);
+  EXPECT_TRUE(themeEvent);
 }
 
 TEST_F(ServicesStartTest, NothingStartsBeforeBothConsentAnswersAndItStartsOnce) {
@@ -63,6 +93,8 @@ TEST_F(ServicesStartTest, NothingStartsBeforeBothConsentAnswersAndItStartsOnce) 
   EXPECT_EQ(FirebaseController::GetRemoteConfigService(), nullptr);
   EXPECT_FALSE(SDKInitializer::instance->isSDkInitializeCalled);
 
+  EXPECT_FALSE(FirebaseController::firebaseInitialized);
+  EXPECT_TRUE(AnalyticsLines().empty());  // not a line without consent
   store_->SetInt("PersonalizeOfferAcceptSet", 1);  // what the consent window stores, then it asks again
   SDKInitializer::instance->InitializeSDKs();
   SimulatedRemoteConfigService* service = Service();

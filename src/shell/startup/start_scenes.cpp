@@ -19,6 +19,7 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
 #include "state/achievements/user_data_manager.h"
+#include "state/analytics/analytics.h"
 #include "state/config/remote_config.h"
 #include "state/config/sdk_initializer.h"
 #include "state/session/session_manager.h"
@@ -48,6 +49,18 @@ void ConnectManagers() {
     StackManager* stack = StackManager::instance.Get();
     return stack ? stack->PeekScreenName() : std::string();
   };
+  // The analytics facade hears the window stack's status event for its screen views.
+  Analytics::SetWindowStatusSource({
+      [](Analytics& a) {
+        return StackManager::OnScreenStatusChangedEvent.Subscribe(
+            &a, [&a](bool isSpawn, const std::string& name, bool flag) { a.OnScreenChangedEvent(isSpawn, name, flag); });
+      },
+      [](SubscriptionId id) { StackManager::OnScreenStatusChangedEvent.Unsubscribe(id); },
+      [] {
+        StackManager* stack = StackManager::instance.Get();
+        return stack ? stack->PeekScreenName() : std::string();
+      },
+  });
 }
 
 void LoadClips(UIAudioController& audio) {
@@ -108,6 +121,9 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   // The service starter: with the consent answers stored it starts the remote-configuration service,
   // whose announcement makes the remote configuration fetch.
   engine.CreateObject("SDKInitializer")->AddComponent<SDKInitializer>();
+  // The service controller's object with the analytics facade (it sends nothing until the service has
+  // started after consent).
+  engine.CreateObject("FirebaseController")->AddComponent<Analytics>();
   // The main menu's music when it opens.
   StackManager::OnScreenStatusChangedEvent.Subscribe(audioObject, [](bool isSpawned, const std::string& name, bool) {
     if (isSpawned && name == "MainMenu")
