@@ -242,6 +242,8 @@ Routine Gameplay::FirstShown() {
   LoadNextLevel();
   co_await WaitSeconds{0.7};
   OnGameplayLoadingScreen(false);
+  co_await WaitSeconds{2.5};
+  RecordStartAnalytics(true);
 }
 
 void Gameplay::OnGameplayLoadingScreen(bool show) {
@@ -292,7 +294,7 @@ void Gameplay::ChooseLevelFolder(bool recordDailyStart) {
     }
     if (s->GetInt(shownKeys[d - 1], 0) < n) s->SetInt(shownKeys[d - 1], s->GetInt(shownKeys[d - 1], 0) + 1);
   }
-  (void)recordDailyStart;  // the start event goes to the analytics facade once it exists
+  if (recordDailyStart) RecordDailyStart(d);
   DailyChallangeLevelName = std::to_string(d) + "/" + std::to_string(n);
   if (profile) profile->SetDailyChallangeLevel(d);
 }
@@ -302,6 +304,8 @@ void Gameplay::ChooseLevelFolder(bool recordDailyStart) {
 void Gameplay::LoadNextLevel() {
   loader_.Stop();
   loader_ = StartRoutine("LoadHexaPuzzle", LoadHexaPuzzle(UserProfile::CurrentLevel()));
+  if (laterLevelLoads_) RecordStartAnalytics(false);
+  laterLevelLoads_ = true;
 }
 
 void Gameplay::NextLevelFromLevelComplete() {
@@ -469,6 +473,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
     co_await WaitSeconds{2.0};
   }
   // 8. Running.
+  RecordDDLevelStart(levelNo);
   StartRoutine("SpawnGameplayObj", SpawnGameplayObj());
   Invoke("LoadInterstitialAdsCalled", 5.0, [this] { LoadInterstitialAdsFlag = false; });
   levelReady = true;

@@ -175,6 +175,14 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void ResetCurrentLevelData();
   // Sets LevelFolderName (and the daily name and counters) from the profile's mode.
   void ChooseLevelFolder(bool recordDailyStart);
+  // ---- Start analytics (gameplay_analytics.cpp)
+  // The start events of the level being loaded: the first level of a shown window also records the
+  // tutorial-begin and first-level marks and the daily start; later levels do not.
+  void RecordStartAnalytics(bool firstOfWindow);
+  // The start of the next daily level of a difficulty (1-3), recorded when it is chosen.
+  void RecordDailyStart(int difficulty);
+  // The dynamic-difficulty start of a slot level once it runs.
+  void RecordDDLevelStart(int levelNo);
 
   // ---- Board (fitting, cells, entrance)
   void SetScalePropertyOfBoard();
@@ -322,6 +330,7 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  bool laterLevelLoads_ = false;  // the window's first level was loaded: later loads record their start
   Routine FirstShown();
   Routine SpawnGameplayObj();
   void FailLoad(const std::string& reason);
