@@ -80,6 +80,13 @@ void SimulatedAnalyticsService::Queue(Entry entry) {
   if (!collecting_) return;
   {
     std::lock_guard lock(mutex_);
+    if (queue_.size() >= kMaxQueued) {
+      ++dropped_;
+      if (!overflowing_) LogWarning(kTag, "analytics events are dropped: the log " + path_ + " is written slower than they come");
+      overflowing_ = true;
+      return;
+    }
+    overflowing_ = false;
     queue_.push_back(std::move(entry));
     ++queued_;
   }

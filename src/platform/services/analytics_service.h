@@ -57,6 +57,8 @@ class SimulatedAnalyticsService : public AnalyticsService {
  public:
   // The log's file name inside the simulated services' folder.
   static constexpr std::string_view kLogFileName = "analytics.jsonl";
+  // Calls waiting for the writer beyond this are dropped (a log that writes slower than the game sends).
+  static constexpr std::size_t kMaxQueued = 10000;
 
   // Appends to `logPath` (its folder is made on the first write). Calls made while collection is off
   // are dropped, as the outside service drops them.
@@ -102,6 +104,7 @@ class SimulatedAnalyticsService : public AnalyticsService {
   std::uint64_t queued_ = 0, finished_ = 0;  // entries ever queued / written or dropped
   bool stopping_ = false;
   bool failing_ = false;  // the last write failed (logged once until a write succeeds again)
+  bool overflowing_ = false;  // the queue was full (logged once until it has room again)
   std::atomic<std::int64_t> written_{0}, dropped_{0};
   std::thread thread_;
 };
