@@ -97,7 +97,6 @@ inline constexpr std::string_view UserUniqueId = "UserUniqueId";
 
 // Analytics guards (state/analytics): "once" marks and highest levels sent.
 inline constexpr std::string_view TutorialBegin = "TutorialBegin";
-inline constexpr std::string_view TutorialEnd = "TutorialEnd";
 inline constexpr std::string_view LevelUp = "LevelUp";
 inline constexpr std::string_view LevelStart_Common = "LevelStart_Common";
 inline constexpr std::string_view LevelEnd_Common = "LevelEnd_Common";
@@ -107,8 +106,7 @@ inline constexpr std::string_view firstTimeThemeEvent = "firstTimeThemeEvent";
 // "level_started_" + mode text, and "level_completed" + mode text (no separator).
 inline std::string LevelStartedKey(std::string_view mode) { return "level_started_" + std::string(mode); }
 inline std::string LevelCompletedKey(std::string_view mode) { return "level_completed" + std::string(mode); }
-// The first level's start (1) and end (2) mark of the level window.
-inline constexpr std::string_view FirstLevelStart = "FirstLevelStart";
+// ("TutorialEnd" and the level window's "FirstLevelStart" mark are listed with the level's end below.)
 
 // A level's end in the level window (gameplay/completion).
 inline constexpr std::string_view resetHelpDone = "resetHelpDone";
