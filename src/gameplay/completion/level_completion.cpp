@@ -161,6 +161,7 @@ void Gameplay::RecordCompletion() {
     const std::string_view keysByDifficulty[] = {keys::DCEasyLevel, keys::DCMediumLevel, keys::DCHardLevel};
     if (settings && d >= 1 && d <= 3)
       settings->SetInt(keysByDifficulty[d - 1], settings->GetInt(keysByDifficulty[d - 1], 1) + 1);
+    RecordCompletionAnalytics();
     return;
   }
   if (mode != GameModes::ClassicMode && mode != GameModes::ExpertMode && mode != GameModes::MasterMode) return;
@@ -172,6 +173,7 @@ void Gameplay::RecordCompletion() {
       settings->SetInt(keys::DDSlotLevelCompleteCount, settings->GetInt(keys::DDSlotLevelCompleteCount, 0) + 1);
   }
   if (settings && settings->GetInt(keys::FirstLevelStart, 0) == 1) settings->SetInt(keys::FirstLevelStart, 2);
+  RecordCompletionAnalytics();
 }
 
 // ------------------------------------------------------------------ the effect and the popup

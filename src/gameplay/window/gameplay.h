@@ -183,6 +183,10 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void RecordDailyStart(int difficulty);
   // The dynamic-difficulty start of a slot level once it runs.
   void RecordDDLevelStart(int levelNo);
+  // The completion events of a level just recorded (after RecordCompletion): the level completed of its
+  // mode, and for a first Classic completion the level-up and level-end events, the dynamic-difficulty
+  // end and milestones and the completed-level property; the tutorial's end once past level 4.
+  void RecordCompletionAnalytics();
 
   // ---- Board (fitting, cells, entrance)
   void SetScalePropertyOfBoard();

@@ -1,7 +1,8 @@
-// The level window's start analytics: the tutorial-begin and first-level marks, the mode played and
-// the level-start events of the current mode, the daily challenge's start when the next daily level is
-// chosen, and the dynamic-difficulty start of a slot level. The facade sends nothing before the
-// service runs; the window's own marks are kept either way.
+// The level window's analytics: at the start the tutorial-begin and first-level marks, the mode played
+// and the level-start events of the current mode, the daily challenge's start when the next daily level
+// is chosen and the dynamic-difficulty start of a slot level; at the end the completion events. The
+// facade sends nothing before the service runs; the window's own marks are kept either way.
+#include <string>
 #include <string_view>
 
 #include "gameplay/window/gameplay.h"
@@ -76,6 +77,35 @@ void Gameplay::RecordDDLevelStart(int levelNo) {
   if (!isdd_level_start_Called || RemoteConfig::Data().dynamic_difficulty_enable != 1 || levelNo > Constants::LastDDLevelNo)
     return;
   if (Analytics* a = FirebaseController::analytics) a->LogDDLevelStartEvent(ModeType, levelNo);
+}
+
+void Gameplay::RecordCompletionAnalytics() {
+  Analytics* a = FirebaseController::analytics;
+  UserProfile* profile = UserProfile::instance.Get();
+  SettingsStore* s = engine() ? engine()->settingsStore() : nullptr;
+  if (!a || !profile) return;
+  const GameModes mode = profile->GetGameMode();
+  if (mode == GameModes::DailyChallangeMode) {
+    // The daily level's key was raised by the completion: the level completed is the one below it.
+    const int d = UserProfile::CurrentLevel();
+    if (s && d >= 1 && d <= 3) a->LogLevelCompletedEvent(kDailyModeTexts[d - 1], StoredDailyLevel(s, d) - 1);
+  } else if (unlockRaisedWithCoins_) {
+    // A first completion: the mode's unlocked level was raised with the coins.
+    if (mode == GameModes::ExpertMode) a->LogLevelCompletedEvent("rotate", profile->ExpertLastUnlockLevel() - 1);
+    if (mode == GameModes::MasterMode) a->LogLevelCompletedEvent("master", profile->MasterLastUnlockLevel() - 1);
+    if (mode == GameModes::ClassicMode) {
+      const int n = profile->ClassicLastUnlockLevel() - 1;
+      a->LevelUpEvent(n);
+      a->LevelEnd_Common(n);
+      a->LogLevelCompletedEvent("classic", n);
+      if (RemoteConfig::Data().dynamic_difficulty_enable == 1 && n <= Constants::LastDDLevelNo)
+        a->LogDDLevelCompletedEvent(ModeType, n);
+      const int count = s ? s->GetInt(keys::DDSlotLevelCompleteCount, 0) : 0;
+      if (count == 5 || count == 10 || count == 15 || count == 20 || count == 30) a->LogDDLC_CommonEvent(count);
+      if (FirebaseController::GetAnalyticsService()) a->SetUserProperty(UserProperty::Levelcomplete, std::to_string(n));
+    }
+  }
+  if (profile->LastUnlockLevel() > 4 && s && s->GetInt(keys::TutorialEnd, 0) == 0) a->TutorialEnd();
 }
 
 }  // namespace pel
