@@ -1,7 +1,9 @@
 // Analytics as the built program sends it, in two scripted headless runs that play the first level from
-// the menu: on a fresh data folder, where the consent questions are not answered, not a line is written;
-// with both consent answers in the settings before the start, the analytics log beside the data folder
-// holds the service's set-up, the screen views and the level's start events with their parameters.
+// the menu, every group carried to its place until the level completes: on a fresh data folder, where
+// the consent questions are not answered, not a line is written; with both consent answers in the
+// settings before the start, the analytics log beside the data folder holds the service's set-up, the
+// screen views, the level's start and completion events with their parameters, and the next level's
+// start once Next is pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,26 +43,47 @@ class AnalyticsRun : public PlayerRun {
     ASSERT_TRUE(store.Save().ok());
   }
   // The menu's Play at 5.5 s, once the service (with consent) is ready; the level's start analytics
-  // follow 2.5 s after its cover goes.
-  static std::string PlayFirstLevel() {
-    return "AT 5.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
-           "AT 10.5 dump level.json\n";
+  // follow 2.5 s after its cover goes. A first look (in a data folder of its own) tells which groups
+  // the tray holds; the script then carries each to its place, dumps the level-complete popup and
+  // presses Next.
+  std::string PlayFirstLevel() {
+    const std::string play = "AT 5.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+    const std::filesystem::path keep = run_;
+    EXPECT_EQ(Run("look", "540x960", play + "AT 10 dump look.json\n"), 0) << Log();
+    const auto groups = TrayGroups(Dump("look.json"));
+    EXPECT_GE(groups.size(), 2u);
+    run_ = keep;
+    double at = 10.5;
+    std::string script = play + "AT 10.4 dump level.json\n" + CarryGroups(groups, at);
+    at += 3.5;
+    script += "AT " + std::to_string(at) + " dump complete.json\n";
+    script += "AT " + std::to_string(at + 0.2) + " tap UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/NextBtn\n";
+    script += "AT " + std::to_string(at + 6.0) + " dump next.json\n";
+    return script;
+  }
+  void ExpectPlayed() {
+    EXPECT_EQ(Windows(Dump("level.json")), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+    EXPECT_EQ(Windows(Dump("complete.json")), (std::vector<std::string>{"LevelCompletedPopupAB", "Gameplay", "MainMenu"}));
+    EXPECT_EQ(Dump("complete.json")["player"]["classicLastUnlockLevel"], 2);
+    EXPECT_EQ(Dump("next.json")["player"]["currentLevel"], 2);
   }
 };
 
 TEST_F(AnalyticsRun, WithoutConsentAnswersNoLineIsWritten) {
   run_ = dir_ / "fresh";
-  ASSERT_EQ(Run("fresh", "540x960", PlayFirstLevel()), 0) << Log();
-  EXPECT_EQ(Windows(Dump("level.json")), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+  const std::string script = PlayFirstLevel();
+  ASSERT_EQ(Run("fresh", "540x960", script), 0) << Log();
+  ExpectPlayed();
   EXPECT_FALSE(std::filesystem::exists(LogPath())) << "analytics written before consent";
   EXPECT_FALSE(std::filesystem::exists(DataDir() / "analytics.jsonl"));
 }
 
-TEST_F(AnalyticsRun, WithBothConsentAnswersTheLevelStartIsRecorded) {
+TEST_F(AnalyticsRun, WithBothConsentAnswersTheLevelStartAndCompletionAreRecorded) {
   run_ = dir_ / "consent";
+  const std::string script = PlayFirstLevel();
   AnswerConsent();
-  ASSERT_EQ(Run("consent", "540x960", PlayFirstLevel()), 0) << Log();
-  EXPECT_EQ(Windows(Dump("level.json")), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+  ASSERT_EQ(Run("consent", "540x960", script), 0) << Log();
+  ExpectPlayed();
   ASSERT_TRUE(std::filesystem::exists(LogPath())) << Log();
   EXPECT_FALSE(std::filesystem::exists(DataDir() / "analytics.jsonl"));  // beside, not inside
   const auto lines = Lines();
@@ -69,11 +92,27 @@ TEST_F(AnalyticsRun, WithBothConsentAnswersTheLevelStartIsRecorded) {
   EXPECT_EQ(lines.front(), nlohmann::json({{"collection_enabled", true}}));
   EXPECT_EQ(Events("customization"), (std::vector<nlohmann::json>{{{"theme", "0"}}}));
   EXPECT_EQ(Events("tutorial_begin").size(), 1u);
-  EXPECT_EQ(Events("mode_played"), (std::vector<nlohmann::json>{{{"mode", "classic"}}}));
-  EXPECT_EQ(Events("level_started"), (std::vector<nlohmann::json>{{{"classic", "level-1"}}}));
-  EXPECT_EQ(Events("level_start"), (std::vector<nlohmann::json>{{{"level_name", "1"}}}));
-  // The level window was reported as it opened.
-  EXPECT_EQ(Events("screen_view"), (std::vector<nlohmann::json>{{{"screen_name", "Gameplay"}}}));
+  // Level 1's start, its completion, then level 2's start after Next.
+  EXPECT_EQ(Events("mode_played"), (std::vector<nlohmann::json>{{{"mode", "classic"}}, {{"mode", "classic"}}}));
+  EXPECT_EQ(Events("level_started"), (std::vector<nlohmann::json>{{{"classic", "level-1"}}, {{"classic", "level-2"}}}));
+  EXPECT_EQ(Events("level_completed"), (std::vector<nlohmann::json>{{{"classic", "level-1"}}}));
+  EXPECT_EQ(Events("level_up"), (std::vector<nlohmann::json>{{{"level", "1"}}}));
+  EXPECT_EQ(Events("level_end"), (std::vector<nlohmann::json>{{{"level_name", "1"}}}));
+  // The common level start carries the Classic frontier: 1, then 2.
+  EXPECT_EQ(Events("level_start"), (std::vector<nlohmann::json>{{{"level_name", "1"}}, {{"level_name", "2"}}}));
+  bool levelProperty = false;
+  for (const auto& l : lines) levelProperty |= l.value("user_property", "") == "Levelcomplete" && l.value("value", "") == "1";
+  EXPECT_TRUE(levelProperty);
+  // The order: the start comes before the completion.
+  std::vector<std::string> order;
+  for (const auto& l : lines)
+    if (l.value("event", "").rfind("level_", 0) == 0) order.push_back(l["event"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"level_started", "level_start", "level_up", "level_end", "level_completed",
+                                             "level_started", "level_start"}));
+  // The windows reported as they stayed on top: the level, the popup, the level again after Next.
+  EXPECT_EQ(Events("screen_view"), (std::vector<nlohmann::json>{{{"screen_name", "Gameplay"}},
+                                                                {{"screen_name", "LevelCompletedPopupAB"}},
+                                                                {{"screen_name", "Gameplay"}}}));
 }
 
 }  // namespace

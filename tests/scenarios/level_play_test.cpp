@@ -20,20 +20,6 @@ const std::string kDrag = kLevel + "GroupDragDropParent/GroupDragDrop/";
 const std::string kBoard = kLevel + "mainGridPanel/GridParentTransform/";
 const std::string kPopup = "UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/";
 
-// The tray's groups in a dump of the open level: each group's name and the id of its first cell.
-std::vector<std::pair<std::string, std::string>> TrayGroups(const nlohmann::json& dump) {
-  std::vector<std::pair<std::string, std::string>> out;
-  const nlohmann::json* tray = PlayerRun::Object(dump, kTray.substr(0, kTray.size() - 1));
-  if (tray == nullptr) return out;
-  for (const auto& group : (*tray)["children"]) {
-    const std::string name = group["name"];
-    if (name.rfind("Group_", 0) != 0) continue;
-    for (const auto& part : group["children"])
-      if (part["name"] == "Holder" && !part["children"].empty()) out.emplace_back(name, part["children"][0]["name"]);
-  }
-  return out;
-}
-
 TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
   const std::string play = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
   // A first look at level 1 (in a data folder of its own) tells which groups the tray holds.
@@ -44,13 +30,8 @@ TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
   const nlohmann::json before = look["player"];
   ASSERT_EQ(before["classicLastUnlockLevel"], 1);
 
-  std::string script = play;
   double at = 8.0;
-  for (const auto& [group, cell] : groups) {
-    script += "AT " + std::to_string(at) + " carry " + kTray + group + "/Holder/" + cell + " " + kDrag + group + "/Holder/" +
-              cell + " " + kBoard + cell + " 0.6\n";
-    at += 1.6;
-  }
+  std::string script = play + CarryGroups(groups, at);
   const double popupAt = at + 3.5;
   script += "AT " + std::to_string(popupAt) + " dump complete.json\nAT " + std::to_string(popupAt) + " screenshot complete.png\n";
   script += "AT " + std::to_string(popupAt + 0.2) + " tap " + kPopup + "NextBtn\n";

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,32 @@ class PlayerRun : public ::testing::Test {
     const nlohmann::json* o = Object(dump, path);
     EXPECT_TRUE(o != nullptr && o->contains("text")) << path;
     return o != nullptr && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
+  }
+  // The tray's groups in a dump of the open level: each group's name and the id of its first cell.
+  static std::vector<std::pair<std::string, std::string>> TrayGroups(const nlohmann::json& dump) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const nlohmann::json* tray = Object(dump, "UICanvas/Gameplay/SafeArea/GroupHolderParent/GroupHolder");
+    if (tray == nullptr) return out;
+    for (const auto& group : (*tray)["children"]) {
+      const std::string name = group["name"];
+      if (name.rfind("Group_", 0) != 0) continue;
+      for (const auto& part : group["children"])
+        if (part["name"] == "Holder" && !part["children"].empty()) out.emplace_back(name, part["children"][0]["name"]);
+    }
+    return out;
+  }
+  // Script lines from `at` on (1.6 s apart) that carry each of `groups` from the tray to its own place on
+  // the board; `at` ends after the last one.
+  static std::string CarryGroups(const std::vector<std::pair<std::string, std::string>>& groups, double& at) {
+    const std::string level = "UICanvas/Gameplay/SafeArea/";
+    std::string script;
+    for (const auto& [group, cell] : groups) {
+      script += "AT " + std::to_string(at) + " carry " + level + "GroupHolderParent/GroupHolder/" + group + "/Holder/" + cell +
+                " " + level + "GroupDragDropParent/GroupDragDrop/" + group + "/Holder/" + cell + " " + level +
+                "mainGridPanel/GridParentTransform/" + cell + " 0.6\n";
+      at += 1.6;
+    }
+    return script;
   }
   // The window names of a dump, top first.
   static std::vector<std::string> Windows(const nlohmann::json& dump) {
