@@ -13,6 +13,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
@@ -208,7 +210,32 @@ Routine Gameplay::LevelCompEffact() {
 
   if (!LevelCompleteSound) LevelCompleteSound = OptionalClip("Sounds/PuzzleComplete");
   PlayOnce(LevelCompleteSound);
-  if (GameObject* f = fireworksLC.Get()) f->SetActive(true);
+  if (GameObject* f = fireworksLC.Get()) {
+    // The sparks burst from the middle of their circle to their places and fade.
+    f->SetActive(true);
+    if (sparkHomes_.size() != f->childCount()) {
+      sparkHomes_.clear();
+      for (const auto& spark : f->children())
+        sparkHomes_.push_back(RectTransform::Of(spark.get()) ? RectTransform::Of(spark.get())->anchoredPosition() : Vec2{});
+    }
+    for (std::size_t i = 0; i < f->childCount(); ++i) {
+      GameObject* spark = f->GetChild(i);
+      RectTransform* rt = RectTransform::Of(spark);
+      Image* img = spark->GetComponent<Image>();
+      if (!rt || !img) continue;
+      KillTweens(rt);
+      KillTweens(img);
+      const Vec2 to = sparkHomes_[i];
+      rt->SetAnchoredPosition({0, 80});
+      Color c = img->color;
+      c.a = 1;
+      img->color = c;
+      TweenAnchorPos(rt, to, 0.6).SetEase(Ease::OutQuad).OnComplete([rtH = Handle<RectTransform>(rt), to] {
+        if (RectTransform* r = rtH.Get()) r->SetAnchoredPosition(to);
+      });
+      TweenFade(img, 0.0f, 0.4).SetDelay(0.6);
+    }
+  }
   if (GameObject* drag = GroupDragDrop.Get()) {
     for (const auto& group : drag->children()) {
       GameObject* holder = group ? group->Find("Holder") : nullptr;

@@ -353,6 +353,7 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   Routine CheckLevelCompletedRoutine();
   void RecordCompletion();
   bool unlockRaisedWithCoins_ = false;
+  std::vector<Vec2> sparkHomes_;  // where the fireworks' sparks end their burst
   Routine DestroyHintDummies();
   static inline Handle<Gameplay> instance_;
   // Play's lookups of the current level.
