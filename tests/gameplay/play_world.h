@@ -54,9 +54,16 @@ class PlayWorld : public LevelWindowWorld {
     ui.LayoutNow();
     GameObject* group = fromBoard ? Lying(k) : Tray(k);
     EXPECT_NE(group, nullptr) << "Group_" << k;
-    GameObject* cell = group ? group->Find("Holder")->firstChild() : nullptr;
-    if (!cell) return {};
-    const RectF r = ui.ScreenRect(*cell);
+    GameObject* holder = group ? group->Find("Holder") : nullptr;
+    if (!holder || holder->childCount() == 0) return {};
+    // The centre of a cell that a press there reaches (a neighbouring group may cover some of them).
+    for (const auto& cell : holder->children()) {
+      const RectF r = ui.ScreenRect(*cell);
+      const Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+      GameObject* hit = ui.HitTest(at);
+      if (hit && hit->parent() == holder) return at;
+    }
+    const RectF r = ui.ScreenRect(*holder->firstChild());
     return {r.x + r.w / 2, r.y + r.h / 2};
   }
   // With `f` holding a group, moves the finger so the held group's cell `cellId` lies exactly on the
