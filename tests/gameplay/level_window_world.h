@@ -110,4 +110,22 @@ class LevelWindowWorld {
   StackManager* stack = nullptr;
 };
 
+// Puts group k on the board in its own place, as the placing step does (cells marked, a copy of the
+// group on the drag layer, the tray's twin hidden, the accuracy entry set).
+inline void Place(LevelWindowWorld& w, Gameplay* g, int k, int accuracy = 1) {
+  const std::string& key = g->level->totalNoOfGroup[static_cast<std::size_t>(k)];
+  for (const auto& p : g->level->listOfPieces)
+    if (p->ColorGroup == key && !p->isMetal) {
+      p->setPieceId = p->pieceId;
+      p->setDone = true;
+    }
+  GameObject* copy = g->GroupDragDrop->CreateChild("Group_" + std::to_string(k));
+  copy->CreateChild("Holder");
+  if (GameObject* twin = g->groupHolderTransform->Find("Group_" + std::to_string(k) + "/Holder")) twin->SetActive(false);
+  auto& acc = g->level->GroupAccuracyList;
+  if (acc.size() < g->level->totalNoOfGroup.size()) acc.resize(g->level->totalNoOfGroup.size(), -1);
+  acc[static_cast<std::size_t>(k)] = accuracy;
+  w.Step();
+}
+
 }  // namespace pel::test
