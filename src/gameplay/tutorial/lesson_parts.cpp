@@ -154,13 +154,37 @@ void AddLessonParts(GameObject* root, Gameplay* gp) {
 }
 
 void RegisterLessonTemplates() {
+  Gameplay::comboPowerStarter = [](Gameplay& g) { g.StartRoutine("onCallVideoPower", g.onCallVideoPower()); };
   WindowTemplates::Register("HelpObj", BuildHelpObj);
   WindowTemplates::Register("HelpComboPower", BuildHelpComboPower);
 }
 
+void LessonGuard::Start() {
+  Gameplay* g = gameObject()->GetComponent<Gameplay>();
+  if (!g) return;
+  Handle<Gameplay> h = g;
+  GameObject* hint = g->btnHintPower.Get() ? g->btnHintPower.Get() : gameObject()->Find("btnHintPower");
+  GameObject* preview = g->btnPreviewPower.Get() ? g->btnPreviewPower.Get() : nullptr;
+  if (!hint || !preview) {
+    // The buttons by name wherever the display put them.
+    std::vector<GameObject*> stack{gameObject()};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!hint && o->name() == "btnHintPower") hint = o;
+      if (!preview && o->name() == "btnPreviewPower") preview = o;
+      for (const auto& c : o->children()) stack.push_back(c.get());
+    }
+  }
+  if (Button* b = hint ? hint->GetComponent<Button>() : nullptr)
+    b->AddListener([h] { if (Gameplay* p = h.Get()) p->OnHintPowerButtonPressed(); });
+  if (Button* b = preview ? preview->GetComponent<Button>() : nullptr)
+    b->AddListener([h] { if (Gameplay* p = h.Get()) p->OnPreviewPowerButtonPressed(); });
+}
+
 void LessonGuard::OnDisable() {
-  if (!holdsClock) return;
-  holdsClock = false;
+  if (!holdsClock && !powerHoldsClock) return;
+  holdsClock = powerHoldsClock = false;
   Constants::isGamePause = false;
 }
 

@@ -24,11 +24,14 @@ void AddLessonParts(GameObject* root, Gameplay* gp);
 void RegisterLessonTemplates();
 
 // On the level window's root: when the window is disabled or destroyed while a hand step shows, the
-// step's hold on the level clock (Constants::isGamePause) is released.
+// step's or a running magnet's hold on the level clock (Constants::isGamePause) is released; it
+// also binds the power buttons to the powers when the window starts.
 class LessonGuard : public ComponentT<LessonGuard> {
  public:
-  // Set while a hand step holds the clock (the step sets and clears it).
+  // Set while a hand step, respectively a magnet, holds the clock (they set and clear it).
   bool holdsClock = false;
+  bool powerHoldsClock = false;
+  void Start() override;
   void OnDisable() override;
 };
 

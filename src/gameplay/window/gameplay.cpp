@@ -375,6 +375,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
   boardCells_.clear();
   groupHolderTransformList.clear();
   HintPowerList.clear();
+  ResetPowersForLevel();
   gateHandedOver_ = std::make_shared<bool>(false);
   InputController::DisableInput(true);
   InputGateGuard guard{gateHandedOver_};

@@ -17,6 +17,7 @@
 #include "gameplay/board/board_rules.h"
 #include "gameplay/loading/level_finder.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/vec.h"
@@ -27,6 +28,7 @@
 #include "play/placement_rule.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/window_answers.h"
+#include "state/core/game_modes.h"
 
 namespace pel {
 
@@ -290,6 +292,32 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   bool isShowPreviewFirstTime = false;         // the preview outlines of this level are decided
   int hintpowerZpos = 0;
   Handle<GameObject> HintParticles, hintCliclAnim, magnetCliclAnim;
+  // The power buttons (the in-level display builds them; the powers give them their actions).
+  Handle<GameObject> btnHintPower, btnPreviewPower;
+  // (power, animate): a power's count changed here.
+  static inline Event<GameDataType, bool> PowerCounterUIUpdate;
+  // An empty power was pressed while the power shop is switched off.
+  static inline Event<GameDataType> PowerPurchase;
+  // Called right after "PowerShopPopup" opens with the power it offers (1 the hint, 2 the preview).
+  static inline std::function<void(GameObject& shop, int powerType)> onPowerShopOpened;
+  // Starts the combo power (a free preview, then several hints); the in-level display calls it.
+  static inline std::function<void(Gameplay&)> comboPowerStarter;
+  // The board cells' glow lines the preview shows (decided at the level's first preview).
+  std::vector<Handle<GameObject>> previewGlows;
+  void OnHintPowerButtonPressed();
+  void OnHintPower();
+  Routine HintPowerCall(std::string pickObj);
+  Routine ResetLevelCalledForHintPower();
+  Routine setHintDummy(Handle<GameObject> pickObjRectTrans);
+  void OnPreviewPowerButtonPressed();
+  void OnPreviewPower();
+  void OnShowPreview();
+  void OnDisablePreview();
+  Routine onCallVideoPower();
+  // Raises PowerCounterUIUpdate for both powers.
+  void UpdatePowerCount();
+  // The powers' state of a level being loaded.
+  void ResetPowersForLevel();
 
   // ---- Lessons and help (gameplay/tutorial, gameplay/help)
   // The tooltips: theme button, reset button (portrait and landscape), preview button, magnet button,

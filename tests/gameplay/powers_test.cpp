@@ -1,0 +1,230 @@
+// The powers in the level window: the hint places groups in their places (and can finish the level),
+// paying one count per placement, with input held and the clock stopped while it flies; an empty hint
+// leads to the shop or the purchase event and pays nothing; a hint whose window goes leaves input open
+// and the clock running; the preview shows the outlines for its time and cannot be bought twice at
+// once; the combo runs a free preview and its magnets 0.7 s apart, paying nothing. Golden: the
+// preview's outlines.
+#include <gtest/gtest.h>
+
+#include "level_window_world.h"
+#include "platform/render/rasterizer.h"
+#include "platform/storage/resources.h"
+#include "platform/ui/canvas.h"
+#include "shell/windows/window_parts.h"
+#include "shell/windows/window_templates.h"
+#include "state/config/remote_config.h"
+#include "support/golden.h"
+
+namespace pel {
+namespace {
+
+using test::LevelWindowWorld;
+
+// Two groups "a" (three halves) and "b" (one half) on two squares.
+const std::vector<std::string> kTwoGroups = {"02:aa 13:ab"};
+
+class PowersWorld : public LevelWindowWorld {
+ public:
+  explicit PowersWorld(int w = 540, int h = 960) : LevelWindowWorld(w, h) { Constants::isGamePause = false; }
+  ~PowersWorld() { Constants::isGamePause = false; }
+  Gameplay* Ready(const std::vector<std::string>& rows = kTwoGroups) {
+    PersistentBoard(1, rows);
+    Gameplay* g = Open(1);
+    return g && WaitReady(g) ? g : nullptr;
+  }
+  int Count(GameDataType t) { return profile->GetPowerCount(t); }
+  bool Idle(Gameplay* g) { return !g->HintPowerUsed && !g->CallVideoPowerUse && InputController::canInput(); }
+};
+
+TEST(PowersTest, TheHintPlacesEachGroupInItsPlaceAndFinishesTheLevel) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(w.Count(GameDataType::MagnetPower), 3);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    g->OnHintPowerButtonPressed();
+    ASSERT_TRUE(w.RunUntil([&] { return g->HintPowerUsed; }, 1));
+    EXPECT_TRUE(Constants::isGamePause);
+    EXPECT_FALSE(g->canGamePlayInput);
+    w.Advance(0.3);
+    EXPECT_FALSE(InputController::canInput());
+    if (k == 1) break;
+    ASSERT_TRUE(w.RunUntil([&] { return w.Idle(g); }, 4));
+    EXPECT_FALSE(Constants::isGamePause);
+    EXPECT_EQ(g->usedHintPowerList.size(), 1u);
+    EXPECT_EQ(g->HintPowerList.size(), 1u);
+  }
+  ASSERT_TRUE(w.RunUntil([&] { return g->levelCompleted; }, 5));
+  EXPECT_EQ(w.Count(GameDataType::MagnetPower), 1);
+  // Every board cell of a group is covered by its own cell.
+  for (const auto& p : g->level->listOfPieces)
+    if (!p->ColorGroup.empty()) EXPECT_TRUE(p->setDone) << p->pieceId;
+}
+
+TEST(PowersTest, AHintWithNoGroupLeftPaysNothing) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  g->HintPowerList.clear();
+  g->OnHintPower();
+  EXPECT_FALSE(g->HintPowerUsed);
+  EXPECT_TRUE(g->canGamePlayInput);
+  EXPECT_EQ(w.Count(GameDataType::MagnetPower), 3);
+}
+
+TEST(PowersTest, AnEmptyPowerLeadsToTheShopOrThePurchaseEventAndPaysNothing) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  w.profile->UpdatePowerCount(GameDataType::MagnetPower, -3);
+  w.profile->UpdatePowerCount(GameDataType::GroupHintPower, -3);
+  std::vector<GameDataType> events;
+  const SubscriptionId sub = Gameplay::PowerPurchase.Subscribe([&](GameDataType t) { events.push_back(t); });
+  std::vector<int> shops;
+  Gameplay::onPowerShopOpened = [&](GameObject&, int type) { shops.push_back(type); };
+  WindowTemplates::Register("PowerShopPopup", [](const std::string& n) {
+    auto root = MakeWindowTemplate(n);
+    AddDimmer(root.get());
+    return root;
+  });
+  // A remote record of the test's own (its object never wakes, so nothing is fetched).
+  GameObject* holder = w.engine.CreateObject("RemoteConfig");
+  holder->SetActive(false);
+  RemoteConfig* remote = holder->AddComponent<RemoteConfig>();
+  RemoteConfig::instance = remote;
+  remote->remoteConfigData.IsPowerPurchase = 0;
+  g->OnHintPower();
+  g->OnPreviewPower();
+  EXPECT_EQ(events, (std::vector<GameDataType>{GameDataType::MagnetPower, GameDataType::GroupHintPower}));
+  EXPECT_TRUE(shops.empty());
+  remote->remoteConfigData.IsPowerPurchase = 1;
+  g->OnHintPower();
+  EXPECT_EQ(w.Top(), "PowerShopPopup");
+  EXPECT_EQ(shops, (std::vector<int>{1}));
+  RemoteConfig::instance = Handle<RemoteConfig>();
+  Gameplay::PowerPurchase.Unsubscribe(sub);
+  Gameplay::onPowerShopOpened = nullptr;
+  WindowTemplates::Unregister("PowerShopPopup");
+  EXPECT_FALSE(g->HintPowerUsed);
+  EXPECT_FALSE(g->PreviewPowerUseThisLevel);
+  EXPECT_TRUE(g->canGamePlayInput);
+  EXPECT_EQ(w.Count(GameDataType::MagnetPower), 0);
+  EXPECT_EQ(w.Count(GameDataType::GroupHintPower), 0);
+}
+
+TEST(PowersTest, AHintWhoseWindowGoesMidFlightLeavesInputOpenAndTheClockRunning) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  g->OnHintPower();
+  w.Advance(0.4);
+  ASSERT_FALSE(InputController::canInput());
+  ASSERT_TRUE(Constants::isGamePause);
+  GameObject* window = g->gameObject();
+  w.stack->PopScreeen();
+  w.engine.Destroy(window);
+  w.Step();
+  EXPECT_TRUE(InputController::canInput());
+  EXPECT_FALSE(Constants::isGamePause);
+}
+
+TEST(PowersTest, ThePreviewShowsTheOutlinesForItsTimeAndIsNotBoughtTwice) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  g->OnPreviewPowerButtonPressed();
+  w.Advance(0.6);
+  ASSERT_TRUE(g->PreviewPowerUseThisLevel);
+  EXPECT_EQ(w.Count(GameDataType::GroupHintPower), 2);
+  ASSERT_FALSE(g->previewGlows.empty());
+  for (const Handle<GameObject>& h : g->previewGlows) {
+    EXPECT_FLOAT_EQ(h->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    EXPECT_TRUE(h->GetComponent<Canvas>()->overrideSorting);
+  }
+  w.Advance(0.5);
+  g->OnPreviewPowerButtonPressed();  // nothing while the bought preview shows
+  g->OnPreviewPower();
+  w.Advance(0.6);
+  EXPECT_EQ(w.Count(GameDataType::GroupHintPower), 2);
+  const double showTime = RemoteConfig::Data().highlight_power_show_time;
+  w.Advance(showTime - 1.4);
+  EXPECT_TRUE(g->PreviewPowerUseThisLevel);
+  w.Advance(0.3);
+  EXPECT_FALSE(g->PreviewPowerUseThisLevel);
+  for (const Handle<GameObject>& h : g->previewGlows) EXPECT_FLOAT_EQ(h->GetComponent<CanvasGroup>()->alpha, 0.0f);
+  // Later previews only show the prepared lines again.
+  const std::size_t glows = g->previewGlows.size();
+  w.Advance(0.8);
+  g->OnPreviewPowerButtonPressed();
+  w.Advance(0.6);
+  EXPECT_EQ(g->previewGlows.size(), glows);
+  EXPECT_EQ(w.Count(GameDataType::GroupHintPower), 1);
+}
+
+TEST(PowersTest, TheComboRunsAFreePreviewThenItsMagnetsSevenTenthsApart) {
+  PowersWorld w;
+  // Three groups: the combo's three magnets place one each.
+  Gameplay* g = w.Ready({"02:aa 13:bb", "02:cc 13:cc"});
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(Gameplay::comboPowerStarter, nullptr);
+  Gameplay::comboPowerStarter(*g);
+  EXPECT_TRUE(g->CallVideoPowerUse);
+  std::vector<double> starts;
+  std::size_t used = 0;
+  const double t0 = static_cast<double>(w.harness.now()) / 1e6;
+  w.RunUntil([&] {
+    if (g->usedHintPowerList.size() > used) {
+      used = g->usedHintPowerList.size();
+      starts.push_back(static_cast<double>(w.harness.now()) / 1e6 - t0);
+    }
+    return !g->CallVideoPowerUse && !g->HintPowerUsed;
+  }, 8);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_NEAR(starts[1] - starts[0], 0.7, 0.05);
+  EXPECT_NEAR(starts[2] - starts[1], 0.7, 0.05);
+  EXPECT_TRUE(g->isShowPreviewFirstTime);  // the free preview drew the outlines
+  EXPECT_EQ(w.Count(GameDataType::MagnetPower), 3);
+  EXPECT_EQ(w.Count(GameDataType::GroupHintPower), 3);
+  ASSERT_TRUE(w.RunUntil([&] { return g->levelCompleted; }, 3));
+  ASSERT_TRUE(w.RunUntil([] { return InputController::canInput(); }, 3));
+  EXPECT_FALSE(Constants::isGamePause);
+}
+
+TEST(PowersTest, AComboWithNothingLeftToPlaceEndsByItself) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  g->HintPowerList.clear();
+  Gameplay::comboPowerStarter(*g);
+  ASSERT_TRUE(w.RunUntil([&] { return !g->CallVideoPowerUse; }, 5));
+  EXPECT_TRUE(g->canGamePlayInput);
+  // The preview is no longer free.
+  w.Advance(7.5);
+  w.profile->UpdatePowerCount(GameDataType::GroupHintPower, -3);
+  g->OnPreviewPower();
+  EXPECT_FALSE(g->PreviewPowerUseThisLevel);
+}
+
+class PreviewGolden : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PreviewGolden, TheOutlinesOfEveryGroup) {
+  const bool landscape = GetParam();
+  PowersWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
+  ASSERT_TRUE(w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+  Gameplay* g = w.Ready({"02:aa 13:ab 02:bb 13:cc", "13:dd 02:ab 13:bb 02:cc", "02:dd 13:ee 02:ee 13:cc"});
+  ASSERT_NE(g, nullptr);
+  g->OnPreviewPowerButtonPressed();
+  w.Advance(0.8);
+  ASSERT_TRUE(g->PreviewPowerUseThisLevel);
+  w.ui.LayoutNow();
+  w.ui.DrawNow();
+  PixelImage frame = RasterizeToImage(w.ui.drawList(), w.ui.textures());
+  test::ExpectGolden(frame, std::string("preview_outlines_") + (landscape ? "landscape" : "portrait"), {.drawsText = true});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, PreviewGolden, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Landscape" : "Portrait"); });
+
+}  // namespace
+}  // namespace pel
