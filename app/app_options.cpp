@@ -50,6 +50,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return R::Fail("--screenshot needs a file");
     } else if (a == "--dump") {
       if (!value(o.dump) || o.dump.empty()) return R::Fail("--dump needs a file");
+    } else if (a == "--cloud") {
+      if (!value(o.cloud) || o.cloud.empty()) return R::Fail("--cloud needs a file");
     } else if (a == "--mode") {
       if (!value(o.mode) || (o.mode != "Classic" && o.mode != "Expert" && o.mode != "Master" && o.mode != "Daily"))
         return R::Fail("--mode needs Classic, Expert, Master or Daily");
@@ -91,6 +93,7 @@ std::string AppHelpText() {
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages,\n"
          "                      the level window's buttons that end a level at once)\n"
+         "  --cloud FILE        the cloud services' addresses (JSON); without it the game runs offline\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }

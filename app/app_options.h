@@ -21,6 +21,7 @@ struct AppOptions {
   std::string mode;                  // --mode Classic|Expert|Master|Daily: open a level of that mode at once
   std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
   bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
+  std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)
   bool help = false;                 // --help
 };
 

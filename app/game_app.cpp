@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "cloud/aws_manager.h"
+#include "cloud/cloud_scene.h"
 #include "device_clock_source.h"
 #include "frame_dump.h"
 #include "frame_pacer.h"
@@ -204,7 +206,15 @@ Status GameApp::Impl::Boot() {
   const std::optional<int> level = options.mode.empty() ? std::nullopt : options.level;
   // The developer switch: off in the shipped program, on for a person tuning levels and for tests.
   Constants::difficultyGUI = options.developer;
+  // The cloud: the --cloud file, or none (offline); the managers join the main scene.
+  if (!options.cloud.empty()) {
+    auto cloud = LoadCloudConfig(options.cloud);
+    if (!cloud.ok()) return Status::Fail(cloud.error());
+    AWSManager::SetCloudConfig(std::move(*cloud));
+  }
+  ConnectCloudHooks();
   StartGame(*engine, [mode, level](Engine& e) {
+    AddCloudManagers(e);
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
     RegisterDifficultyWindowTemplates();

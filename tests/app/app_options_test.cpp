@@ -23,7 +23,7 @@ TEST(AppOptions, DefaultsArePortraitWithAWindow) {
 
 TEST(AppOptions, EveryFlag) {
   auto o = Parse({"--data-dir", "/tmp/d", "--headless", "--size", "960x540", "--seconds", "2.5", "--script", "s.txt",
-                  "--screenshot", "a.png", "--dump", "a.json", "--developer"});
+                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json"});
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->headless);
@@ -34,6 +34,7 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_EQ(o->dump, "a.json");
   EXPECT_TRUE(o->developer);
+  EXPECT_EQ(o->cloud, "cloud.json");
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
@@ -44,6 +45,7 @@ TEST(AppOptions, Errors) {
       {"--size"},           {"--size", "540"},      {"--size", "0x960"},     {"--size", "ax960"},
       {"--seconds"},        {"--seconds", "-1"},    {"--seconds", "abc"},    {"--script"},
       {"--frobnicate"},     {"--headless"},         {"--dump"},              {"--data-dir", ""},
+      {"--cloud"},          {"--cloud", ""},
   };
   for (const auto& args : bad) {
     auto o = Parse(args);

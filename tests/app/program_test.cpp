@@ -14,8 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/cloud_config.h"
 #include "platform/render/image.h"
+#include "platform/storage/settings_store.h"
 #include "state/profile/data_encryptor.h"
+#include "support/cloud_env.h"
 #include "support/golden.h"
 
 namespace pel {
@@ -272,6 +275,23 @@ TEST_F(ProgramRestart, LanguageSessionsAndRecordCarryOverExitAndKill) {
   EXPECT_EQ(Setting("CurrentLanguage"), "Spanish");
   EXPECT_EQ(Setting("currentSessionCount"), "4");
   EXPECT_EQ(RecordedUserName(), player);
+}
+
+// On the local cloud (scripts/test.sh starts it): a player who has answered both consent questions gets a
+// cloud identity id, kept in the settings; the next run, offline (no --cloud), keeps it and plays.
+TEST_F(ProgramRestart, OnTheLocalCloudAConsentingPlayerGetsAnIdentityTheOfflineRunKeeps) {
+  if (test::CloudFile().empty()) GTEST_SKIP() << test::kNoLocalCloud;
+  {
+    SettingsStore consent((dir / "data").string() + "-settings.sqlite3");
+    consent.SetInt("GDPRPopup", 1);
+    consent.SetInt("PersonalizeOfferAcceptSet", 1);
+  }
+  ASSERT_EQ(Run("--headless --seconds 5 --cloud '" + test::CloudFile() + "'"), 0) << Log();
+  const std::optional<std::string> id = Setting("UserUniqueId");
+  ASSERT_TRUE(id.has_value()) << Log();
+  EXPECT_TRUE(IsIdentityIdForm(*id)) << *id;
+  ASSERT_EQ(Run("--headless --seconds 2"), 0) << Log();
+  EXPECT_EQ(Setting("UserUniqueId"), id);
 }
 
 }  // namespace

@@ -35,6 +35,21 @@ void SDKInitializer::InitializeSDKs() {
   if (settings->GetInt(keys::PersonalizeOfferAcceptSet, -1) != 1) return;
   isSDkInitializeCalled = true;
   InitFirebase();
+  Invoke("InitAWS", kInitAwsSeconds, [this] { InitAWS(); });
+}
+
+void SDKInitializer::InitAWS() {
+  if (StartCloudClient) StartCloudClient();
+}
+
+void SDKInitializer::OnEnable() {
+  if (IpAddressFetchedSource && ipAddressFetched_ == 0)
+    ipAddressFetched_ = IpAddressFetchedSource->Subscribe([this] { OnIpAddressFetched(); });
+}
+
+void SDKInitializer::OnDisable() {
+  if (IpAddressFetchedSource && ipAddressFetched_ != 0) IpAddressFetchedSource->Unsubscribe(ipAddressFetched_);
+  ipAddressFetched_ = 0;
 }
 
 void SDKInitializer::InitFirebase() {

@@ -7,9 +7,11 @@
 // set. Starts at most once per run. Not responsible for the consent windows, nor for the social,
 // cloud, game-service and advertising starts.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/services/analytics_service.h"
+#include "platform/engine/event.h"
 #include "platform/services/remote_config_service.h"
 #include "state/core/singleton.h"
 
@@ -41,12 +43,25 @@ class SDKInitializer : public Singleton<SDKInitializer> {
 
   bool isSDkInitializeCalled = false;
 
+  // ---- The cloud client's start (the cloud layer sits above this one and installs both) ----
+  // The wait between the services' start and the cloud client's.
+  static constexpr double kInitAwsSeconds = 0.6;
+  // Starts the cloud client; none: nothing to start.
+  static inline std::function<void()> StartCloudClient;
+  // The user-type decision's announcement, on which the starter tries again (attached while enabled).
+  static inline Event<>* IpAddressFetchedSource = nullptr;
+  void OnEnable() override;
+  void OnDisable() override;
+  void InitAWS();
+  void OnIpAddressFetched() { InitializeSDKs(); }
+
  private:
   void InitFirebase();
   void InitializeFirebase();
 
   std::unique_ptr<SimulatedRemoteConfigService> service_;
   std::unique_ptr<SimulatedAnalyticsService> analytics_;
+  SubscriptionId ipAddressFetched_ = 0;
 };
 
 }  // namespace pel
