@@ -180,7 +180,14 @@ LevelFileContent GenerateLevel(std::string_view folder, std::string_view name, c
     const double v = static_cast<double>(*number) * 0.6180339887498949;
     leanRound = v - std::floor(v);
   }
-  const LevelTraits traits = TraitsFor(t, {leanSquares, leanRows, leanGroups, leanRound});
+  LevelTraits traits = TraitsFor(t, {leanSquares, leanRows, leanGroups, leanRound});
+  if (shape.rotate != 0) {
+    // A turning level's groups lie turned on two lines of the tray and are turned back on the free
+    // play area beside the board: its board and group count stay within what leaves room for that.
+    traits.squares = std::min(traits.squares, kMaxTurningBoardSquares);
+    traits.rows = std::min(traits.rows, kMaxTurningBoardSquares);
+    traits.groups = std::min(traits.groups, kMaxTurningGroups);
+  }
 
   Board b;
   b.squares = traits.squares;

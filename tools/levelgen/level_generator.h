@@ -23,6 +23,10 @@ inline constexpr int kThemeGroupColorCount = 12;
 inline constexpr int kMaxBoardSquares = 9;
 inline constexpr int kMaxBoardRows = 9;
 
+// Turning levels stay within 7 x 7 squares and 10 groups.
+inline constexpr int kMaxTurningBoardSquares = 7;
+inline constexpr int kMaxTurningGroups = 10;
+
 inline constexpr int kClassicLevels = 1600;
 inline constexpr int kMasterLevels = 1000;
 // Classic's ordinary levels rise to kClassicTop at the last one; a hard variant is kHardStep harder
