@@ -1,6 +1,6 @@
 // Speed of the level window: opening the largest generated level (find, read, build the board and the
-// tray, first frame drawn), a frame of the window at rest, drawing that frame with the software
-// rasterizer at 540 x 960, a frame of dragging a group over the board (the move, the contacts, the
+// tray, first frame drawn), a frame of the window at rest, a frame with the preview's outlines shown,
+// drawing that frame with the software rasterizer at 540 x 960, a frame of dragging a group over the board (the move, the contacts, the
 // placement test and the shadow), and the whole level solved by a finger putting each group on its
 // place. The world steps through the headless harness.
 #include <benchmark/benchmark.h>
@@ -60,6 +60,7 @@ struct World {
     Files::SetPersistentDataPath((root / "persistent").string());
     store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
     engine.SetSettingsStore(store.get());
+    store->SetInt("FisrttimeHelpDone", 2);  // past the first level's drag lesson: the level alone is measured
     engine.SetScreenSize(540, 960);
     (void)ui.LoadDefaultFont(Resources::AssetsFolder());
     GameObject* p = engine.CreateObject("UserProfile");
@@ -109,6 +110,24 @@ void BM_FrameAtRest(benchmark::State& state) {
   for (auto _ : state) w.Step();
 }
 BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// A frame while the preview power shows every group's outline above the groups (the outlines decided
+// at the level's first preview; shown again whenever their time ran out).
+void BM_FramePreviewLargestLevel(benchmark::State& state) {
+  World& w = TheWorld();
+  for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+  for (auto _ : state) {
+    if (!w.gameplay->PreviewPowerUseThisLevel) {
+      state.PauseTiming();
+      w.gameplay->OnShowPreview();
+      w.gameplay->PreviewPowerUseThisLevel = true;
+      state.ResumeTiming();
+    }
+    w.Step();
+  }
+  state.counters["outlined_cells"] = static_cast<double>(w.gameplay->previewGlows.size());
+}
+BENCHMARK(BM_FramePreviewLargestLevel)->Unit(benchmark::kMicrosecond);
 
 void BM_RasterizeFrame540x960(benchmark::State& state) {
   World& w = TheWorld();

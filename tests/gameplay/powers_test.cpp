@@ -12,7 +12,12 @@
 #include "platform/ui/canvas.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
+#include "platform/services/analytics_service.h"
+#include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include "support/golden.h"
 
 namespace pel {
@@ -204,6 +209,47 @@ TEST(PowersTest, AComboWithNothingLeftToPlaceEndsByItself) {
   w.profile->UpdatePowerCount(GameDataType::GroupHintPower, -3);
   g->OnPreviewPower();
   EXPECT_FALSE(g->PreviewPowerUseThisLevel);
+}
+
+// Each use is reported with its mode and level (the combo as "combo", the preview also by its own
+// event); a replayed level reports none.
+TEST(PowersTest, UsesAreReportedExceptOnAReplay) {
+  for (const bool replay : {false, true}) {
+    SCOPED_TRACE(replay);
+    PowersWorld w;
+    SimulatedAnalyticsService service((w.root / "analytics.jsonl").string());
+    FirebaseController::SetAnalyticsService(&service);
+    FirebaseController::firebaseInitialized = true;
+    w.engine.CreateObject("FirebaseController")->AddComponent<Analytics>();
+    w.Step();
+    Gameplay* g = w.Ready({"02:aa 13:bb", "02:cc 13:cc"});
+    ASSERT_NE(g, nullptr);
+    g->isPreviousLevel = replay;
+    g->OnHintPower();
+    ASSERT_TRUE(w.RunUntil([&] { return w.Idle(g); }, 4));
+    g->OnPreviewPower();
+    w.Advance(7.5);
+    Gameplay::comboPowerStarter(*g);
+    ASSERT_TRUE(w.RunUntil([&] { return w.Idle(g); }, 8));
+    service.Flush();
+    std::vector<std::string> names;
+    std::ifstream in(w.root / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json l = nlohmann::json::parse(line);
+      const std::string name = l.value("event", "");
+      if (name.rfind("power_used_", 0) == 0 || name == "preview_power_use") {
+        names.push_back(name);
+        if (name.rfind("power_used_", 0) == 0) EXPECT_EQ(l["params"].dump(), R"({"classic":"1"})") << name;
+      }
+    }
+    const std::vector<std::string> expected =
+        replay ? std::vector<std::string>{}
+               : std::vector<std::string>{"power_used_hint", "preview_power_use", "power_used_preview", "power_used_combo",
+                                          "preview_power_use"};
+    EXPECT_EQ(names, expected);
+    FirebaseController::firebaseInitialized = false;
+    FirebaseController::SetAnalyticsService(nullptr);
+  }
 }
 
 class PreviewGolden : public ::testing::TestWithParam<bool> {};

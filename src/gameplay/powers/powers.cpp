@@ -25,6 +25,8 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/input_lock.h"
 #include "shell/windows/stack_manager.h"
+#include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
 #include "state/core/settings_keys.h"
@@ -72,6 +74,21 @@ void OpenPowerShop(Gameplay& g, int powerType) {
   StackManager* stack = StackManager::Instance();
   GameObject* shop = stack ? stack->SpawnUIScreen("PowerShopPopup", false, true) : nullptr;
   if (shop && Gameplay::onPowerShopOpened) Gameplay::onPowerShopOpened(*shop, powerType);
+}
+
+// A power's use reported to analytics: none on a replay, and only in Classic, Expert and Master.
+void PowerUseFirebaseEvent(const Gameplay& g, std::string_view powerName) {
+  Analytics* a = FirebaseController::analytics;
+  const UserProfile* profile = UserProfile::Instance();
+  if (!a || !profile || g.isPreviousLevel) return;
+  const char* mode = nullptr;
+  switch (profile->GetGameMode()) {
+    case GameModes::ExpertMode: mode = "rotate"; break;
+    case GameModes::ClassicMode: mode = "classic"; break;
+    case GameModes::MasterMode: mode = "master"; break;
+    default: return;
+  }
+  a->LogPowerUsedEvent(powerName, mode, std::to_string(UserProfile::CurrentLevel()));
 }
 
 }  // namespace
@@ -135,6 +152,7 @@ void Gameplay::OnHintPower() {
   HintPowerList.erase(HintPowerList.begin());
   usedHintPowerList.push_back(name);
   if (!CallVideoPowerUse) {
+    PowerUseFirebaseEvent(*this, "hint");
     if (profile && count > 0) profile->UpdatePowerCount(GameDataType::MagnetPower, -1);
     UpdatePowerCount();
   }
@@ -408,8 +426,10 @@ void Gameplay::OnPreviewPower() {
   if (count > 0 || PreviewPowerUseThisLevel || CallVideoPowerUse) {
     if (!helpAvailable) {
       if (profile) ++profile->DDPowerUsed;
+      if (Analytics* a = FirebaseController::analytics; a && !isPreviousLevel) a->LogPreviewPowerUsedEvent();
       if (!PreviewPowerUseThisLevel) OnShowPreview();
       if (!CallVideoPowerUse && !PreviewPowerUseThisLevel) {
+        PowerUseFirebaseEvent(*this, "preview");
         PreviewPowerUseThisLevel = true;
         if (profile && count > 0) profile->UpdatePowerCount(GameDataType::GroupHintPower, -1);
         UpdatePowerCount();
@@ -477,6 +497,7 @@ void Gameplay::OnDisablePreview() {
 Routine Gameplay::onCallVideoPower() {
   CallVideoPowerUse = true;
   Invoke("OnPreviewPower", 0.5, [this] { OnPreviewPower(); });
+  PowerUseFirebaseEvent(*this, "combo");
   co_await WaitSeconds{0.5};
   for (;;) {
     StackManager* stack = StackManager::Instance();
