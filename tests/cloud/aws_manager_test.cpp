@@ -183,7 +183,9 @@ TEST_F(CloudWorld, FirstStartTakesTwoIdentityAttemptsThenTheIdIsKept) {
 
   // The two attempts, seen from outside: a fresh client fetches once (Processing), then finds the id.
   aws_->SetUniqueId("");
-  aws_->services()->identity().ClearCachedIdentity();
+  aws_->RemoveCognitoId();  // the identity client forgets its id and credentials
+  EXPECT_EQ(aws_->services()->identity().cachedIdentityId(), "");
+  EXPECT_EQ(aws_->services()->identity().validCredentials(), nullptr);
   aws_->FetchUserCognitoId([&](AM::RequestStatus s) { statuses.push_back(s); });
   ASSERT_TRUE(Pump([&] { return statuses.size() == 1; }));
   aws_->FetchUserCognitoId([&](AM::RequestStatus s) { statuses.push_back(s); });
@@ -309,6 +311,15 @@ TEST_F(CloudWorld, TablesThroughTheGuardEveryPageAndTheTestDeviceFlag) {
   ASSERT_TRUE(Pump([&] { return aws_->isLocalTestDevice != -1; }));
   EXPECT_EQ(aws_->isLocalTestDevice, 0);
   EXPECT_FALSE(aws_->isTestDevice());
+
+  // Undecided, with the platform's advertising id: a live user's flag is looked up in the table.
+  store_->SetInt(AM::kLocalTestDeviceKey, -1);
+  aws_->isLocalTestDevice = -1;
+  AWSManager::AdvertisingIdSource = [device](std::function<void(const std::string&)> answer) { answer(device); };
+  EXPECT_FALSE(aws_->isTestDevice()) << "not known yet, and a live user is not a test user";
+  ASSERT_TRUE(Pump([&] { return aws_->isLocalTestDevice != -1; }));
+  EXPECT_TRUE(aws_->isTestDevice());
+  EXPECT_EQ(store_->GetInt(AM::kLocalTestDeviceKey, -1), 1);
 }
 
 TEST_F(CloudWorld, ObjectStatusesAndTheShortId) {
