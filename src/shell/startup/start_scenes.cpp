@@ -15,6 +15,8 @@
 #include "shell/orientation/orientation_changed_trigger.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/orientation/screen_test.h"
+#include "shell/startup/app_plugin.h"
+#include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
@@ -40,6 +42,18 @@ void ConnectManagers() {
     const UserProfile* p = UserProfile::instance.Get();
     return p && p->isNativePopupOpens;
   };
+  // The profile's counters and prompts: the played days, the input gate, windows by name, the
+  // platform's brightness, freeing unused resources.
+  SessionManager::UpdateTotalPlayedDays = [] {
+    if (UserProfile* p = UserProfile::instance.Get()) p->UpdateTotalPlayedDays(false);
+  };
+  UserProfile::promptHooks.disableInputFor = [](float seconds) { InputController::DisableInputForDelay(seconds); };
+  UserProfile::promptHooks.spawnWindow = [](const std::string& name) {
+    StackManager* stack = StackManager::instance.Get();
+    return stack && stack->SpawnUIScreen(name, false, true) != nullptr;
+  };
+  UserProfile::promptHooks.deviceBrightness = [] { return PluginUtilityCollection::DeviceBrightness(); };
+  UserProfile::promptHooks.unloadUnusedResources = [] { StackManager::OnUnloadUnusedResources.Raise(); };
   UIAudioController::CurrentSelectedButton = []() -> GameObject* {
     UiSystem* ui = UiSystem::Current();
     GameObject* selected = ui ? ui->currentSelection() : nullptr;
@@ -94,7 +108,11 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   // record, so a new record lists the free themes and avatars and an older one gets them added.
   GameObject* profileObject = engine.CreateObject("UserProfile");
   profileObject->SetActive(false);
-  HandCatalogueTo(*profileObject->AddComponent<UserProfile>());
+  UserProfile* profile = profileObject->AddComponent<UserProfile>();
+  HandCatalogueTo(*profile);
+  profile->onMultiplayerUnlocked = [] {
+    if (UserProfile* p = UserProfile::instance.Get()) p->MultiplayerUnlockedLevel();
+  };
   profileObject->SetActive(true);
   // The achievements store reads its file half a second after the scene starts.
   engine.CreateObject("UserDataManager")->AddComponent<UserDataManager>();

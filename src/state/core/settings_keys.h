@@ -129,4 +129,27 @@ inline constexpr std::string_view HintPowerNotification = "HintPowerNotification
 inline constexpr std::string_view MainMenuTips = "MainMenuTips";
 inline constexpr std::string_view OnCustomizeHelpTip = "OnCustomizeHelpTip";
 
+// Profile counters, prompts and notices (state/prompts).
+inline constexpr std::string_view CustomiseSetup = "CustomiseSetup";
+// "statusTheme" / "statusAvatar" + id: "1" equipped, "0" owned and not equipped (missing reads "0").
+inline std::string StatusThemeKey(int id) { return "statusTheme" + std::to_string(id); }
+inline std::string StatusAvatarKey(int id) { return "statusAvatar" + std::to_string(id); }
+inline constexpr std::string_view ThemeIDForLoading = "ThemeIDForLoading";
+inline constexpr std::string_view CurrentVersion = "CurrentVersion";
+inline constexpr std::string_view RateUsDone = "RateUsDone";
+inline constexpr std::string_view DoShowRateUs = "DoShowRateUs";
+inline constexpr std::string_view FeedBackGiven = "FeedBackGiven";
+inline constexpr std::string_view LevelsIconDeletePatch = "LevelsIconDeletePatch";
+inline constexpr std::string_view collectedgift = "collectedgift";
+inline constexpr std::string_view is_multiplayer_Unlocked_Popup = "is_multiplayer_Unlocked_Popup";  // not "is_multiplayer_Unlocked"
+inline constexpr std::string_view LeaderboardStartNotification = "LeaderboardStartNotification";  // tested by presence
+inline constexpr std::string_view TotalAdsSeen = "TotalAdsSeen";
+inline constexpr std::string_view TotalLevelSkipAds = "TotalLevelSkipAds";
+inline constexpr std::string_view TotalRescueAds = "TotalRescueAds";
+inline constexpr std::string_view TotalRewardedOtherAds = "TotalRewardedOtherAds";
+inline constexpr std::string_view TotalAdBannerClicked = "TotalAdBannerClicked";
+inline constexpr std::string_view TotalInterestitialAdsClick = "TotalInterestitialAdsClick";  // spelt so
+inline constexpr std::string_view TotalPlayedDays = "TotalPlayedDays";
+inline constexpr std::string_view ShopOpenCount = "ShopOpenCount";
+
 }  // namespace pel::keys

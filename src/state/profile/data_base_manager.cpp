@@ -1,6 +1,8 @@
 // Process-wide stand-in state; main thread only.
 #include "state/profile/data_base_manager.h"
 
+#include "state/profile/user_profile.h"
+
 namespace pel {
 namespace {
 
@@ -21,6 +23,11 @@ void DataBaseManager::UpdateUserProfileData() {
   ++s.requests;
   if (!s.connected || !s.writer) return;  // offline: dropped; the next sync settles the difference
   s.writer();
+}
+
+void DataBaseManager::FacebookLoginPopUp() {
+  if (removedFBSyncLoading || !UserProfile::promptHooks.spawnWindow) return;
+  UserProfile::promptHooks.spawnWindow("P_facebookSync");
 }
 
 void DataBaseManager::SetConnected(bool connected) { State().connected = connected; }

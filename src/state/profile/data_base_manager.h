@@ -11,6 +11,10 @@ class DataBaseManager {
   // One request to write the whole profile row.
   static void UpdateUserProfileData();
 
+  // Opens the social-sync window "P_facebookSync" unless removedFBSyncLoading is set.
+  static void FacebookLoginPopUp();
+  static inline bool removedFBSyncLoading = false;
+
   static void SetConnected(bool connected);
   static bool IsConnected();
   static void SetRowWriter(std::function<void()> writer);

@@ -57,6 +57,8 @@ void UserProfile::Awake() {
   prng_.Seed(static_cast<std::uint64_t>(TicksFromCivil(now.local)) ^ 0x5DEECE66DULL);
   SetUpContext();
   LoadUserProfileData();
+  RateUsURL = "market://details?id=" + std::string(kAppIdentifier);
+  SetCustomiseDefaultDataOnLaunch();
 }
 
 void UserProfile::OnEnable() {
@@ -67,6 +69,11 @@ void UserProfile::OnEnable() {
     Star2Check = stars->twoStar;
     if (stars->threeStar) Star3Check = *stars->threeStar;
   }
+  ThemeImageContainer();
+  FillAIPlayerNameLists();
+  CheckAppVersion();
+  AddPlayedMatchLevels();
+  DeleteStaleLevelIcons();
 }
 
 void UserProfile::Start() {

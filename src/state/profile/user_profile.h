@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/prng.h"
 #include "platform/engine/event.h"
+#include "platform/engine/routine.h"
 #include "state/core/game_modes.h"
 #include "state/profile/customise_theme.h"
 #include "state/profile/other_player_data.h"
@@ -24,6 +26,7 @@
 namespace pel {
 
 class AssetbundleManager;
+class NotificationService;
 
 class UserProfile : public Singleton<UserProfile> {
  public:
@@ -136,6 +139,76 @@ class UserProfile : public Singleton<UserProfile> {
   // ---- The remote-configuration cache file ("RemoteConfigData.json" in the persistent folder) ----
   Status WriteRemoteConfigInJson(const std::string& text);
   RemoteConfigData ReadRemoteConfigDataFromJson();
+
+  // ---- Counters, prompts and notices (defined in state/prompts) ----
+  // Launch defaults: once per install ("CustomiseSetup"), every free catalogue theme and avatar is marked
+  // (default-on equipped, default-off owned); always, the first equipped avatar the record lists becomes
+  // playerAvatarId (unchanged when there is none).
+  void SetCustomiseDefaultDataOnLaunch();
+  // Marks one listed free item: offered to the record's list, "statusTheme"/"statusAvatar" + id set to
+  // "1" (default on) or "0" (default off). Items not listed or not free are left alone.
+  void setThemeData(const CatalogueEntry& theme);
+  void setAvatarData(const CatalogueEntry& avatar);
+  // Loads the equipped theme's asset into customiseThemeData (the first catalogue theme, then marked
+  // equipped, when none is); a missing asset leaves it empty. Sets "ThemeIDForLoading".
+  void ThemeImageContainer();
+  // Opens the rating page (RateUsURL) and sets "RateUsDone" to 1.
+  void OnRateus();
+  void OpenApplicationReviewPage();
+  // After a level: offers the review reward when the review controller allows it at LastUnlockLevel and
+  // "collectedgift" does not list that level; waits until the popup has closed. Callers wait for its end.
+  Routine CheckingForNativeRewardPopup();
+  // The three notices: the mode unlock (once, while the match mode is on), the leaderboard start (once,
+  // by the presence of its key) and the profile update (every call).
+  void MultiplayerUnlockedLevel();
+  void OnLeaderboardStartNotification();
+  void OnProfileUpdateNotification();
+  // Counters in the settings store. The ad and interstitial counters are only ever reset (no part of the
+  // game counts them); the banner openings and the days played count up, saturating.
+  void UpdateTotalAdsSeen(bool reset, int placement);
+  int GetTotalAdsSeen();
+  void UpdateTotalAdBannerClicked(bool reset);
+  int GetTotalAdBannerClicked();
+  void UpdateTotalInterestitialAdsClicked(bool reset);
+  void UpdateTotalPlayedDays(bool reset);
+  int GetTotalPlayedDays();  // 1 while none is counted
+  int GetShopOpenCount();
+  // The cloud's replacement of the player's data: every counter above back to 0.
+  void ResetCountersForReplacedData();
+  // Device helpers.
+  bool isInternetAvailable();
+  int GetDeviceBrightness();  // 100 without the platform's answer
+  void OnGameplayLoadingScreen(bool on);
+  void ReleaseAllMemeory();
+  void CallingFacebookCoinCollectPopup();
+  void onDDCalled();
+  // Start steps run when the profile is enabled: the opponent name lists (filled and shuffled), the
+  // version check, the played match levels, the one-time clean-up of stale level thumbnails.
+  void FillAIPlayerNameLists();
+  void CheckAppVersion();
+  void AddPlayedMatchLevels();
+  void DeleteStaleLevelIcons();
+
+  // What the prompts reach outside the game state; the shell installs them at start. Each may be empty.
+  struct PromptHooks {
+    std::function<void(float)> disableInputFor;              // closes the input gate for that many seconds
+    std::function<bool(const std::string&)> spawnWindow;     // opens a window by name; false when none opens
+    std::function<void(const std::string&)> openUrl;
+    std::function<void()> playNotificationSound;
+    std::function<std::optional<int>()> deviceBrightness;    // none without the platform's plug-in
+    std::function<void(bool)> showGameplayLoadingScreen;
+    std::function<void()> unloadUnusedResources;
+    std::function<void()> showDDPanel;
+    std::function<void(const std::string&, const std::string&)> setUserProperty;  // analytics
+  };
+  static inline PromptHooks promptHooks;
+  // The notices' service: the one installed, else one that logs (the desktop).
+  static NotificationService& Notifications();
+  static void SetNotifications(NotificationService* service);
+  // The avatar in use, by catalogue id (-1: none chosen); pictures belong to the scene.
+  int playerAvatarId = -1;
+  // The store's identifier of the app, for the rating page.
+  static constexpr std::string_view kAppIdentifier = "com.pelmora.puzzle";
 
   // ---- Fields ----
   std::unique_ptr<UserProfileData> _UserProfileData;
