@@ -12,6 +12,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "state/achievements/gpgs_achievement.h"
+#include "state/achievements/user_data_manager.h"
 #include "state/config/remote_config.h"
 #include "state/core/settings_keys.h"
 #include "state/levels/level_download_handler.h"
@@ -174,6 +176,35 @@ TEST(CompletionReplay, AReplayPaysNothingButGetsItsStars) {
   EXPECT_EQ(w.profile->LastUnlockLevel(), last);
   EXPECT_EQ(w.profile->Star, 3);
   EXPECT_EQ(LevelCompletedPopupAB::Instance()->EarnedCoins->GetComponent<Text>()->text, "+0 coins");
+}
+
+TEST(CompletionAchievements, AFirstCompletionReportsItsProgressAndAReplayNothing) {
+  SimulatedGameServiceAchievements service;
+  GPGS_Achievement::SetService(&service);
+  struct Case {
+    const char* what;
+    int classicUnlocked;  // 1: level 1 is new; 4: a replay
+    bool hard;
+    std::int64_t classic, hardClassic;
+  } cases[] = {{"first completion", 1, false, 1, 0}, {"hard level", 1, true, 2, 1}, {"replay", 4, true, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelWindowWorld w;
+    w.engine.CreateObject("UserDataManager")->AddComponent<UserDataManager>();
+    w.PersistentBoard(1, {"02:aa 13:bb"});
+    w.profile->SetClassicLastUnlockLevel(c.classicUnlocked);
+    Gameplay* g = w.Open(1);
+    ASSERT_TRUE(w.WaitReady(g));
+    g->isHardLevel = c.hard;
+    Place(w, g, 0);
+    Place(w, g, 1);
+    g->checkLevelCompleted();
+    w.Advance(3.2);
+    ASSERT_EQ(w.Top(), "LevelCompletedPopupAB");
+    EXPECT_EQ(service.Steps(GameServiceAchievement::CompleteLevelsinClassicModes), c.classic);
+    EXPECT_EQ(service.Steps(GameServiceAchievement::CompleteHardLevelsinClassicModes), c.hardClassic);
+  }
+  GPGS_Achievement::SetService(nullptr);
 }
 
 TEST(CompletionStars, OutOfRangeThresholdsInUseKeepTheDefault) {

@@ -14,6 +14,7 @@
 #include "platform/base/log.h"
 #include "platform/storage/resources.h"
 #include "state/achievements/achievement_document.h"
+#include "state/achievements/achievement_progress.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {
@@ -327,6 +328,27 @@ TEST_F(AchievementStore, MalformedValueStopsTheListAtThatAchievement) {
   ASSERT_EQ(m->achDetails.size(), 1u);
   EXPECT_EQ(m->achDetails[0].id, "1");
   EXPECT_TRUE(log.Contains("is not a truth value"));
+}
+
+TEST(CompletionAchievementIds, ByModeDifficultyAndFirstCompletion) {
+  using M = GameModes;
+  struct Case {
+    M mode;
+    int daily;
+    bool first, hard;
+    std::vector<int> ids;
+  } cases[] = {
+      {M::ClassicMode, 0, true, false, {1}},     {M::ClassicMode, 0, true, true, {1, 2}},
+      {M::ClassicMode, 0, false, true, {}},      {M::MasterMode, 0, true, false, {4}},
+      {M::MasterMode, 0, false, false, {}},      {M::ExpertMode, 0, true, false, {11}},
+      {M::ExpertMode, 0, false, false, {}},      {M::DailyChallangeMode, 1, false, false, {7}},
+      {M::DailyChallangeMode, 2, true, false, {8}}, {M::DailyChallangeMode, 3, false, true, {9}},
+      {M::DailyChallangeMode, 4, true, false, {}}, {M::DailyChallangeMode, 0, true, false, {}},
+      {M::MultiplayerMode, 1, true, true, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CompletionAchievementIds(c.mode, c.daily, c.first, c.hard), c.ids)
+        << ValueName(c.mode) << " " << c.daily << " " << c.first << " " << c.hard;
 }
 
 // How the achievements file (and possibly its copy) is spoilt before a start.

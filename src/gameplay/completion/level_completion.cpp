@@ -19,6 +19,7 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "state/achievements/achievement_progress.h"
 #include "state/config/remote_config.h"
 #include "state/core/settings_keys.h"
 #include "state/difficulty/dynamic_difficulty.h"
@@ -158,6 +159,8 @@ void Gameplay::RecordCompletion() {
   SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
   if (!profile) return;
   const GameModes mode = profile->GetGameMode();
+  // Achievement progress for the game service: every daily level, first completions of the other modes.
+  ReportCompletionAchievements(mode, UserProfile::CurrentLevel(), unlockRaisedWithCoins_, isHardLevel);
   if (mode == GameModes::DailyChallangeMode) {
     const int d = UserProfile::CurrentLevel();
     const std::string_view keysByDifficulty[] = {keys::DCEasyLevel, keys::DCMediumLevel, keys::DCHardLevel};
