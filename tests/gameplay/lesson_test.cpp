@@ -7,6 +7,7 @@
 
 #include "gameplay/help/help_overlays.h"
 #include "level_window_world.h"
+#include "support/ui_harness.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 #include "state/profile/user_profile_data.h"
@@ -150,8 +151,12 @@ TEST_P(TooltipLesson, HoldsInputThenStaysUntilAControlHidesIt) {
   EXPECT_FALSE(g->helpAvailable);
   w.Advance(5);
   EXPECT_TRUE(tip->activeSelf());  // tooltips never end on their own
-  g->ToolTipHelpDisable();
+  // Touching a group hides it.
+  test::Finger finger(w.harness);
+  ASSERT_TRUE(finger.Press("UICanvas/Gameplay/SafeArea/GroupHolderParent/GroupHolder/Group_1/Holder"));
+  w.Step();
   EXPECT_FALSE(tip->activeSelf());
+  finger.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(

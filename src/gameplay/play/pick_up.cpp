@@ -143,6 +143,7 @@ void Gameplay::OnPointerDown(PointerEventData& eData) {
     }
     return;
   }
+  ToolTipHelpDisable();  // a lesson's tooltip goes once a group is touched
   RotationApply = onHandle;
   Lift(eData, group, onHandle);
 }
