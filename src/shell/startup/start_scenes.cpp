@@ -22,6 +22,7 @@
 #include "shell/windows/window_parts.h"
 #include "state/achievements/user_data_manager.h"
 #include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
 #include "state/config/sdk_initializer.h"
 #include "state/session/session_manager.h"
@@ -54,6 +55,11 @@ void ConnectManagers() {
   };
   UserProfile::promptHooks.deviceBrightness = [] { return PluginUtilityCollection::DeviceBrightness(); };
   UserProfile::promptHooks.unloadUnusedResources = [] { StackManager::OnUnloadUnusedResources.Raise(); };
+  // The counted banner openings become the analytics user property of that name.
+  UserProfile::promptHooks.setUserProperty = [](const std::string& name, const std::string& value) {
+    Analytics* a = FirebaseController::analytics;
+    if (a && name == UserPropertyName(UserProperty::Banner_Ad_Clicker)) a->SetUserProperty(UserProperty::Banner_Ad_Clicker, value);
+  };
   UIAudioController::CurrentSelectedButton = []() -> GameObject* {
     UiSystem* ui = UiSystem::Current();
     GameObject* selected = ui ? ui->currentSelection() : nullptr;
