@@ -6,6 +6,8 @@
 // preview's outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "level_window_world.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/resources.h"
@@ -65,6 +67,28 @@ TEST(PowersTest, TheHintPlacesEachGroupInItsPlaceAndFinishesTheLevel) {
   // Every board cell of a group is covered by its own cell.
   for (const auto& p : g->level->listOfPieces)
     if (!p->ColorGroup.empty()) EXPECT_TRUE(p->setDone) << p->pieceId;
+}
+
+TEST(PowersTest, AMisplacedGroupIsTakenBackBeforeTheHintAndAPlacedOneStays) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  // Group_0 lies in its place; Group_1 was dropped where it does not belong.
+  test::Place(w, g, 0);
+  g->HintPowerList.erase(std::remove(g->HintPowerList.begin(), g->HintPowerList.end(), "Group_0"), g->HintPowerList.end());
+  GameObject* tray1 = g->groupHolderTransform->Find("Group_1");
+  ASSERT_NE(tray1, nullptr);
+  GameObject* wrong = w.engine.Instantiate(*tray1, g->GroupDragDrop.Get(), true);
+  wrong->SetName("Group_1");
+  tray1->Find("Holder")->SetActive(false);
+  Handle<GameObject> wrongHandle = wrong;
+  g->OnHintPower();
+  EXPECT_TRUE(tray1->Find("Holder")->activeSelf());  // back in the tray
+  w.Step();
+  EXPECT_EQ(wrongHandle.Get(), nullptr);
+  EXPECT_NE(g->GroupDragDrop->Find("Group_0"), nullptr);  // the placed group stays
+  ASSERT_TRUE(w.RunUntil([&] { return g->levelCompleted; }, 6));
+  EXPECT_EQ(g->usedHintPowerList, (std::vector<std::string>{"Group_1"}));
 }
 
 TEST(PowersTest, AHintWithNoGroupLeftPaysNothing) {
