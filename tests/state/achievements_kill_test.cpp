@@ -1,6 +1,7 @@
 // Processes killed with SIGKILL at random moments while they save and load the achievements file:
 // afterwards the file or its previous copy always reads, and a fresh start finds the player's
-// achievements (never the shipped list in their place) as long as a readable copy existed.
+// achievements (never the shipped list in their place) as long as a readable copy existed. The loading
+// test makes 40 kills by default; the "slow" run (PELMORA_KILLS=1000) makes 1,000.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
