@@ -51,6 +51,8 @@ TEST(PowersTest, TheHintPlacesEachGroupInItsPlaceAndFinishesTheLevel) {
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
     g->OnHintPowerButtonPressed();
+    // The notice shows at the first press ever only.
+    EXPECT_EQ(FindByPath(w.engine, "UICanvas/HintPowerNotification") != nullptr, k == 0);
     ASSERT_TRUE(w.RunUntil([&] { return g->HintPowerUsed; }, 1));
     EXPECT_TRUE(Constants::isGamePause);
     EXPECT_FALSE(g->canGamePlayInput);
@@ -64,6 +66,9 @@ TEST(PowersTest, TheHintPlacesEachGroupInItsPlaceAndFinishesTheLevel) {
   }
   ASSERT_TRUE(w.RunUntil([&] { return g->levelCompleted; }, 5));
   EXPECT_EQ(w.Count(GameDataType::MagnetPower), 1);
+  // The first press ever showed the notice once; it went by itself.
+  EXPECT_EQ(w.store->GetInt("HintPowerNotification", 0), 1);
+  EXPECT_EQ(FindByPath(w.engine, "UICanvas/HintPowerNotification"), nullptr);
   // Every board cell of a group is covered by its own cell.
   for (const auto& p : g->level->listOfPieces)
     if (!p->ColorGroup.empty()) EXPECT_TRUE(p->setDone) << p->pieceId;

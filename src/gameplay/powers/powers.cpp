@@ -25,6 +25,7 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/input_lock.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/windows/window_templates.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
@@ -122,8 +123,19 @@ void Gameplay::OnHintPowerButtonPressed() {
   if (profile && profile->GetPowerCount(GameDataType::MagnetPower) > 0)
     if (GameObject* anim = magnetCliclAnim.Get()) anim->SetActive(true);
   Invoke("OnHintPower", 0.5, [this] { OnHintPower(); });
-  if (SettingsStore* s = engine()->settingsStore(); s && s->GetInt(keys::HintPowerNotification, 0) == 0)
+  // The first time ever, a notice says what the magnet does.
+  if (SettingsStore* s = engine()->settingsStore(); s && s->GetInt(keys::HintPowerNotification, 0) == 0) {
+    StackManager* stack = StackManager::Instance();
+    GameObject* canvas = stack ? stack->UICanvas.Get() : nullptr;
+    if (const GameObject* t = WindowTemplates::Find("HintPowerNotification"); t && canvas) {
+      GameObject* notice = engine()->Instantiate(*t, canvas, false);
+      notice->SetName("HintPowerNotification");
+      notice->SetLocalScale({1, 1, 1});
+      notice->SetAsLastSibling();
+      notice->SetActive(true);
+    }
     s->SetInt(keys::HintPowerNotification, 1);
+  }
 }
 
 void Gameplay::OnHintPower() {

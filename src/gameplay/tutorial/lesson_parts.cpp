@@ -6,6 +6,7 @@
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -101,7 +102,26 @@ std::unique_ptr<GameObject> BuildHelpComboPower(const std::string& name) {
   return root;
 }
 
+// The hint's first-use notice: a bubble with its text over the screen, taking no touches.
+std::unique_ptr<GameObject> BuildHintPowerNotification(const std::string& name) {
+  auto root = GameObject::MakeTemplate(name);
+  RectTransform* rt = RectTransform::Ensure(root.get());
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  root->AddComponent<TimedNotice>();
+  GameObject* panel = AddBox(root.get(), "Panel", {520, 140}, {0, 120});
+  AddImage(panel, Color::White())->raycastTarget = false;
+  panel->AddComponent<HelpArtImage>()->kind = HelpArtKind::Bubble;
+  AddTextById(panel, "txt", "txtHintPowerNotice", {470, 90}, {0, 8}, 28, kTipText)->raycastTarget = false;
+  return root;
+}
+
 }  // namespace
+
+void TimedNotice::OnEnable() {
+  CancelInvoke("Remove");
+  Invoke("Remove", seconds, [this] { engine()->Destroy(gameObject()); });
+}
 
 ControllerPtr HandAnimationController() {
   static const ControllerPtr controller = [] {
@@ -157,6 +177,7 @@ void RegisterLessonTemplates() {
   Gameplay::comboPowerStarter = [](Gameplay& g) { g.StartRoutine("onCallVideoPower", g.onCallVideoPower()); };
   WindowTemplates::Register("HelpObj", BuildHelpObj);
   WindowTemplates::Register("HelpComboPower", BuildHelpComboPower);
+  WindowTemplates::Register("HintPowerNotification", BuildHintPowerNotification);
 }
 
 void LessonGuard::Start() {

@@ -20,8 +20,16 @@ ControllerPtr HandAnimationController();
 
 // Adds the tooltips, "HelpBG" and LessonGuard to the "Gameplay" template.
 void AddLessonParts(GameObject* root, Gameplay* gp);
-// Registers the overlay templates "HelpObj" and "HelpComboPower".
+// Registers the overlay templates "HelpObj" and "HelpComboPower" and the first-use notice of the hint
+// "HintPowerNotification".
 void RegisterLessonTemplates();
+
+// A notice that removes itself `seconds` after it shows (the hint's first-use notice).
+class TimedNotice : public ComponentT<TimedNotice> {
+ public:
+  double seconds = 2.5;
+  void OnEnable() override;
+};
 
 // On the level window's root: when the window is disabled or destroyed while a hand step shows, the
 // step's or a running magnet's hold on the level clock (Constants::isGamePause) is released; it

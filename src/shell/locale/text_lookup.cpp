@@ -53,6 +53,7 @@ constexpr Entry kEnglish[] = {
     {"txtTipPreview", "See the outline of every shape"},
     {"txtTipMagnet", "Let the magnet place a shape"},
     {"txtTipOpponent", "Your opponent's board"},
+    {"txtHintPowerNotice", "The magnet puts a shape in its place for you"},
 };
 
 }  // namespace
