@@ -119,7 +119,11 @@ TEST(LocaleAssetsTest, ShippedTablesAreCompleteAndAgree) {
                          "txtShare_GeneralShare1", "txtShare_GeneralShare2", "txt_gamename", "txt_addCoin",
                          "txt_coinsCredited", "txtFreeCaps", "txtClassicCaps", "txt_RotateCap", "txt_Mastermode",
                          "txt_dailyChallenge", "txt_levelNo", "txtYou", "txtKVTHelp1", "txtKVTHelp5",
-                         "txtStuckShareHdr", "txtStuckShareDesc"}) {
+                         "txtStuckShareHdr", "txtStuckShareDesc", "txtPowerShop", "txtCoinShop", "txt_hintPower",
+                         "txt_previewPower", "txt_buyPowers", "txt_close", "txt_ok", "txtWatchMoreVideos",
+                         "txt_noVideoAvailable", "txt_tryAgain", "txt_thanksForWatching", "txt_connectionLost",
+                         "txt_connectionLostMsg", "txtCustomizeShop", "txt_themes", "txt_avatars", "txt_videoAd",
+                         "txt_videoAdCountdown", "txt_sound", "txt_music", "txt_theme", "txt_combo"}) {
     const std::string* text = english->Find(id);
     EXPECT_TRUE(text && !text->empty()) << id;
   }

@@ -12,6 +12,9 @@ enum class CoinType { freeCoins = 0, spentCoins = 1, purchasedCoins = 2 };
 enum class OwnpuzzleType { Camera = 0, Gallery = 1 };
 // The dynamic-difficulty type kept in the saved record.
 enum class PlayerType { Normal = 1, Hard = 2 };
+// Where a shop was opened from (the customise shop picks its tab by it; the coin shop is told when a
+// power refill sent the player there).
+enum class Origin { none = 0, GamePlay, powerPurchase1, profile, customiseAvatarPurchase };
 
 constexpr std::string_view ValueName(GameModes m) {
   switch (m) {

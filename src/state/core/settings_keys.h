@@ -115,6 +115,11 @@ inline constexpr std::string_view FirstLevelStart = "FirstLevelStart";
 inline constexpr std::string_view TutorialEnd = "TutorialEnd";
 inline constexpr std::string_view LeaderboardOldRank = "LeaderboardOldRank";
 inline constexpr std::string_view FisrttimeHelpDone = "FisrttimeHelpDone";  // misspelt as stored
+// In-level display and its shops (gameplay/display, popups).
+// 0 combo-power tutorial not seen, 1 seen, 2 the one free combo power taken.
+inline constexpr std::string_view ComboPowerHelpDone = "ComboPowerHelpDone";
+// The customise shop's last tab: 1 themes, 2 avatars.
+inline constexpr std::string_view LastOpenedCustomiseTab = "LastOpenedCustomiseTab";
 
 // Lessons of the level window and the help tips (gameplay/tutorial, gameplay/help; also resetHelpDone and
 // FisrttimeHelpDone above). The "HintPower..." keys belong to the preview power, the "MagnetPower..." ones

@@ -268,6 +268,7 @@ class UserProfile : public Singleton<UserProfile> {
   double DpEnableTime = 0;
   int RateUsCountOnLevelComplete = 0;
   int countOfVideoPowerUsed = 0;
+  Origin origin = Origin::none;  // where the last shop was opened from
   bool AchHelpDisplayEnable = true;
   bool singleCallForDailyPuzzle = true;
   bool IsGdprDone = true;

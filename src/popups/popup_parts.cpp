@@ -1,0 +1,79 @@
+// Shared popup parts (popup_parts.h).
+#include "popups/popup_parts.h"
+
+#include "platform/ui/graphic.h"
+#include "shell/audio/ui_audio_controller.h"
+#include "shell/locale/locale_formatted_text.h"
+#include "shell/locale/locale_manager.h"
+#include "shell/locale/locale_text_ugui.h"
+#include "shell/locale/localization_extention.h"
+#include "shell/locale/text_lookup.h"
+#include "shell/windows/input_controller.h"
+#include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
+#include "state/core/constants.h"
+
+namespace pel {
+
+bool AcceptPopupTap(float lockSeconds, bool closeSound) {
+  if (!InputController::canInput()) return false;
+  InputController::DisableInputForDelay(lockSeconds);
+  if (UIAudioController* audio = UIAudioController::Instance()) {
+    if (closeSound) audio->PlayButtonCloseSound();
+    else audio->OnButtonTap();
+  }
+  return true;
+}
+
+void ClosePopupLater(Component& owner) {
+  Handle<GameObject> window = owner.gameObject();
+  owner.Invoke("ClosePopup", Constants::MethodInvokeDelay(), [window] {
+    StackManager* stack = StackManager::Instance();
+    if (stack && window.Get() && stack->PeekScreen() == window.Get()) stack->OnBackButtonPressed(true);
+  });
+}
+
+void ShowTextById(GameObject* textObject, std::string_view id, std::optional<std::string> value) {
+  Text* t = textObject ? textObject->GetComponent<Text>() : nullptr;
+  if (!t) return;
+  std::string shown = LocalizedText(id);
+  if (shown.empty()) shown = BuiltInEnglishText(id);
+  if (shown == "@") shown.clear();
+  if (value) {
+    const auto at = shown.find("###");
+    if (at != std::string::npos) shown.replace(at, 3, *value);
+  }
+  t->SetText(shown);
+  if (!value) {
+    LocalizationExtention::setTextWithID(t, id);
+  } else if (Locale_FormattedText* f = textObject->GetComponent<Locale_FormattedText>()) {
+    LocalizationExtention::setTextWithkey(f, id, *value, "###");
+  } else {
+    LocalizationExtention::setFormattedTextWithID(t, id, TextFormation("###", *value));
+  }
+}
+
+Text* AddValueText(GameObject* parent, const std::string& name, const std::string& id, Vec2 size, Vec2 offset,
+                   int fontSize, Color color) {
+  GameObject* o = AddBox(parent, name, size, offset);
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  o->AddComponent<Locale_FormattedText>()->txtID = id;
+  return t;
+}
+
+void MakeValueText(GameObject* textObject, const std::string& id) {
+  if (!textObject) return;
+  textObject->RemoveComponent<LocaleText_uGUI>();
+  textObject->AddComponent<Locale_FormattedText>()->txtID = id;
+}
+
+Text* TextAt(GameObject* window, std::string_view path) {
+  GameObject* o = window ? window->Find(std::string(path)) : nullptr;
+  return o ? o->GetComponent<Text>() : nullptr;
+}
+
+}  // namespace pel

@@ -1,0 +1,43 @@
+// What the small popups share: the gated tap of their buttons (accepted only while the input gate is
+// open, which it then closes for a while, with the tap or close sound), closing the top window through
+// the stack after the common short delay, and showing a text by id with an optional "###" value.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/vec.h"
+#include "platform/ui/color.h"
+
+namespace pel {
+
+class Text;
+
+namespace popup {
+inline constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
+inline constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
+inline constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
+inline constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+}  // namespace popup
+
+// False while the input gate is closed; otherwise closes it for `lockSeconds`, plays the tap sound (the
+// close sound with `closeSound`) and returns true.
+bool AcceptPopupTap(float lockSeconds = 0.7f, bool closeSound = false);
+// After the common short delay, closes the top window through the stack's back step (as the back key
+// would, without asking the input gate), when `window` is still the top one.
+void ClosePopupLater(Component& owner);
+// Shows the text of `id` on the object's text (the table's, else the built-in English), with "###"
+// replaced by `value`, and records the id so a change of language shows it again.
+void ShowTextById(GameObject* textObject, std::string_view id, std::optional<std::string> value = std::nullopt);
+// A text child that shows the text of `id` with a value in place of "###" (kept across languages by a
+// Locale_FormattedText); ShowTextById gives it its value.
+Text* AddValueText(GameObject* parent, const std::string& name, const std::string& id, Vec2 size, Vec2 offset,
+                   int fontSize, Color color = Color::White());
+// Turns a text written by id (a button's label) into one that keeps a value (AddValueText's kind).
+void MakeValueText(GameObject* textObject, const std::string& id);
+// The object's text component, searched from the window by path.
+Text* TextAt(GameObject* window, std::string_view path);
+
+}  // namespace pel

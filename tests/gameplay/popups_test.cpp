@@ -1,0 +1,133 @@
+// The stand-in shops, the customise shop's tab choice and the simulated video card, each opened through
+// the window stack of the level window's world.
+#include <gtest/gtest.h>
+
+#include "level_window_world.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/ui/button.h"
+#include "popups/notice_popups.h"
+#include "popups/shop_popups.h"
+#include "popups/video_popups.h"
+#include "state/core/settings_keys.h"
+
+namespace pel {
+namespace {
+
+class PopupsTest : public ::testing::Test {
+ protected:
+  PopupsTest() {
+    GoogleAdMobController::ResetForTests();
+    RegisterPopupWindowTemplates();
+  }
+  ~PopupsTest() override { GoogleAdMobController::ResetForTests(); }
+  GameObject* Open(const char* name) {
+    GameObject* o = w.stack->SpawnUIScreen(name, false, true);
+    w.Advance(1.0);  // the menu below locks the input gate briefly on every open
+    return o;
+  }
+  void Press(GameObject* window, std::string_view path, double after = 1.0) {
+    GameObject* o = window->Find(path);
+    ASSERT_TRUE(o && o->GetComponent<Button>()) << path;
+    o->GetComponent<Button>()->Invoke();
+    w.Advance(after);
+  }
+  void SetCoins(int n) { w.profile->UpdateTotalCoin(n - w.profile->GetTotalCoin(), CoinType::freeCoins, false); }
+  test::LevelWindowWorld w;
+};
+
+TEST_F(PopupsTest, ThePowerShopSellsAPackOfThePowerItWasOpenedForOrSendsToTheCoinShop) {
+  struct Case {
+    int type, coins;
+    GameDataType power;
+    bool bought;
+  };
+  for (const Case& c : {Case{1, 100, GameDataType::MagnetPower, true}, Case{2, 45, GameDataType::GroupHintPower, true},
+                        Case{2, 44, GameDataType::GroupHintPower, false}}) {
+    SCOPED_TRACE(c.type * 1000 + c.coins);
+    SetCoins(c.coins);
+    const int before = w.profile->GetPowerCount(c.power);
+    GameObject* shop = w.stack->SpawnUIScreen("PowerShopPopup", false, true);
+    shop->GetComponent<PowerShopPopup>()->thisPowerDataType = c.type;
+    w.Advance(1.0);
+    Press(shop, "SafeArea/MainContent/btnBuy");
+    EXPECT_EQ(w.profile->GetPowerCount(c.power), before + (c.bought ? PowerShopPopup::kPackSize : 0));
+    EXPECT_EQ(w.profile->GetTotalCoin(), c.coins - (c.bought ? PowerShopPopup::kPackPrice : 0));
+    EXPECT_EQ(w.Top(), c.bought ? "MainMenu" : "CoinShopPopup");
+    while (w.Top() != "MainMenu") {
+      w.stack->OnBackButtonPressed(true);
+      w.Advance(0.5);
+    }
+  }
+}
+
+TEST_F(PopupsTest, TheCoinShopBuyButtonAddsPurchasedCoinsAndCloses) {
+  SetCoins(5);
+  GameObject* shop = Open("CoinShopPopup");
+  Press(shop, "SafeArea/MainContent/btnBuy");
+  EXPECT_EQ(w.profile->GetTotalCoin(), 5 + CoinShopPopup::kPackCoins);
+  EXPECT_EQ(w.Top(), "MainMenu");
+}
+
+TEST_F(PopupsTest, TheCustomiseShopPicksItsTabByOriginThenByTheStoredTab) {
+  struct Case {
+    Origin origin;
+    int stored, tab;
+  };
+  const Case cases[] = {{Origin::none, -1, 1},    {Origin::none, 2, 2},    {Origin::none, 7, 0},
+                        {Origin::profile, 1, 2}, {Origin::customiseAvatarPurchase, 1, 2}};
+  for (const Case& c : cases) {
+    if (c.stored < 0) w.store->DeleteKey(keys::LastOpenedCustomiseTab);
+    else w.store->SetInt(keys::LastOpenedCustomiseTab, c.stored);
+    GameObject* shop = Open("CustomizeShopPopup");
+    shop->GetComponent<CustomizeShopPopup>()->setTab(c.origin);
+    EXPECT_EQ(shop->GetComponent<CustomizeShopPopup>()->shownTab(), c.tab) << c.stored;
+    EXPECT_EQ(shop->Find("SafeArea/MainContent/txt_tab")->activeSelf(), c.tab != 0);
+    w.stack->OnBackButtonPressed(true);
+    w.Advance(0.5);
+  }
+}
+
+TEST_F(PopupsTest, TheVideoCardCountsDownOverEveryWindowAndARemovedCardEarnsNothing) {
+  UseRewardedVideoCard(GoogleAdMobController::Simulated());
+  std::vector<AdPlacement> completed, failed;
+  SubscriptionId a = RewardedAdListener::OnAdVideoCompleted.Subscribe([&](AdPlacement p) { completed.push_back(p); });
+  SubscriptionId b = RewardedAdListener::OnAdVideoFailed.Subscribe([&](AdPlacement p) { failed.push_back(p); });
+  ASSERT_TRUE(GoogleAdMobController::ShowRewardedAd(AdPlacement::GameplayFreeCoins));
+  w.Step();
+  GameObject* card = FindByPath(w.engine, "UICanvas/RewardedVideoCard");
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->Find("txt_countdown")->GetComponent<Text>()->text, "Reward in 3 s");
+  w.Advance(1.2);
+  EXPECT_EQ(card->Find("txt_countdown")->GetComponent<Text>()->text, "Reward in 2 s");
+  EXPECT_TRUE(completed.empty());
+  w.Advance(2);
+  EXPECT_FALSE(FindByPath(w.engine, "UICanvas/RewardedVideoCard"));
+  EXPECT_EQ(completed, std::vector<AdPlacement>{AdPlacement::GameplayFreeCoins});
+
+  ASSERT_TRUE(GoogleAdMobController::ShowRewardedAd(AdPlacement::MagnetPower));
+  w.Step();
+  w.engine.Destroy(FindByPath(w.engine, "UICanvas/RewardedVideoCard"));
+  w.Advance(0.5);
+  EXPECT_EQ(completed.size(), 1u);
+  EXPECT_EQ(failed, std::vector<AdPlacement>{AdPlacement::MagnetPower});
+  EXPECT_TRUE(GoogleAdMobController::isRewardedAdAvailable());
+  RewardedAdListener::OnAdVideoCompleted.Unsubscribe(a);
+  RewardedAdListener::OnAdVideoFailed.Unsubscribe(b);
+}
+
+TEST_F(PopupsTest, ThanksForWatchingCountsTheBalanceUpToTheTotal) {
+  SetCoins(125);
+  GameObject* thanks = w.stack->SpawnUIScreen("ThanksForWatchingPopup", false, true);
+  thanks->GetComponent<ThanksForWatchingPopup>()->coinValue = 25;
+  w.Step();
+  EXPECT_EQ(thanks->Find("SafeArea/MainContent/txt_value")->GetComponent<Text>()->text, " + 25");
+  EXPECT_EQ(thanks->Find("SafeArea/MainContent/txt_message")->GetComponent<Text>()->text,
+            "25 coins have been added to your balance");
+  EXPECT_LT(thanks->GetComponent<ThanksForWatchingPopup>()->shownBalance(), 125);
+  w.Advance(1.5);
+  EXPECT_EQ(thanks->GetComponent<ThanksForWatchingPopup>()->shownBalance(), 125);
+  EXPECT_EQ(thanks->Find("SafeArea/MainContent/txt_total")->GetComponent<Text>()->text, "125");
+}
+
+}  // namespace
+}  // namespace pel
