@@ -2,6 +2,7 @@
 #include "app_options.h"
 
 #include "platform/base/numtext.h"
+#include "platform/services/rewarded_video.h"
 
 namespace pel {
 
@@ -44,6 +45,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       auto s = ParseDouble(v);
       if (!s || !(*s >= 0) || *s > 1e6) return R::Fail("--seconds needs a number of seconds >= 0: " + v);
       o.seconds = *s;
+    } else if (a == "--ads") {
+      if (!value(o.ads) || !ParseSimulatedVideoOutcome(o.ads)) return R::Fail("--ads needs complete, cancel, fail or none");
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return R::Fail("--script needs a file");
     } else if (a == "--screenshot") {
@@ -90,6 +93,7 @@ std::string AppHelpText() {
          "  --dump FILE         write JSON of the window stack (top first), the player's progress and the object tree\n"
          "                      at the end\n"
          "  --mode M            open a level at once: Classic, Expert, Master or Daily\n"
+         "  --ads A             what rewarded videos do: complete (default), cancel, fail or none (no video)\n"
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages,\n"
          "                      the level window's buttons that end a level at once)\n"

@@ -22,6 +22,7 @@ struct AppOptions {
   std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
   bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
   std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)
+  std::string ads = "complete";      // --ads complete|cancel|fail|none: what the simulated videos do
   bool help = false;                 // --help
 };
 

@@ -23,12 +23,14 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
+#include "platform/services/rewarded_video.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/files.h"
 #include "platform/storage/instance_lock.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
+#include "popups/video_popups.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
 #include "shell/audio/sdl_audio_output.h"
@@ -213,6 +215,10 @@ Status GameApp::Impl::Boot() {
     AWSManager::SetCloudConfig(std::move(*cloud));
   }
   ConnectCloudHooks();
+  // Rewarded videos: the simulated network, shown on a full-screen card with its countdown.
+  SimulatedRewardedVideoService& videos = GoogleAdMobController::Simulated();
+  videos.SetOutcome(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
+  UseRewardedVideoCard(videos);
   StartGame(*engine, [mode, level](Engine& e) {
     AddCloudManagers(e);
     BuildMainMenuScene(e);

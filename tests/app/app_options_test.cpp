@@ -19,11 +19,12 @@ TEST(AppOptions, DefaultsArePortraitWithAWindow) {
   EXPECT_FALSE(o->headless);
   EXPECT_FALSE(o->seconds.has_value());
   EXPECT_FALSE(o->developer);  // the developer aids stay hidden unless asked for
+  EXPECT_EQ(o->ads, "complete");
 }
 
 TEST(AppOptions, EveryFlag) {
   auto o = Parse({"--data-dir", "/tmp/d", "--headless", "--size", "960x540", "--seconds", "2.5", "--script", "s.txt",
-                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json"});
+                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json", "--ads", "none"});
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->headless);
@@ -35,6 +36,7 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_EQ(o->dump, "a.json");
   EXPECT_TRUE(o->developer);
   EXPECT_EQ(o->cloud, "cloud.json");
+  EXPECT_EQ(o->ads, "none");
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
@@ -46,6 +48,7 @@ TEST(AppOptions, Errors) {
       {"--seconds"},        {"--seconds", "-1"},    {"--seconds", "abc"},    {"--script"},
       {"--frobnicate"},     {"--headless"},         {"--dump"},              {"--data-dir", ""},
       {"--cloud"},          {"--cloud", ""},
+      {"--ads"},            {"--ads", "skip"},      {"--ads", "Complete"},
   };
   for (const auto& args : bad) {
     auto o = Parse(args);

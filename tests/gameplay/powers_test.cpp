@@ -113,6 +113,9 @@ TEST(PowersTest, AnEmptyPowerLeadsToTheShopOrThePurchaseEventAndPaysNothing) {
   ASSERT_NE(g, nullptr);
   w.profile->UpdatePowerCount(GameDataType::MagnetPower, -3);
   w.profile->UpdatePowerCount(GameDataType::GroupHintPower, -3);
+  // Without coins, the display's answer to the purchase event (a coin refill of the empty button) only
+  // opens the coin shop, so the counts stay as the powers left them.
+  w.profile->UpdateTotalCoin(-w.profile->GetTotalCoin(), CoinType::spentCoins, false);
   std::vector<GameDataType> events;
   const SubscriptionId sub = Gameplay::PowerPurchase.Subscribe([&](GameDataType t) { events.push_back(t); });
   std::vector<int> shops;

@@ -130,7 +130,7 @@ void Gameplay::RemapReferences(const CloneMap& map) {
         &LevelLableText, &levelNoText, &PowerUpContainer, &txt_difficultydata, &Loadingbar, &otherPlayerBoardView,
         &Background, &groupHolderBack, &HelpBG, &LCompBG, &fireworksLC, &DeveloperButtons, &pickObjRectTrans,
         &pickObjDummy, &HolderDummy, &correct_place, &correct_place_Parti, &holderTemp, &HintPowerObject, &pauseBtn,
-        &CustomizeBtnBg, &L_Drag_Limit})
+        &CustomizeBtnBg, &L_Drag_Limit, &btnHintPower, &btnPreviewPower})
     map.Remap(*h);
   RemapLessonReferences(map);
 }

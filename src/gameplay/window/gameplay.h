@@ -170,6 +170,10 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   // Hides the turn handles of every group in a level that turns; the drag code installs it.
   std::function<void()> hideTurnHandles;
 
+  // ---- In-level display (gameplay/display; the power buttons and their events are with the powers)
+  // The coin button: gated, opens "CoinShopPopup".
+  void OnCoinShopPurchaseButtonClicked();
+
   // ---- Entry points
   Routine LoadHexaPuzzle(int levelNo);
   void LoadNextLevel();

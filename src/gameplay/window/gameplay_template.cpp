@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gameplay/completion/level_result_popups.h"
+#include "gameplay/display/display_template.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
@@ -304,6 +305,8 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   fill->fillAmount = 0;
   gp->LoadingContent = cover;
   gp->LoadingBar = bar;
+  // The display (coins, clock, power buttons, video and theme buttons), in the normal-play panels.
+  BuildLevelDisplay(*root, *gp);
   AddLessonParts(root.get(), gp);
   return root;
 }
@@ -330,6 +333,7 @@ const GameObject* Gameplay::CellTemplate(std::string_view name) {
 void RegisterGameplayWindowTemplate() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
   RegisterLevelResultWindowTemplates();
+  RegisterLevelDisplayWindows();
   RegisterLessonTemplates();
 }
 

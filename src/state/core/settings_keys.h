@@ -115,9 +115,8 @@ inline constexpr std::string_view FirstLevelStart = "FirstLevelStart";
 inline constexpr std::string_view TutorialEnd = "TutorialEnd";
 inline constexpr std::string_view LeaderboardOldRank = "LeaderboardOldRank";
 inline constexpr std::string_view FisrttimeHelpDone = "FisrttimeHelpDone";  // misspelt as stored
-// In-level display and its shops (gameplay/display, popups).
-// 0 combo-power tutorial not seen, 1 seen, 2 the one free combo power taken.
-inline constexpr std::string_view ComboPowerHelpDone = "ComboPowerHelpDone";
+// In-level display and its shops (gameplay/display, popups); also ComboPowerHelpDone below (2: the one
+// free combo power taken).
 // The customise shop's last tab: 1 themes, 2 avatars.
 inline constexpr std::string_view LastOpenedCustomiseTab = "LastOpenedCustomiseTab";
 

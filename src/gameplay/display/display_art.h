@@ -1,0 +1,43 @@
+// The pictures of the in-level display, drawn by our own code from signed distances (antialiased edges)
+// in colour: the hint's magnet, the preview's eye, the video icon, the coin, the theme palette, the
+// badge disc and "+" (white, tinted by their images), and the clock face with its ring and hand.
+// DisplayArt registers them as sprites of one UI system's texture store for the level window's life.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/render/image.h"
+#include "platform/ui/graphic.h"
+
+namespace pel {
+
+class UiSystem;
+
+enum class DisplayPicture { Magnet, Eye, Video, Coin, Palette, Disc, Plus, ClockFace, ClockRing, ClockHand, Count };
+
+// The picture, `size` x `size` pixels.
+PixelImage RasterizeDisplayPicture(DisplayPicture picture, int size);
+
+// Marks an image of the display template with the picture it shows; the display gives it the sprite.
+class DisplayPictureTag : public ComponentT<DisplayPictureTag> {
+ public:
+  DisplayPicture picture = DisplayPicture::Disc;
+};
+
+class DisplayArt;
+// Gives every image under `root` marked with a DisplayPictureTag its sprite from `art`.
+void ApplyDisplayPictures(GameObject* root, const DisplayArt& art);
+
+class DisplayArt {
+ public:
+  static constexpr int kSize = 96;
+  static std::unique_ptr<DisplayArt> Create(UiSystem& ui);
+  void Release(UiSystem& ui);
+  SpritePtr Get(DisplayPicture p) const { return sprites_[static_cast<int>(p)]; }
+
+ private:
+  std::vector<SpritePtr> sprites_;
+};
+
+}  // namespace pel

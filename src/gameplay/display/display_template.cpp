@@ -1,0 +1,191 @@
+// The display's template (display_template.h). Object names are the ones the display and the powers'
+// code find objects by.
+#include "gameplay/display/display_template.h"
+
+#include "gameplay/display/display_art.h"
+#include "gameplay/display/game_play_ui.h"
+#include "gameplay/display/pause_popup.h"
+#include "gameplay/display/power_ui_handler.h"
+#include "gameplay/display/timer_watch.h"
+#include "gameplay/window/gameplay.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "popups/notice_popups.h"
+#include "popups/shop_popups.h"
+#include "popups/popup_parts.h"
+#include "shell/layout/custom_anchor_setter.h"
+#include "shell/windows/window_parts.h"
+
+namespace pel {
+namespace {
+
+constexpr Color kButton{0.2f, 0.25f, 0.4f, 1};
+constexpr Color kBadgeRed{0.86f, 0.24f, 0.24f, 1};
+constexpr Color kBadgeGreen{0.25f, 0.65f, 0.4f, 1};
+
+GameObject* Picture(GameObject* parent, const std::string& name, DisplayPicture picture, Vec2 size, Vec2 pos,
+                    Color tint = Color::White()) {
+  GameObject* o = AddBox(parent, name, size, pos);
+  AddImage(o, tint)->raycastTarget = false;
+  o->AddComponent<DisplayPictureTag>()->picture = picture;
+  return o;
+}
+
+Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int fontSize, Color color = Color::White()) {
+  Text* t = AddBox(parent, name, size, pos)->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  return t;
+}
+
+// Anchor (with the same pivot), position and size for portrait and for landscape.
+void Place(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL) {
+  RectTransform* rt = RectTransform::Ensure(o);
+  rt->SetAnchors(anchorP, anchorP);
+  rt->SetPivot(anchorP);
+  rt->SetSizeDelta(sizeP);
+  rt->SetAnchoredPosition(posP);
+  CustomAnchorSetter* a = o->AddComponent<CustomAnchorSetter>();
+  a->doUpdatePosition = a->doUpdatePivot = a->doUpdateSizeDelta = true;
+  a->Anchor_min_P = a->Anchor_max_P = a->Pivot_P = anchorP;
+  a->Position_P = posP;
+  a->size_P = sizeP;
+  a->Anchor_min_L = a->Anchor_max_L = a->Pivot_L = anchorL;
+  a->Position_L = posL;
+  a->size_L = sizeL;
+}
+
+// A round button of the bottom bar: its disc, a highlight ring that pulses while its animator runs.
+Button* RoundButton(GameObject* bar, const std::string& name, int slot, Handle<GameObject>* highlight) {
+  GameObject* b = AddBox(bar, name, {100, 100});
+  // Portrait: four across the bottom; landscape: four down the left side.
+  const float across = -195.0f + 130.0f * static_cast<float>(slot);
+  Place(b, {0.5f, 0.5f}, {across, 0}, {100, 100}, {0.5f, 0.5f}, {0, -across}, {100, 100});
+  if (highlight) {
+    GameObject* h = Picture(b, "Highlight", DisplayPicture::ClockRing, {124, 124}, {0, 0}, Color{1, 0.85f, 0.3f, 0});
+    auto clip = std::make_shared<AnimationClip>("Pulse", true);
+    clip->Curve("", AnimProperty::ScaleX, {{0, 0.92f}, {0.5f, 1.08f}, {1, 0.92f}})
+        .Curve("", AnimProperty::ScaleY, {{0, 0.92f}, {0.5f, 1.08f}, {1, 0.92f}})
+        .Curve("", AnimProperty::ColorA, {{0, 0.2f}, {0.5f, 1}, {1, 0.2f}});
+    auto controller = std::make_shared<AnimatorController>();
+    controller->State("Pulse", clip);
+    Animator* animator = h->AddComponent<Animator>();
+    animator->controller = controller;
+    animator->SetEnabled(false);
+    h->SetLocalScale({0.92f, 0.92f, 1});
+    *highlight = h;
+  }
+  GameObject* disc = Picture(b, "Disc", DisplayPicture::Disc, {100, 100}, {0, 0}, kButton);
+  disc->GetComponent<Image>()->raycastTarget = true;
+  return b->AddComponent<Button>();
+}
+
+void PowerButton(GameObject* bar, Gameplay& gp, GamePlayUI& ui, bool hint) {
+  Handle<GameObject> highlight;
+  Button* button = RoundButton(bar, hint ? "btnHintPower" : "btnPreviewPower", hint ? 0 : 1, &highlight);
+  GameObject* b = button->gameObject();
+  ui.powersAnimtors.push_back(highlight);
+  Picture(b, "Icon", hint ? DisplayPicture::Magnet : DisplayPicture::Eye, {62, 62}, {0, 4});
+  PowerUIHandler* handler = b->AddComponent<PowerUIHandler>();
+  handler->thisPowerDataType = hint ? GameDataType::MagnetPower : GameDataType::GroupHintPower;
+  handler->adPlacement = hint ? AdPlacement::MagnetPower : AdPlacement::GroupHintPower;
+  // The badges share the upper-right corner; the coin price sits under the icon.
+  GameObject* counter = Picture(b, "PowerCounter", DisplayPicture::Disc, {42, 42}, {34, 34}, kBadgeRed);
+  Label(counter, "txt_count", {42, 42}, {0, 0}, 24);
+  GameObject* price = Picture(b, "PowerCoinPurchase", DisplayPicture::Disc, {76, 34}, {0, -40}, Color{0.1f, 0.1f, 0.16f, 0.9f});
+  Picture(price, "imgCoin", DisplayPicture::Coin, {26, 26}, {-20, 0});
+  Label(price, "txt_CoinValue", {40, 30}, {12, 0}, 22, popup::kGold);
+  price->SetActive(false);
+  GameObject* video = Picture(b, "PowerFreeWatchVideo", DisplayPicture::Video, {46, 34}, {34, 34});
+  video->SetActive(false);
+  GameObject* plus = Picture(b, "PowerPlusPurchase", DisplayPicture::Disc, {42, 42}, {34, 34}, kBadgeGreen);
+  Picture(plus, "Plus", DisplayPicture::Plus, {26, 26}, {0, 0});
+  plus->SetActive(false);
+  GameObject* flash = Picture(b, "PowerCounterAnim", DisplayPicture::ClockRing, {60, 60}, {34, 34}, popup::kGold);
+  flash->SetActive(false);
+  handler->PowerCounter = counter;
+  handler->PowerCoinPurchase = price;
+  handler->PowerFreeWatchVideo = video;
+  handler->PowerPlusPurchase = plus;
+  handler->PowerCounterAnim = flash;
+  (hint ? gp.btnHintPower : gp.btnPreviewPower) = b;
+}
+
+}  // namespace
+
+void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
+  GamePlayUI* ui = window.AddComponent<GamePlayUI>();
+  GameObject* normal = gp.NormalGamePlay.Get();
+
+  // Coins and clock: a row under the top panel (portrait), under it in the right column (landscape).
+  GameObject* info = AddBox(normal, "InfoPanel", {640, 42});
+  Place(info, {0.5f, 1}, {0, -80}, {620, 42}, {1, 1}, {-10, -104}, {420, 42});
+  GameObject* clock = AddBox(info, "TimerWatch", {42, 42});
+  Place(clock, {0, 0.5f}, {0, 0}, {42, 42}, {0, 0.5f}, {0, 0}, {42, 42});
+  TimerWatch* watch = clock->AddComponent<TimerWatch>();
+  watch->BG = Picture(clock, "BG", DisplayPicture::ClockFace, {42, 42}, {0, 0});
+  GameObject* ring = Picture(clock, "maskImage", DisplayPicture::ClockRing, {42, 42}, {0, 0}, Color{0.3f, 0.8f, 0.45f, 1});
+  Image* ringImage = ring->GetComponent<Image>();
+  ringImage->type = ImageType::Filled;
+  ringImage->fillMethod = FillMethod::Radial360;
+  ringImage->fillAmount = 1;
+  watch->maskImage = ring;
+  watch->Arrow = Picture(clock, "Arrow", DisplayPicture::ClockHand, {42, 42}, {0, 0});
+  Text* time = Label(clock, "timer_text", {90, 40}, {70, 0}, 24);
+  time->text = "00:00";
+  watch->timer_text = time->gameObject();
+  GameObject* alert = Picture(clock, "alertShowVideo", DisplayPicture::Video, {30, 22}, {20, 20});
+  alert->SetActive(false);
+  watch->alertShowVideo = alert;
+  ui->timerWatch = clock;
+
+  GameObject* coinButton = AddBox(info, "btnCoin", {150, 40});
+  Place(coinButton, {1, 0.5f}, {0, 0}, {150, 40}, {1, 0.5f}, {0, 0}, {150, 40});
+  AddImage(coinButton, Color{0.1f, 0.1f, 0.16f, 0.85f});
+  coinButton->AddComponent<Button>()->BindTemplate(&gp, &Gameplay::OnCoinShopPurchaseButtonClicked);
+  Picture(coinButton, "imgCoin", DisplayPicture::Coin, {34, 34}, {-52, 0});
+  ui->totalCoinsText = Label(coinButton, "txt_totalCoins", {100, 40}, {20, 0}, 26, popup::kGold)->gameObject();
+
+  // The bottom bar (portrait) or left column (landscape).
+  GameObject* bar = gp.PowerUpContainer.Get();
+  Place(bar, {0.5f, 0}, {0, 10}, {600, 110}, {0, 0.5f}, {20, 0}, {120, 560});
+  PowerButton(bar, gp, *ui, true);
+  PowerButton(bar, gp, *ui, false);
+
+  // The video button: coins for a video, or (its combo offer shown on top) the combo power.
+  Button* video = RoundButton(bar, "btnWatchVideo", 2, nullptr);
+  video->BindTemplate(ui, &GamePlayUI::OnWatchVideoButtonPressed);
+  GameObject* v = video->gameObject();
+  GameObject* coinOffer = AddBox(v, "CoinOffer", {100, 100});
+  Picture(coinOffer, "vid", DisplayPicture::Video, {50, 36}, {0, 14});
+  ui->videocoin_value = Label(coinOffer, "videocoin_value", {90, 32}, {0, -28}, 24, popup::kGold)->gameObject();
+  GameObject* combo = Picture(v, "ComboOffer", DisplayPicture::Disc, {100, 100}, {0, 0}, Color{0.45f, 0.3f, 0.6f, 1});
+  GameObject* comboInner = AddBox(combo, "watch_video_gameplay", {100, 100});
+  Picture(comboInner, "imgMagnet", DisplayPicture::Magnet, {38, 38}, {-16, 16});
+  Picture(comboInner, "imgEye", DisplayPicture::Eye, {38, 38}, {16, 16});
+  Picture(comboInner, "vid", DisplayPicture::Video, {32, 24}, {30, -30});
+  AddTextById(comboInner, "txt_CoinValue", "txt_combo", {90, 30}, {-6, -26}, 22);
+  combo->SetActive(false);
+  ui->rewardedPowerVideoTheme = combo;
+  // The combo lesson lifts the video button above its overlay; the preview lesson the preview button.
+  gp.ComboPowerObjectTheme = v;
+  gp.PreviewPowerObject = gp.btnPreviewPower;
+
+  Button* theme = RoundButton(bar, "btnTheme", 3, nullptr);
+  theme->BindTemplate(ui, &GamePlayUI::OnSpotShopButtonPressed);
+  Picture(theme->gameObject(), "Icon", DisplayPicture::Palette, {60, 60}, {0, 0});
+}
+
+void RegisterLevelDisplayWindows() {
+  RegisterPausePopupTemplate();
+  RegisterPopupWindowTemplates();
+  // The power shop stand-in offers the power the level asked for.
+  Gameplay::onPowerShopOpened = [](GameObject& shop, int powerType) {
+    if (auto* p = shop.GetComponent<PowerShopPopup>()) p->thisPowerDataType = powerType;
+  };
+}
+
+}  // namespace pel
