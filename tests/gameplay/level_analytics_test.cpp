@@ -15,6 +15,8 @@
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/core/settings_keys.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/ui/button.h"
 
 namespace pel {
 namespace {
@@ -129,6 +131,26 @@ TEST(LevelAnalytics, NothingIsSentBeforeTheServiceControllerIsReady) {
   EXPECT_FALSE(a.w.store->HasKey("level_started_classic"));
   EXPECT_FALSE(a.w.store->HasKey(keys::TutorialBegin));
   EXPECT_EQ(a.w.store->GetInt(keys::FirstLevelStart, 0), 2);  // started, then ended
+}
+
+// The display's rewarded videos: a watched coin video reports its location and the gameplay video once each.
+TEST(LevelAnalytics, AWatchedCoinVideoOfTheDisplayIsReportedOnce) {
+  AnalyticsWorld a(true);
+  GoogleAdMobController::ResetForTests();
+  a.w.PersistentBoard(1, {"02:aa 13:ab", "13:bb 02:ab"});
+  Gameplay* g = a.w.Open(1);
+  ASSERT_TRUE(a.w.WaitReady(g));
+  a.w.Advance(1.5);
+  const std::size_t before = a.Events().size();
+  FindByPath(a.w.engine, "UICanvas/Gameplay/SafeArea/NormalGamePlay/PowerUpContainer/btnWatchVideo")
+      ->GetComponent<Button>()
+      ->Invoke();
+  a.w.Advance(3);
+  const std::vector<json> all = a.Events();
+  const std::vector<json> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Ev("watchvideo_other_location", {{"location", "free_coin_purchasescreen"}})), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Ev("watchvideo_gameplay_other")), 1);
+  GoogleAdMobController::ResetForTests();
 }
 
 }  // namespace

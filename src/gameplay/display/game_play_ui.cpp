@@ -20,6 +20,8 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_templates.h"
+#include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
 #include "state/core/settings_keys.h"
@@ -165,6 +167,7 @@ void GamePlayUI::GrantComboPower() {
   InputController::DisableInputForDelay(1.0f);
   if (level && Gameplay::comboPowerStarter) Gameplay::comboPowerStarter(*level);
   if (GameObject* offer = rewardedPowerVideoTheme.Get()) offer->SetActive(false);
+  if (Analytics* a = FirebaseController::analytics) a->LogWatchvideoGameplayComboEvent();
 }
 
 void GamePlayUI::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
@@ -174,6 +177,10 @@ void GamePlayUI::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
   }
   if (placement != AdPlacement::GameplayFreeCoins) return;
   InputController::DisableInputForDelay(2.0f);
+  if (Analytics* a = FirebaseController::analytics) {
+    a->LogWatchVideoOtherLocationEvent("free_coin_purchasescreen");
+    a->LogWatchvideoGameplayOtherEvent();
+  }
   if (Gameplay* level = Level()) level->IsVideoWatching = false;
   // Paid (and saved) as the video closes, so a window closed in the short wait below loses nothing;
   // the thanks popup then shows what was paid.

@@ -10,6 +10,8 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "state/analytics/analytics.h"
+#include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
 #include "state/profile/user_profile.h"
@@ -160,6 +162,7 @@ void PowerUIHandler::OnFreeWatchVideoOnPower() { OpenVideoFallback(adPlacement);
 void PowerUIHandler::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
   if (placement != adPlacement) return;
   InputController::DisableInputForDelay(2.0f);
+  if (Analytics* a = FirebaseController::analytics) a->LogWatchVideoOtherLocationEvent("poweruse");
   if (UserProfile* profile = UserProfile::Instance()) Refill(*profile);
 }
 
