@@ -7,6 +7,8 @@
 #include "gameplay/display/power_ui_handler.h"
 #include "level_window_world.h"
 #include "platform/anim/animator.h"
+#include "platform/render/rasterizer.h"
+#include "platform/storage/resources.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
 #include "popups/video_popups.h"
@@ -15,6 +17,7 @@
 #include "state/config/remote_config.h"
 #include "state/core/settings_keys.h"
 #include "state/session/session_manager.h"
+#include "support/golden.h"
 
 namespace pel {
 namespace {
@@ -24,8 +27,9 @@ constexpr const char* kBar = "UICanvas/Gameplay/SafeArea/NormalGamePlay/PowerUpC
 
 class LevelDisplay {
  public:
-  explicit LevelDisplay(int lastUnlocked = 1) {
+  explicit LevelDisplay(int lastUnlocked = 1, bool comboLessonSeen = false) {
     GoogleAdMobController::ResetForTests();
+    if (comboLessonSeen) w.store->SetInt(keys::ComboPowerHelpDone, 1);
     w.engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
     w.Advance(0.2);
     w.profile->SetLastUnlockLevel(lastUnlocked);
@@ -276,6 +280,28 @@ TEST(LevelDisplayTheme, TheThemeButtonOpensTheInLevelThemesOnlyWhenTheGameHasThe
   d.Press(std::string(kBar) + "btnTheme");  // not over itself
   EXPECT_EQ(d.w.stack->GameWindowStack.size(), 3u);
   WindowTemplates::Unregister("CustomizeGameplay");
+}
+
+// The display's pictures in their other states: an empty hint with the shop's "+", a preview count of 12
+// and the free combo offer (its lesson already seen), in portrait and landscape.
+TEST(LevelDisplayGolden, BadgesAndTheComboOffer) {
+  for (bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape);
+    LevelDisplay d(4, true);
+    ASSERT_TRUE(d.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+    if (landscape) {
+      d.w.engine.SetScreenSize(960, 540);
+      d.w.Advance(1);
+    }
+    d.w.profile->UpdatePowerCount(GameDataType::MagnetPower, -100);
+    d.w.profile->UpdatePowerCount(GameDataType::GroupHintPower, 12 - d.w.profile->GetPowerCount(GameDataType::GroupHintPower));
+    d.w.Advance(0.5);
+    d.w.ui.LayoutNow();
+    d.w.ui.DrawNow();
+    PixelImage frame = RasterizeToImage(d.w.ui.drawList(), d.w.ui.textures());
+    test::ExpectGolden(frame, std::string("level_display_badges_") + (landscape ? "landscape" : "portrait"),
+                       {.drawsText = true});
+  }
 }
 
 }  // namespace
