@@ -18,6 +18,7 @@
 #include "state/core/settings_keys.h"
 #include "state/session/session_manager.h"
 #include "support/golden.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -302,6 +303,16 @@ TEST(LevelDisplayGolden, BadgesAndTheComboOffer) {
     test::ExpectGolden(frame, std::string("level_display_badges_") + (landscape ? "landscape" : "portrait"),
                        {.drawsText = true});
   }
+}
+
+// A real tap on the video button goes through hit testing to the button.
+TEST(LevelDisplayVideo, ATapOnTheVideoButtonPlaysTheCoinVideo) {
+  LevelDisplay d;
+  ASSERT_TRUE(test::HitsObject(d.w.harness, "UICanvas/Gameplay/SafeArea/NormalGamePlay/InfoPanel/btnCoin"));
+  const int before = d.Coins();
+  ASSERT_TRUE(test::Tap(d.w.harness, std::string(kBar) + "btnWatchVideo"));
+  d.w.Advance(3);
+  EXPECT_EQ(d.Coins(), before + 25);
 }
 
 }  // namespace
