@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/completion/level_result_popups.h"
+#include "gameplay/display/game_play_ui.h"
 #include "level_window_world.h"
 #include "play_world.h"
 #include "platform/ui/button.h"
@@ -86,6 +87,9 @@ TEST_F(CompletionWindow, TheTimelinePaysAndUnlocksAtTheCheckAndOpensThePopupAtTh
   EXPECT_NEAR(g->NormalGamePlay->GetComponent<CanvasGroup>()->alpha, 0.0f, 1e-4f);
   ASSERT_NE(LevelCompletedPopupAB::Instance(), nullptr);
   EXPECT_EQ(LevelCompletedPopupAB::Instance()->EarnedCoins->GetComponent<Text>()->text, "+5 coins");
+  // The level window's balance shows the paid coins (it stays on screen for the next level).
+  ASSERT_NE(GamePlayUI::Instance(), nullptr);
+  EXPECT_EQ(GamePlayUI::Instance()->totalCoinsText->GetComponent<Text>()->text, std::to_string(coins + 5));
 }
 
 TEST_F(CompletionWindow, ASecondDropDuringTheEffectPaysOnceAndOpensOnePopup) {

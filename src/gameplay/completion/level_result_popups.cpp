@@ -65,6 +65,9 @@ void LevelCompletedPopupAB::OnEnable() {
         if (Image* img = star->GetComponent<Image>()) img->color = i <= stars ? kStarOn : kStarOff;
   if (GameObject* c = StarContainer.Get()) SetFormatted(c->Find("txt_stars"), "txt_stars", std::to_string(stars));
   SetFormatted(EarnedCoins.Get(), "txt_earnedCoins", std::to_string(level ? level->lastCoinsPaid : 0));
+  // The completion saved the coins without announcing them; the balances on screen catch up now that the
+  // popup shows what was paid.
+  if (profile) profile->setTotalCoinsFromDataBase();
 }
 
 void LevelCompletedPopupAB::OnDisable() {

@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "shell/layout/custom_anchor_setter.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/constants.h"
@@ -149,9 +150,20 @@ void AddLessonParts(GameObject* root, Gameplay* gp) {
   gp->ChooseTheme = AddTooltip(normal ? normal : safe, "ChooseTheme", "txtTipTheme", {0, 330}, true);
   if (GameObject* r = gp->Reset_P.Get()) gp->ResetToolTip_P = AddTooltip(r, "ResetToolTip", "txtTipReset", {-90, -95}, true);
   if (GameObject* r = gp->Reset_L.Get()) gp->ResetToolTip_L = AddTooltip(r, "ResetToolTip", "txtTipReset", {-90, 95}, false);
+  // The power tooltips belong to their buttons: above the button in the portrait row (the first button's
+  // nudged right to stay on the screen), beside it in the landscape column.
   GameObject* powerRow = powers ? powers : safe;
-  gp->HintToolTip = AddTooltip(powerRow, "HintToolTip", "txtTipPreview", {-150, 120}, false);
-  gp->PutToolTip = AddTooltip(powerRow, "PutToolTip", "txtTipMagnet", {150, 120}, false);
+  GameObject* preview = gp->btnPreviewPower.Get() ? gp->btnPreviewPower.Get() : powerRow;
+  GameObject* magnet = gp->btnHintPower.Get() ? gp->btnHintPower.Get() : powerRow;
+  gp->HintToolTip = AddTooltip(preview, "HintToolTip", "txtTipPreview", {0, 120}, false);
+  gp->PutToolTip = AddTooltip(magnet, "PutToolTip", "txtTipMagnet", {20, 120}, false);
+  for (GameObject* tip : {gp->HintToolTip.Get(), gp->PutToolTip.Get()}) {
+    const RectTransform* rt = RectTransform::Of(tip);
+    CustomAnchorSetter* a = tip->AddComponent<CustomAnchorSetter>();
+    a->doUpdatePosition = true;
+    a->Position_P = rt->anchoredPosition();
+    a->Position_L = {200, 0};
+  }
   if (GameObject* o = gp->otherPlayerBoardView.Get())
     gp->MultiplayerToolTip = AddTooltip(o, "MultiplayerToolTip", "txtTipOpponent", {110, -280}, true);
 
