@@ -407,6 +407,57 @@ void AWSManager::UpdateDataInAWS(const std::string& table, const std::vector<Att
   Guard(std::move(issue), std::move(fail), true);
 }
 
+void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<AttributeField>& keys,
+                                   const std::vector<AttributeField>& values, UpdateExpressionType type,
+                                   const std::vector<QueryConditions>& conditions, ClaimCallback callback) {
+  auto fail = [callback] {
+    if (callback) callback(false, false);
+  };
+  auto issue = [this, table, keys, values, type, conditions, callback, fail] {
+    TableRow key;
+    for (const auto& k : keys) {
+      auto typed = Typed(k.fieldValue, k.fieldDataType);
+      if (!typed) {
+        Log(kTag, k.fieldKey + ": " + typed.error());
+        return fail();
+      }
+      key.emplace_back(k.fieldKey, *typed);
+    }
+    auto expr = UpdateExpression(values, type);
+    if (!expr) {
+      Log(kTag, expr.error());
+      return fail();
+    }
+    std::string condition;
+    TableRow allValues = expr->second;
+    for (const auto& c : conditions) {
+      auto typed = Typed(c.fieldValue, c.fieldDataType);
+      const std::string name = ":if_" + c.fieldName;
+      const bool clash = std::any_of(allValues.begin(), allValues.end(), [&](const auto& v) { return v.first == name; });
+      if (!typed || clash) {
+        Log(kTag, c.fieldName + ": condition cannot be sent");
+        return fail();
+      }
+      if (!condition.empty()) condition += " AND ";
+      condition += c.fieldName + " " + ConditionText(c.condition) + " " + name;
+      allValues.emplace_back(name, *typed);
+    }
+    if (condition.empty()) {
+      Log(kTag, "a conditional update needs a condition");
+      return fail();
+    }
+    std::weak_ptr<bool> alive = alive_;
+    services_->tables().UpdateIf(table, key, expr->first, condition, allValues,
+                                 [alive, callback](bool ok, const std::string& error) {
+                                   if (auto a = alive.lock(); !a || !*a) return;
+                                   const bool lost = !ok && error.find("ConditionalCheckFailedException") != std::string::npos;
+                                   if (!ok && !lost) Log(kTag, error);
+                                   if (callback) callback(ok, lost);
+                                 });
+  };
+  Guard(std::move(issue), std::move(fail), true);
+}
+
 void AWSManager::InsertDataInAWS(const std::string& table, const std::vector<AttributeField>& fields,
                                  WriteCallback callback) {
   auto fail = [callback] {

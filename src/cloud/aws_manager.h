@@ -103,6 +103,13 @@ class AWSManager : public Singleton<AWSManager> {
   void UpdateDataInAWS(const std::string& table, const std::vector<AttributeField>& keys,
                        const std::vector<AttributeField>& values, UpdateExpressionType type, WriteCallback callback);
   void InsertDataInAWS(const std::string& table, const std::vector<AttributeField>& fields, WriteCallback callback);
+  // The update made only while every condition holds on the stored row (the condition values are sent
+  // as ":if_<name>", apart from the update's). ok: the row was changed; lost: the row no longer met the
+  // conditions (another writer was first). Gives up as the other writes do (ok and lost false).
+  using ClaimCallback = std::function<void(bool ok, bool lost)>;
+  void UpdateDataInAWSIf(const std::string& table, const std::vector<AttributeField>& keys,
+                         const std::vector<AttributeField>& values, UpdateExpressionType type,
+                         const std::vector<QueryConditions>& conditions, ClaimCallback callback);
 
   // ---- Object storage (only "online" is checked) ----
   void DownLoadDataFromS3(const std::string& bucket, const std::string& folder, const std::string& fileName,

@@ -227,6 +227,15 @@ void TableClient::Update(const std::string& table, const TableRow& key, const st
        [done = std::move(done)](Result<Json> r) { if (done) done(r.ok(), r.ok() ? "" : r.error()); });
 }
 
+void TableClient::UpdateIf(const std::string& table, const TableRow& key, const std::string& updateExpression,
+                           const std::string& condition, const TableRow& values, WriteDone done) {
+  Json body = {{"TableName", table}, {"Key", ItemJson(key)}, {"UpdateExpression", updateExpression},
+               {"ConditionExpression", condition}};
+  if (!values.empty()) body["ExpressionAttributeValues"] = ItemJson(values);
+  Call("UpdateItem", std::move(body),
+       [done = std::move(done)](Result<Json> r) { if (done) done(r.ok(), r.ok() ? "" : r.error()); });
+}
+
 void TableClient::Delete(const std::string& table, const TableRow& key, WriteDone done) {
   Call("DeleteItem", Json{{"TableName", table}, {"Key", ItemJson(key)}},
        [done = std::move(done)](Result<Json> r) { if (done) done(r.ok(), r.ok() ? "" : r.error()); });

@@ -75,6 +75,10 @@ class TableClient {
   void Put(const std::string& table, const TableRow& item, WriteDone done);
   void Update(const std::string& table, const TableRow& key, const std::string& updateExpression,
               const TableRow& values, WriteDone done);
+  // The update made only while `condition` holds on the stored row (values hold the names of both
+  // expressions); a row that no longer meets it fails with "ConditionalCheckFailedException" in the error.
+  void UpdateIf(const std::string& table, const TableRow& key, const std::string& updateExpression,
+                const std::string& condition, const TableRow& values, WriteDone done);
   void Delete(const std::string& table, const TableRow& key, WriteDone done);
 
   // The request bodies, for tests and benchmarks.
