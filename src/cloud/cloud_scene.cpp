@@ -1,6 +1,7 @@
 #include "cloud/cloud_scene.h"
 
 #include "cloud/aws_manager.h"
+#include "cloud/data_base_manager.h"
 #include "cloud/ip_address_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -18,6 +19,7 @@ void ConnectCloudHooks() {
 void AddCloudManagers(Engine& engine) {
   engine.CreateObject("IpAddressManager")->AddComponent<IpAddressManager>();
   engine.CreateObject("AWSManager")->AddComponent<AWSManager>();
+  engine.CreateObject("DataBaseManager")->AddComponent<DataBaseManager>();
 }
 
 }  // namespace pel

@@ -1,5 +1,5 @@
-// The cloud layer's part of the main scene: the user-type and server-clock manager and the cloud
-// client, each on an object of its own, and the hooks by which the service starter (below this layer)
+// The cloud layer's part of the main scene: the user-type and server-clock manager, the cloud client and
+// the profile-row manager, each on an object of its own, and the hooks by which the service starter (below this layer)
 // starts the cloud client and hears the user-type decision.
 #pragma once
 
@@ -9,7 +9,7 @@ class Engine;
 
 // The hooks; before the main scene is built (the service starter attaches when it is enabled).
 void ConnectCloudHooks();
-// The two managers, in the scene being built.
+// The three managers, in the scene being built.
 void AddCloudManagers(Engine& engine);
 
 }  // namespace pel

@@ -366,9 +366,9 @@ TEST_F(ProfilePrompts, DeviceHelpers) {
   p->ReleaseAllMemeory();
   p->onDDCalled();
   p->CallingFacebookCoinCollectPopup();
-  DataBaseManager::removedFBSyncLoading = true;
+  ProfileRowLink::removedFBSyncLoading = true;
   p->CallingFacebookCoinCollectPopup();
-  DataBaseManager::removedFBSyncLoading = false;
+  ProfileRowLink::removedFBSyncLoading = false;
   EXPECT_EQ(calls, (std::vector<std::string>{"cover on", "cover off", "unload", "dd", "P_facebookSync"}));
   EXPECT_EQ(p->isInternetAvailable(), NetworkReachable());
 }

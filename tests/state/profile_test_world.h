@@ -5,7 +5,7 @@
 
 #include "platform/storage/settings_store.h"
 #include "record_files_test_util.h"
-#include "state/profile/data_base_manager.h"
+#include "state/profile/profile_row_link.h"
 #include "state/session/session_manager.h"
 #include "state/profile/user_profile.h"
 #include "support/engine_harness.h"
@@ -16,7 +16,7 @@ class ProfileWorld : public TempPersistentFolder {
  protected:
   void SetUp() override {
     TempPersistentFolder::SetUp();
-    DataBaseManager::ResetStandIn();
+    ProfileRowLink::Reset();
     DeviceClock::Set([] { return DeviceMoment{CivilTime{2024, 3, 9, 14, 5, 6}, 3600}; });
     NewRun();
   }
@@ -24,7 +24,7 @@ class ProfileWorld : public TempPersistentFolder {
     harness_.reset();
     settings_.reset();
     DeviceClock::Set(nullptr);
-    DataBaseManager::ResetStandIn();
+    ProfileRowLink::Reset();
     TempPersistentFolder::TearDown();
   }
   // A fresh process: a new engine and settings store over the same folder.

@@ -4,7 +4,7 @@
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "record_files_test_util.h"
-#include "state/profile/data_base_manager.h"
+#include "state/profile/profile_row_link.h"
 #include "state/profile/data_encryptor.h"
 #include "state/profile/user_profile_data.h"
 #include "state/profile/xml_to_class.h"
@@ -16,7 +16,7 @@ class UserProfileDataTest : public TempPersistentFolder {
  protected:
   void SetUp() override {
     TempPersistentFolder::SetUp();
-    DataBaseManager::ResetStandIn();
+    ProfileRowLink::Reset();
     ctx_.folder = dir_;
     ctx_.localNow = [this] { return now_; };
     ctx_.randomInclusive = [this](std::int32_t lo, std::int32_t hi) {
@@ -84,7 +84,7 @@ TEST_F(UserProfileDataTest, FileFormHasTheFieldsInOrder) {
 
 TEST_F(UserProfileDataTest, CoinChangesByKind) {
   UserProfileData d(true, &ctx_);
-  const int before = DataBaseManager::UpdateRequests();
+  const int before = ProfileRowLink::UpdateRequests();
   d.setTotalCoinsInDatabase(-25, CoinType::spentCoins, false);
   EXPECT_EQ(d._TotalCoins, 75);
   EXPECT_EQ(d._SpentCoins, 25);
@@ -93,7 +93,7 @@ TEST_F(UserProfileDataTest, CoinChangesByKind) {
   d.setTotalCoinsInDatabase(5, CoinType::purchasedCoins, true);  // from the administrator: free
   EXPECT_EQ(d._FreeCoins, 55);
   EXPECT_EQ(d._TotalCoins, 90);
-  EXPECT_EQ(DataBaseManager::UpdateRequests() - before, 3);
+  EXPECT_EQ(ProfileRowLink::UpdateRequests() - before, 3);
   EXPECT_EQ(ReadBack()->_TotalCoins, 90);
 }
 
@@ -151,9 +151,9 @@ TEST_F(UserProfileDataTest, AchievementsNamesAndLists) {
   d.setUserName("");
   d.setAdvertisingIdInDatabase("");
   EXPECT_EQ(d._UserName, "Guest1000000");
-  const int pushes = DataBaseManager::UpdateRequests();
+  const int pushes = ProfileRowLink::UpdateRequests();
   d.setUserNickName("Ann");
-  EXPECT_EQ(DataBaseManager::UpdateRequests(), pushes + 1);
+  EXPECT_EQ(ProfileRowLink::UpdateRequests(), pushes + 1);
   EXPECT_EQ(ReadBack()->_UserNickName, "Ann");
 }
 

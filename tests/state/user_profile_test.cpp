@@ -54,13 +54,13 @@ TEST_F(UserProfileTest, CoinChangeSavesAnnouncesAndPushesOnce) {
   std::vector<std::pair<GameDataType, int>> seen;
   auto sub = UserProfile::OnGameDataUpdatedEvent.Subscribe([&](GameDataType k, int v) { seen.push_back({k, v}); });
   int written = 0;
-  DataBaseManager::SetConnected(true);
-  DataBaseManager::SetRowWriter([&] { ++written; });
-  const int before = DataBaseManager::UpdateRequests();
+  ProfileRowLink::SetConnected(true);
+  ProfileRowLink::SetRowWriter([&] { ++written; });
+  const int before = ProfileRowLink::UpdateRequests();
   p->UpdateTotalCoin(-25, CoinType::spentCoins, false);
   UserProfile::OnGameDataUpdatedEvent.Unsubscribe(sub);
   EXPECT_EQ(seen, (std::vector<std::pair<GameDataType, int>>{{GameDataType::Coin, 75}}));
-  EXPECT_EQ(DataBaseManager::UpdateRequests() - before, 1);
+  EXPECT_EQ(ProfileRowLink::UpdateRequests() - before, 1);
   EXPECT_EQ(written, 1);
   EXPECT_EQ(OnDisk()._TotalCoins, 75);
   EXPECT_EQ(OnDisk()._SpentCoins, 25);
@@ -80,7 +80,7 @@ TEST_F(UserProfileTest, BackEndCoinChangeIsSilentButSaved) {
 TEST_F(UserProfileTest, OfflinePushIsDropped) {
   UserProfile* p = CreateProfile();
   int written = 0;
-  DataBaseManager::SetRowWriter([&] { ++written; });  // not connected
+  ProfileRowLink::SetRowWriter([&] { ++written; });  // not connected
   p->UpdateTotalCoin(5, CoinType::freeCoins, false);
   EXPECT_EQ(written, 0);
   EXPECT_EQ(p->GetTotalCoin(), 105);
@@ -144,7 +144,7 @@ TEST_F(UserProfileTest, PowersNeverGoBelowZero) {
   auto sub = UserProfile::OnGameDataUpdatedEvent.Subscribe([&](GameDataType k, int v) {
     if (k == GameDataType::MagnetPower) seen.push_back(v);
   });
-  const int pushes = DataBaseManager::UpdateRequests();
+  const int pushes = ProfileRowLink::UpdateRequests();
   p->UpdatePowerCount(GameDataType::MagnetPower, -3);
   p->UpdatePowerCount(GameDataType::MagnetPower, -1);
   p->UpdatePowerCount(GameDataType::Coin, 5);  // not a power: nothing
@@ -153,7 +153,7 @@ TEST_F(UserProfileTest, PowersNeverGoBelowZero) {
   EXPECT_EQ(p->GetPowerCount(GameDataType::MagnetPower), 0);
   EXPECT_EQ(p->GetPowerCount(GameDataType::Coin), 3);
   EXPECT_EQ(OnDisk()._MagnetPowerCount, 0);
-  EXPECT_EQ(DataBaseManager::UpdateRequests(), pushes);  // no cloud push for powers
+  EXPECT_EQ(ProfileRowLink::UpdateRequests(), pushes);  // no cloud push for powers
   p->UpdatePowerCount(GameDataType::GroupHintPower, 2);
   EXPECT_EQ(OnDisk()._HintPowerCount, 5);
 }

@@ -1,5 +1,5 @@
-// Process-wide stand-in state; main thread only.
-#include "state/profile/data_base_manager.h"
+// Process-wide link state; main thread only.
+#include "state/profile/profile_row_link.h"
 
 #include "state/profile/user_profile.h"
 
@@ -18,22 +18,22 @@ StandIn& State() {
 
 }  // namespace
 
-void DataBaseManager::UpdateUserProfileData() {
+void ProfileRowLink::UpdateUserProfileData() {
   StandIn& s = State();
   ++s.requests;
   if (!s.connected || !s.writer) return;  // offline: dropped; the next sync settles the difference
   s.writer();
 }
 
-void DataBaseManager::FacebookLoginPopUp() {
+void ProfileRowLink::FacebookLoginPopUp() {
   if (removedFBSyncLoading || !UserProfile::promptHooks.spawnWindow) return;
   UserProfile::promptHooks.spawnWindow("P_facebookSync");
 }
 
-void DataBaseManager::SetConnected(bool connected) { State().connected = connected; }
-bool DataBaseManager::IsConnected() { return State().connected; }
-void DataBaseManager::SetRowWriter(std::function<void()> writer) { State().writer = std::move(writer); }
-int DataBaseManager::UpdateRequests() { return State().requests; }
-void DataBaseManager::ResetStandIn() { State() = StandIn{}; }
+void ProfileRowLink::SetConnected(bool connected) { State().connected = connected; }
+bool ProfileRowLink::IsConnected() { return State().connected; }
+void ProfileRowLink::SetRowWriter(std::function<void()> writer) { State().writer = std::move(writer); }
+int ProfileRowLink::UpdateRequests() { return State().requests; }
+void ProfileRowLink::Reset() { State() = StandIn{}; }
 
 }  // namespace pel

@@ -1,12 +1,14 @@
-// Stand-in for the cloud data subsystem's profile-row push, until that subsystem is built: a push made
-// while offline (the stand-in's default) is dropped without a message; while connected it is handed to
-// the row writer that the cloud side installs. Counts requests so callers' behaviour can be checked.
+// How the game state reaches the cloud profile row, which sits in a layer above it: a push of the whole
+// profile goes to the row writer that the cloud layer installs (its DataBaseManager) once it is connected;
+// without one (no cloud layer, or not connected yet) a push is dropped without a message - the next sync
+// settles the difference. Counts push requests so callers' behaviour can be checked. The social-sync
+// window opener stays a stand-in until the social-account link is built.
 #pragma once
 #include <functional>
 
 namespace pel {
 
-class DataBaseManager {
+class ProfileRowLink {
  public:
   // One request to write the whole profile row.
   static void UpdateUserProfileData();
@@ -20,7 +22,7 @@ class DataBaseManager {
   static void SetRowWriter(std::function<void()> writer);
   // Requests made so far (dropped ones included).
   static int UpdateRequests();
-  static void ResetStandIn();
+  static void Reset();
 };
 
 }  // namespace pel

@@ -9,7 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "state/config/value_ranges.h"
-#include "state/profile/data_base_manager.h"
+#include "state/profile/profile_row_link.h"
 #include "state/profile/xml_to_class.h"
 
 namespace pel {
@@ -161,7 +161,7 @@ Status UserProfileData::UserProfileDataClassToXml(bool updateTimeStamp) {
   return s;
 }
 
-void UserProfileData::UserProfileDataClassToAWS(bool /*flag*/) { DataBaseManager::UpdateUserProfileData(); }
+void UserProfileData::UserProfileDataClassToAWS(bool /*flag*/) { ProfileRowLink::UpdateUserProfileData(); }
 
 void UserProfileData::setTotalCoinsInDatabase(std::int32_t amount, CoinType coinType, bool coinsFromAdmin) {
   _TotalCoins = SaturatingAdd(_TotalCoins, amount);

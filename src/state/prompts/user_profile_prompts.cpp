@@ -13,7 +13,7 @@
 #include "state/core/constants.h"
 #include "state/core/counters.h"
 #include "state/core/settings_keys.h"
-#include "state/profile/data_base_manager.h"
+#include "state/profile/profile_row_link.h"
 #include "state/profile/user_profile.h"
 #include "state/prompts/ai_player_names.h"
 #include "state/prompts/native_review_manager.h"
@@ -242,7 +242,7 @@ void UserProfile::ReleaseAllMemeory() {
   if (promptHooks.unloadUnusedResources) promptHooks.unloadUnusedResources();
 }
 
-void UserProfile::CallingFacebookCoinCollectPopup() { DataBaseManager::FacebookLoginPopUp(); }
+void UserProfile::CallingFacebookCoinCollectPopup() { ProfileRowLink::FacebookLoginPopUp(); }
 
 void UserProfile::onDDCalled() {
   if (promptHooks.showDDPanel) promptHooks.showDDPanel();
