@@ -36,6 +36,7 @@ constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxShortText = 128;
 constexpr std::size_t kMaxListText = 16 * 1024;
 constexpr std::size_t kMaxListIds = 1000;
+constexpr double kResendSeconds = 30;
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
 std::string Bool(bool b) { return b ? "True" : "False"; }
@@ -545,6 +546,7 @@ void DataBaseManager::UpdateUserProfileData() {
   if (!rowRead_) return;
   std::vector<AF> fields = GetUserDataAttributesForLaunch(false);
   if (fields.empty()) return;
+  CancelInvoke("ResendPush");
   std::weak_ptr<bool> alive = alive_;
   const int generation = ++pushGeneration_;
   ++outstanding_;
@@ -555,6 +557,8 @@ void DataBaseManager::UpdateUserProfileData() {
                          // Only the latest push decides: an older answer arriving late changes nothing.
                          if (generation != pushGeneration_) return;
                          SetPushPending(!ok);
+                         // Resent after a while (and by the next sync); a newer push replaces the resend.
+                         if (!ok) Invoke("ResendPush", kResendSeconds, [this] { UpdateUserProfileData(); });
                        });
 }
 

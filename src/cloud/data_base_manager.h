@@ -6,8 +6,9 @@
 //
 // Safety rules of this component:
 // - a write counts only when the database answered it (HTTP 200, a JSON object without an error type);
-//   a push that did not is remembered in "UserProfilePushPending" and the next sync treats the device as
-//   the newer copy of the coins (they are not read back) and pushes again;
+//   a push that did not is remembered in "UserProfilePushPending", resent 30 s later (while no newer push
+//   was made), and the next sync treats the device as the newer copy of the coins (they are not read
+//   back) and pushes again;
 // - the push never writes "CoinsToAdd": a grant is claimed by a conditional update that sets it to 0 only
 //   while it still holds the amount read, and the coins are paid only when that claim wins;
 // - no push before this run has read (or inserted) the row: the first sync pushes the settled profile;

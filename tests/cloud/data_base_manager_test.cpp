@@ -1,7 +1,8 @@
 // The profile row manager: the row's attributes as written, the direction rule, what a row may change on
 // the device (never lower progress, merged lists, hostile values skipped or clamped), and on the local
 // cloud the insert of a fresh folder, a coin grant paid once through its claim, a grant claimed before
-// us left unpaid, a new folder given a known id, and a table that does not answer.
+// us left unpaid, a new folder given a known id, a refused push kept pending and resent, and a table
+// that does not answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -325,6 +326,26 @@ TEST_F(ProfileRowWorld, ANewFolderGivenTheSameIdGetsTheLevelsAndCoins) {
   EXPECT_EQ(Data()._TotalCoins, coins);
   EXPECT_NE(std::find(Data()._EnableTheme.begin(), Data()._EnableTheme.end(), "6"), Data()._EnableTheme.end());
   EXPECT_EQ(Text(*StoredRow(), "CoinBalance"), std::to_string(coins));
+}
+
+TEST_F(ProfileRowWorld, APushTheDatabaseRefusesIsPendingAndResent) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  StartRun();
+  ASSERT_TRUE(StartCloudAndSettle());
+  // An item beyond the database's size limit is refused (HTTP 400): the push is not counted as written.
+  Data()._UserNickName = std::string(420 * 1024, 'n');
+  profile_->SetTotalCoin(40, CoinType::freeCoins, false);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(dbm_->pushPending());
+  const std::string before = Text(*StoredRow(), "CoinBalance");
+  EXPECT_NE(before, std::to_string(Data()._TotalCoins));
+  Data()._UserNickName = "Nika";
+  harness().Advance(31);  // the resend
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(dbm_->pushPending());
+  auto row = StoredRow();
+  EXPECT_EQ(Text(*row, "CoinBalance"), std::to_string(Data()._TotalCoins));
+  EXPECT_EQ(Text(*row, "UserNickName"), "Nika");
 }
 
 TEST_F(ProfileRowWorld, ATableThatDoesNotAnswerChangesNothingAndEndsTheSync) {
