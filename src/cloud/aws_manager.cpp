@@ -458,6 +458,33 @@ void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<A
   Guard(std::move(issue), std::move(fail), true);
 }
 
+void AWSManager::InsertNewDataInAWS(const std::string& table, const std::vector<AttributeField>& fields,
+                                    ClaimCallback callback) {
+  auto fail = [callback] {
+    if (callback) callback(false, false);
+  };
+  auto issue = [this, table, fields, callback, fail] {
+    TableRow item;
+    for (const auto& f : fields) {
+      auto typed = Typed(f.fieldValue, f.fieldDataType);
+      if (!typed) {
+        Log(kTag, f.fieldKey + ": " + typed.error());
+        return fail();
+      }
+      item.emplace_back(f.fieldKey, *typed);
+    }
+    if (item.empty()) return fail();
+    std::weak_ptr<bool> alive = alive_;
+    services_->tables().PutIfAbsent(table, item, item.front().first, [alive, callback](bool ok, const std::string& error) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      const bool lost = !ok && error.find("ConditionalCheckFailedException") != std::string::npos;
+      if (!ok && !lost) Log(kTag, error);
+      if (callback) callback(ok, lost);
+    });
+  };
+  Guard(std::move(issue), std::move(fail), true);
+}
+
 void AWSManager::InsertDataInAWS(const std::string& table, const std::vector<AttributeField>& fields,
                                  WriteCallback callback) {
   auto fail = [callback] {

@@ -59,6 +59,8 @@ class AWSManager : public Singleton<AWSManager> {
   using RowsCallback = std::function<void(const Rows* rows, bool completed)>;
   using WriteCallback = std::function<void(bool ok)>;
   using StatusCallback = std::function<void(RequestStatus)>;
+  // Conditional writes. ok: the row was changed; lost: the row did not meet the condition.
+  using ClaimCallback = std::function<void(bool ok, bool lost)>;
   using DownloadCallback = std::function<void(int status, const ObjectAnswer* answer)>;
   using ListCallback = std::function<void(int status, const ObjectListing* listing)>;
   using UploadCallback = std::function<void(int status, const std::string& message)>;
@@ -103,10 +105,11 @@ class AWSManager : public Singleton<AWSManager> {
   void UpdateDataInAWS(const std::string& table, const std::vector<AttributeField>& keys,
                        const std::vector<AttributeField>& values, UpdateExpressionType type, WriteCallback callback);
   void InsertDataInAWS(const std::string& table, const std::vector<AttributeField>& fields, WriteCallback callback);
+  // The insert made only when no row with the first field's key exists (lost: one exists).
+  void InsertNewDataInAWS(const std::string& table, const std::vector<AttributeField>& fields, ClaimCallback callback);
   // The update made only while every condition holds on the stored row (the condition values are sent
   // as ":if_<name>", apart from the update's). ok: the row was changed; lost: the row no longer met the
   // conditions (another writer was first). Gives up as the other writes do (ok and lost false).
-  using ClaimCallback = std::function<void(bool ok, bool lost)>;
   void UpdateDataInAWSIf(const std::string& table, const std::vector<AttributeField>& keys,
                          const std::vector<AttributeField>& values, UpdateExpressionType type,
                          const std::vector<QueryConditions>& conditions, ClaimCallback callback);

@@ -287,9 +287,12 @@ void DataBaseManager::InsertNewUserDataInAWS() {
   if (!aws) return FinishSync();
   std::weak_ptr<bool> alive = alive_;
   ++outstanding_;
-  aws->InsertDataInAWS(TABLE_UserProfile, GetUserDataAttributesForLaunch(true), [this, alive](bool ok) {
+  // Only a new row is written: a row made meanwhile (another device, an earlier insert whose answer was
+  // lost) keeps its progress and its waiting grant, and is read and synced instead.
+  aws->InsertNewDataInAWS(TABLE_UserProfile, GetUserDataAttributesForLaunch(true), [this, alive](bool ok, bool exists) {
     if (auto a = alive.lock(); !a || !*a) return;
     --outstanding_;
+    if (exists) readAgain_ = true;
     if (ok) {
       rowRead_ = true;
       MarkInserted();

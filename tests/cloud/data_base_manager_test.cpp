@@ -1,7 +1,7 @@
 // The profile row manager: the row's attributes as written, the direction rule, what a row may change on
 // the device (never lower progress, merged lists, hostile values skipped or clamped), and on the local
 // cloud the insert of a fresh folder, a coin grant paid once through its claim, a grant claimed before
-// us left unpaid, a new folder given a known id, a refused push kept pending and resent, and a table
+// us left unpaid, an insert that finds a row, a new folder given a known id, a refused push kept pending and resent, and a table
 // that does not answer.
 #include <gtest/gtest.h>
 
@@ -296,6 +296,19 @@ TEST_F(ProfileRowWorld, FreshFolderInsertsItsRowThenAGrantIsPaidOnce) {
   dbm_->GetUserDataFromAWS();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Data()._TotalCoins, coins + 35);
+}
+
+TEST_F(ProfileRowWorld, AnInsertNeverOverwritesARowThatExists) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  StartRun();
+  ASSERT_TRUE(StartCloudAndSettle());
+  WriteRow({{"CoinsToAdd", N("25")}, {"ClassicLastUnlockLevel", N("9")}});
+  const int coins = Data()._TotalCoins;
+  dbm_->InsertNewUserDataInAWS();  // as after a read whose rows were lost: the row is there now
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Data()._TotalCoins, coins + 25) << "the waiting grant survived and was paid by the read that followed";
+  EXPECT_EQ(profile_->ClassicLastUnlockLevel(), 9);
+  EXPECT_EQ(Text(*StoredRow(), "CoinsToAdd"), "0");
 }
 
 TEST_F(ProfileRowWorld, ANewFolderGivenTheSameIdGetsTheLevelsAndCoins) {

@@ -219,6 +219,13 @@ void TableClient::Put(const std::string& table, const TableRow& item, WriteDone 
        [done = std::move(done)](Result<Json> r) { if (done) done(r.ok(), r.ok() ? "" : r.error()); });
 }
 
+void TableClient::PutIfAbsent(const std::string& table, const TableRow& item, const std::string& keyAttribute,
+                              WriteDone done) {
+  Call("PutItem",
+       Json{{"TableName", table}, {"Item", ItemJson(item)}, {"ConditionExpression", "attribute_not_exists(" + keyAttribute + ")"}},
+       [done = std::move(done)](Result<Json> r) { if (done) done(r.ok(), r.ok() ? "" : r.error()); });
+}
+
 void TableClient::Update(const std::string& table, const TableRow& key, const std::string& updateExpression,
                          const TableRow& values, WriteDone done) {
   Json body = {{"TableName", table}, {"Key", ItemJson(key)}, {"UpdateExpression", updateExpression}};

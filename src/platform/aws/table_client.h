@@ -73,6 +73,9 @@ class TableClient {
   void ScanAll(TableScan scan, AllDone done);
 
   void Put(const std::string& table, const TableRow& item, WriteDone done);
+  // The put made only when no row with that key attribute exists yet ("ConditionalCheckFailedException"
+  // in the error otherwise).
+  void PutIfAbsent(const std::string& table, const TableRow& item, const std::string& keyAttribute, WriteDone done);
   void Update(const std::string& table, const TableRow& key, const std::string& updateExpression,
               const TableRow& values, WriteDone done);
   // The update made only while `condition` holds on the stored row (values hold the names of both
