@@ -2,10 +2,13 @@
 #include "menus/main_menu.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "menus/stand_in_windows.h"
+#include "popups/notice_popups.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/quit_game_popup.h"
 #include "shell/windows/stack_manager.h"
@@ -16,7 +19,10 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
+#include "platform/storage/settings_store.h"
+#include "state/config/remote_config.h"
 #include "state/core/constants.h"
+#include "state/core/settings_keys.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
@@ -24,6 +30,13 @@ namespace {
 constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
 constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
 constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr Color kClassic{0.25f, 0.55f, 0.35f, 1};
+constexpr Color kExpert{0.3f, 0.42f, 0.75f, 1};
+constexpr Color kMaster{0.62f, 0.32f, 0.62f, 1};
+constexpr Color kMatch{0.85f, 0.5f, 0.2f, 1};
+constexpr Color kDaily{0.2f, 0.58f, 0.66f, 1};
+constexpr Color kBar{0.2f, 0.26f, 0.4f, 1};
 
 }  // namespace
 
@@ -75,6 +88,220 @@ void MainMenu::OnDDButton() {
   InputController::DisableInputForDelay(kTapLock);
   UIAudioController::Instance()->OnButtonTap();
   StackManager::Instance()->SpawnUIScreen("Dynamic_Difficulty", false, true);
+}
+
+bool MainMenu::AcceptTap(float lock, bool closeSound) {
+  if (!InputController::canInput()) return false;
+  InputController::DisableInputForDelay(lock);
+  if (UIAudioController* audio = UIAudioController::Instance()) {
+    if (closeSound) {
+      audio->PlayButtonCloseSound();
+    } else {
+      audio->OnButtonTap();
+    }
+  }
+  return true;
+}
+
+void MainMenu::OpenLater(const std::string& window) {
+  Invoke("Open" + window, Constants::MethodInvokeDelay(),
+         [window] { StackManager::Instance()->SpawnUIScreen(window, false, true); });
+}
+
+void MainMenu::OnClassicButtonPressed() {
+  if (AcceptTap(kModeTapLock)) EnterMode(GameModes::ClassicMode);
+}
+
+void MainMenu::OnExpertButtonPressed() {
+  if (AcceptTap(kModeTapLock)) EnterMode(GameModes::ExpertMode);
+}
+
+void MainMenu::OnMasterButtonPressed() {
+  if (AcceptTap(kModeTapLock)) EnterMode(GameModes::MasterMode);
+}
+
+void MainMenu::EnterMode(GameModes mode) {
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (settings == nullptr) return;
+  if (mode == GameModes::ExpertMode) {
+    EnterThroughMap(mode, 2);
+    return;
+  }
+  const std::string_view firstKey = mode == GameModes::MasterMode ? keys::IsPlayFirstTimeMasterMode : keys::IsPlayFirstTime;
+  if (Constants::IsEpisodeAvailable && settings->GetInt(firstKey, 0) == 1) {
+    EnterThroughMap(mode, mode == GameModes::ClassicMode ? 1 : 2);
+    return;
+  }
+  int level = 1;
+  if (mode == GameModes::MasterMode) {
+    UserProfile* profile = UserProfile::Instance();
+    level = std::max(1, profile ? profile->MasterLastUnlockLevel() : 1);
+  }
+  // The first tap ever plays at once; the key is written before the level opens so a second tap (or a
+  // restart) takes the map road.
+  PlayLevelNow(mode, level, firstKey);
+}
+
+void MainMenu::EnterThroughMap(GameModes mode, int closes) {
+  Invoke("ModeEntry", Constants::MethodInvokeDelay(), [this, mode, closes] {
+    if (UserProfile* profile = UserProfile::Instance()) profile->OnGameplayLoadingScreen(true);
+    Invoke("ModeEntry", Constants::MethodInvokeDelay(), [mode, closes] {
+      StackManager* stack = StackManager::Instance();
+      for (int i = 0; i < closes; ++i) stack->OnBackButtonPressed(true);
+      UserProfile* profile = UserProfile::Instance();
+      if (profile) {
+        profile->SetGameType(GameType::NormalMode);
+        profile->SetGameMode(mode);
+      }
+      // The map hides the overlay once it is built; when no map opens the overlay must not stay.
+      if (stack->SpawnUIScreen("EpisodeScreen", false, true) == nullptr && profile) {
+        profile->OnGameplayLoadingScreen(false);
+      }
+    });
+  });
+}
+
+void MainMenu::PlayLevelNow(GameModes mode, int level, std::string_view firstKey) {
+  if (UserProfile* profile = UserProfile::Instance()) {
+    profile->SetGameType(GameType::NormalMode);
+    profile->SetGameMode(mode);
+  }
+  UserProfile::SetCurrentLevel(level);
+  StackManager* stack = StackManager::Instance();
+  stack->OnBackButtonPressed(true);
+  stack->OnBackButtonPressed(true);
+  if (!firstKey.empty()) {
+    if (Engine* e = Engine::Current(); e && e->settingsStore()) e->settingsStore()->SetInt(firstKey, 1);
+  }
+  stack->SpawnUIScreen("Gameplay", false, true);
+}
+
+void MainMenu::OnDisplayHelpTips() {
+  if (SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr) {
+    if (settings->GetInt(keys::GDPRPopupNewFlow, 1) == 1) settings->SetInt(keys::GDPRPopupNewFlow, 2);
+  }
+  PlayLevelNow(GameModes::ClassicMode, 1, {});
+}
+
+void MainMenu::OnMultiplayerButtonPressed() {
+  if (AcceptTap(kTapLock)) OnMultiplayerButton();
+}
+
+void MainMenu::OnMultiplayerButton() {
+  Invoke("OnMultiplayerButton", Constants::MethodInvokeDelay(), [this] {
+    StackManager* stack = StackManager::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || !profile->isInternetAvailable()) {
+      stack->SpawnUIScreen("ConnectionLostPopup", false, true);
+      return;
+    }
+    SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+    const bool open = (settings && settings->GetInt(keys::is_multiplayer_Unlocked, 0) != 0) ||
+                      RemoteConfig::Data().multiplayer_Unlocked != 0;
+    if (!open) {
+      stack->SpawnUIScreen("UnlockMultiplayer", false, true);
+      return;
+    }
+    profile->SetGameMode(GameModes::MultiplayerMode);
+    profile->SetGameType(GameType::MultiplayerMode);
+    stack->SpawnUIScreen("opponentFindScreen", false, true);
+  });
+}
+
+void MainMenu::OnDailyChallengeButtonPressed() {
+  if (AcceptTap(kTapLock)) OpenLater("DailyChallenge");
+}
+
+void MainMenu::OnAchievementButtonPressed() {
+  if (!AcceptTap(kTapLock)) return;
+  Invoke("OnAchievementButton", Constants::MethodInvokeDelay(), [this] {
+    OnAchievementHelpBG();
+    StackManager::Instance()->SpawnUIScreen("AchievementScreen", false, true);
+  });
+}
+
+void MainMenu::OnSettingButtonPressed() {
+  if (AcceptTap(kTapLock)) OpenLater("SettingsPopup");
+}
+
+void MainMenu::OnMoreAppsButtonPressed() {
+  // No house-ad catalogue is fetched in this build, so the offline wall is the one to open.
+  if (AcceptTap(kTapLock)) OpenLater("MoreGamesOfflineFinal");
+}
+
+void MainMenu::OnEditProfileButtonPressed() {
+  if (AcceptTap(kTapLock)) OpenLater("EditProfilePopup");
+}
+
+void MainMenu::OnAddCoinButtonPressed() {
+  if (AcceptTap(kTapLock)) OpenLater("CoinShopPopup");
+}
+
+void MainMenu::OnSpotShopButtonPressed() {
+  if (!AcceptTap(kTapLock)) return;
+  // The help tip's hand pointer goes before the shop opens over it.
+  if (Engine* e = engine()) {
+    if (GameObject* hand = e->FindObject("HandContent")) e->Destroy(hand);
+  }
+  Invoke("OnSpotShopButton", Constants::MethodInvokeDelay(), [this] {
+    if (GameObject* button = btnCustmize_P.Get()) {
+      if (Canvas* c = button->GetComponent<Canvas>()) c->overrideSorting = false;
+    }
+    GameObject* shop = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, false);
+    if (shop != nullptr) {
+      if (auto* popup = shop->GetComponent<CustomizeShopPopup>()) popup->setTab(Origin::none);
+    }
+  });
+}
+
+void MainMenu::OnFacebookButtonPressed() {
+  if (!AcceptTap(kTapLock)) return;
+  Invoke("OnFacebookButton", Constants::MethodInvokeDelay(), [] {
+    UserProfile* profile = UserProfile::Instance();
+    const bool online = profile != nullptr && profile->isInternetAvailable();
+    // Offline or with the social network switched off the player is told so; the login itself is
+    // offered once a social-network layer exists.
+    if (!online || !Constants::IsFacebookAvailable) {
+      StackManager::Instance()->SpawnUIScreen("ConnectionLostPopup", false, true);
+    }
+  });
+}
+
+void MainMenu::OnCreatorButtonPressed() {
+  if (AcceptTap(kModeTapLock)) OpenLater("CreatorPopup");
+}
+
+void MainMenu::OffUnlockExpert() {
+  if (GameObject* expert = btnExpertMode.Get()) {
+    if (GameObject* unlock = expert->Find("Unlockpopup")) unlock->SetActive(false);
+  }
+}
+
+void MainMenu::OnAchievementHelpBG() {
+  InputController::DisableInputForDelay(kTapLock);
+  if (GameObject* help = AchievementHelp.Get()) help->SetActive(false);
+}
+
+// ---------------------------------------------------------------- layouts
+
+void MainMenuDesignSetter::OnEnable() {
+  Instace = this;
+  if (ABTestingOption > 2) ABTestingOption = 0;
+  ShowChosenLayout();
+}
+
+void MainMenuDesignSetter::SetNextOption() {
+  ABTestingOption = ABTestingOption >= 2 ? 0 : ABTestingOption + 1;
+  ShowChosenLayout();
+}
+
+void MainMenuDesignSetter::ShowChosenLayout() {
+  for (auto& option : MenuDesignOptions) {
+    if (GameObject* o = option.Get()) o->SetActive(false);
+  }
+  if (ABTestingOption >= 0 && ABTestingOption <= 2) {
+    if (GameObject* o = MenuDesignOptions[ABTestingOption].Get()) o->SetActive(true);
+  }
 }
 
 // ---------------------------------------------------------------- stand-in level window
@@ -170,6 +397,173 @@ std::unique_ptr<GameObject> BuildPausePopup(const std::string& name) {
 void RegisterMenuWindowTemplates() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
   WindowTemplates::Register("PausePopup", BuildPausePopup);
+  RegisterStandInWindowTemplates();
+}
+
+namespace {
+
+// A round-cornered-looking square button of the top bar with a short label.
+GameObject* AddBarButton(GameObject* bar, const std::string& name, const std::string& labelId, float x,
+                         Color color, std::function<void()> onTap) {
+  Button* b = AddButton(bar, name, labelId, {96, 84}, {x, 0}, color);
+  if (onTap) b->AddListener(std::move(onTap));
+  if (GameObject* label = b->gameObject()->Find("Text")) label->GetComponent<Text>()->fontSize = 18;
+  return b->gameObject();
+}
+
+// A small coloured dot at the top-right corner of a button.
+GameObject* AddBadge(GameObject* button, const std::string& name, Vec2 at) {
+  GameObject* dot = AddBox(button, name, {26, 26}, at);
+  AddImage(dot, kStop);
+  dot->SetActive(false);
+  return dot;
+}
+
+}  // namespace
+
+MainMenu* BuildMainMenuContent(GameObject* menu) {
+  MainMenu* m = menu->AddComponent<MainMenu>();
+  GameObject* bg = AddStretchChild(menu, "BgNormal");
+  AddImage(bg, Color{0.12f, 0.16f, 0.26f, 1});
+  m->BgNormal = bg;
+  // The three alternative layouts differ in the decoration behind the buttons: a band, two stripes, a
+  // frame. The setter shows the one chosen.
+  MainMenuDesignSetter* design = menu->AddComponent<MainMenuDesignSetter>();
+  const Color decor{0.16f, 0.21f, 0.34f, 1};
+  GameObject* d0 = AddStretchChild(bg, "MenuDesign_0");
+  AddImage(AddBox(d0, "band", {2400, 300}, {0, -60}), decor);
+  GameObject* d1 = AddStretchChild(bg, "MenuDesign_1");
+  AddImage(AddBox(d1, "stripeTop", {2400, 60}, {0, 230}), decor);
+  AddImage(AddBox(d1, "stripeBottom", {2400, 60}, {0, -420}), decor);
+  GameObject* d2 = AddStretchChild(bg, "MenuDesign_2");
+  AddImage(AddBox(d2, "frame", {560, 700}, {0, -100}), decor);
+  design->MenuDesignOptions[0] = d0;
+  design->MenuDesignOptions[1] = d1;
+  design->MenuDesignOptions[2] = d2;
+  design->ShowChosenLayout();
+
+  GameObject* safe = AddStretchChild(menu, "SafeArea");
+
+  // The top bar: settings and game service on the left, profile in the middle, coins and customise on
+  // the right; in landscape the same row spans the top of the wider screen.
+  GameObject* top = AddBox(safe, "Topcontainer", {620, 100}, {0, 500});
+  AddImage(top, kBar);
+  m->Topcontainer = top;
+  // Held at the top edge on any screen shape.
+  RectTransform* topRect = RectTransform::Ensure(top);
+  topRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  topRect->SetAnchoredPosition({0, -68});
+  m->Btn_Settings = AddBarButton(top, "Btn_Settings", "txt_menuSettings", -255, kPanel, [m] { m->OnSettingButtonPressed(); });
+  GameObject* gpgs = AddBarButton(top, "Btn_GPGS", "txt_menuGameService", -150, kPanel, nullptr);
+  AddImage(AddBox(gpgs, "imgLogin", {24, 24}, {30, -26}), kGo);
+  AddImage(AddBox(gpgs, "imgAchievement", {24, 24}, {30, -26}), kGold)->gameObject()->SetActive(false);
+  m->Btn_GPGS = gpgs;
+  GameObject* ach = AddBarButton(top, "Btn_Achievement", "txt_menuAchievements", -150, kPanel,
+                                 [m] { m->OnAchievementButtonPressed(); });
+  ach->SetActive(false);  // the game-service button takes its place
+  m->Btn_Achievement = ach;
+  AddBarButton(top, "btnEditProfile", "txt_menuProfile", -45, kPanel, [m] { m->OnEditProfileButtonPressed(); });
+  Button* coins = AddButton(top, "btnAddCoin", "txt_menuCoins", {150, 84}, {90, 0}, kGold);
+  coins->AddListener([m] { m->OnAddCoinButtonPressed(); });
+  GameObject* customize = AddBarButton(top, "btnCustmize_P", "txt_menuCustomize", 255, kMatch,
+                                       [m] { m->OnSpotShopButtonPressed(); });
+  customize->AddComponent<Canvas>();  // its own canvas: the help tip lifts it above the tip's dimmer
+  m->btnCustmize_P = customize;
+  m->Btn_btnCustomize = customize;
+
+  // The logo.
+  GameObject* logo = AddBox(safe, "Logo_EN", {520, 130}, {0, 340});
+  AddTextById(logo, "txt_title", "txt_gameTitle", {520, 130}, {0, 0}, 72, kGold);
+  m->Logo_EN = logo;
+  PlaceByOrientation(logo, {0, 340}, {-380, 170});
+
+  // The middle area: the mode buttons, then the offers row.
+  GameObject* middle = AddBox(safe, "middleContainer", {600, 640}, {0, -60});
+  m->middleContainer = middle;
+  PlaceByOrientation(middle, {0, -60}, {250, -80});
+  GameObject* modes = AddBox(middle, "Modes_ALL", {600, 500}, {0, 60});
+  struct Mode {
+    const char* name;
+    const char* label;
+    Color color;
+  };
+  const Mode modeButtons[] = {{"btnClassicMode", "txtClassicCaps", kClassic},
+                              {"btnExpertMode", "txt_RotateCap", kExpert},
+                              {"btnMasterMode", "txt_Mastermode", kMaster},
+                              {"btnMultiplayerMode", "txt_menuMultiplayer", kMatch},
+                              {"btnDailyChallenge", "txt_dailyChallenge", kDaily}};
+  GameObject* modeObjects[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    modeObjects[i] = AddButton(modes, modeButtons[i].name, modeButtons[i].label, {420, 84},
+                               {0, 200 - 100.0f * static_cast<float>(i)}, modeButtons[i].color)
+                         ->gameObject();
+  }
+  void (MainMenu::*const modeHandlers[5])() = {&MainMenu::OnClassicButtonPressed, &MainMenu::OnExpertButtonPressed,
+                                                &MainMenu::OnMasterButtonPressed, &MainMenu::OnMultiplayerButtonPressed,
+                                                &MainMenu::OnDailyChallengeButtonPressed};
+  for (int i = 0; i < 5; ++i) {
+    auto handler = modeHandlers[i];
+    modeObjects[i]->GetComponent<Button>()->AddListener([m, handler] { (m->*handler)(); });
+  }
+  m->btnClassicMode = modeObjects[0];
+  m->btnExpertMode = modeObjects[1];
+  GameObject* unlock = AddBox(modeObjects[1], "Unlockpopup", {160, 40}, {250, 0});
+  AddImage(unlock, kGold);
+  AddTextById(unlock, "txt_new", "txt_menuNew", {160, 40}, {0, 0}, 24, Color{0.1f, 0.1f, 0.1f, 1});
+  unlock->SetActive(false);
+  // The daily button: its label, the countdown that replaces it and the new-challenge dot.
+  GameObject* daily = modeObjects[4];
+  if (GameObject* label = daily->Find("Text")) m->btnDailyChallenge_Text = label;
+  GameObject* timer = AddTextById(daily, "txt_24HoutTimer", "@", {420, 84}, {0, 0}, 34)->gameObject();
+  timer->SetActive(false);
+  m->txt_24HoutTimer = timer;
+  m->dailyChallengeNotification = AddBadge(daily, "img_notification", {200, 34});
+
+  // The offers row: social login, more games, rate us (hidden until asked), the tournament button and
+  // the house ad, each hidden until its own rule shows it.
+  Button* facebook = AddButton(middle, "btnFacebook", "txt_menuFacebook", {180, 64}, {-200, -250}, kExpert);
+  facebook->AddListener([m] { m->OnFacebookButtonPressed(); });
+  Button* more = AddButton(middle, "btnMoreApps", "txt_menuMoreGames", {180, 64}, {0, -250}, kPanel);
+  more->AddListener([m] { m->OnMoreAppsButtonPressed(); });
+  Button* rate = AddButton(middle, "rateUSBtn", "txt_menuRateUs", {180, 64}, {200, -250}, kGold);
+  rate->gameObject()->SetActive(false);
+  m->rateUSBtn = rate->gameObject();
+  Button* tournament = AddButton(middle, "btn_Tournament", "txt_menuTournament", {180, 64}, {200, -250}, kMaster);
+  GameObject* blink = AddBox(tournament->gameObject(), "TournamentBlink", {190, 74}, {0, 0});
+  AddImage(blink, Color{1, 1, 1, 0.25f});
+  tournament->gameObject()->SetActive(false);
+  m->TournamentButton = tournament->gameObject();
+  m->TournamentBlink = blink;
+  GameObject* spot = AddBox(middle, "SpotAd", {84, 84}, {250, 180});
+  AddImage(spot, kGold);
+  spot->SetActive(false);
+  m->SpotAdObject = spot;
+
+  // The achievements badge sits on the game-service button's corner (the achievements button is
+  // hidden); the pointer overlay points at that corner.
+  m->achievementNotification = AddBadge(gpgs, "achievementNotification", {36, 34});
+  GameObject* help = AddBox(safe, "AchievementHelp", {300, 70}, {-150, 420});
+  PlaceByOrientation(help, {-150, 420}, {-150, 260});
+  AddImage(help, Color{0, 0, 0, 0.6f});
+  AddTextById(help, "txt_help", "txt_menuAchievementsHelp", {300, 70}, {0, 0}, 26);
+  help->SetActive(false);
+  m->AchievementHelp = help;
+
+  // The play button of the mode area: starts the current level.
+  Button* play = AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -470}, kGo);
+  play->AddListener([m] { m->OnPlayButton(); });
+  PlaceByOrientation(play->gameObject(), {0, -470}, {-380, -60});
+  // The developer buttons of the tuning panel and the level creator, only with the developer switch.
+  if (Constants::difficultyGUI) {
+    Button* dd = AddButton(safe, "btnDD", "txt_ddTitle", {300, 70}, {-160, -540}, kPanel);
+    dd->AddListener([m] { m->OnDDButton(); });
+    PlaceByOrientation(dd->gameObject(), {-160, -540}, {-380, -200});
+    m->DDBtn = dd->gameObject();
+    Button* creator = AddButton(safe, "btnCreator", "txt_menuCreator", {300, 70}, {160, -540}, kPanel);
+    creator->AddListener([m] { m->OnCreatorButtonPressed(); });
+    PlaceByOrientation(creator->gameObject(), {160, -540}, {-380, -290});
+  }
+  return m;
 }
 
 GameObject* BuildMainMenuScene(Engine& engine) {
@@ -190,21 +584,7 @@ GameObject* BuildMainMenuScene(Engine& engine) {
 
   GameObject* menu = AddStretchChild(canvasObject, "MainMenu");
   HitTester::AddTo(menu);
-  AddImage(menu, Color{0.12f, 0.16f, 0.26f, 1});
-  MainMenu* component = menu->AddComponent<MainMenu>();
-  GameObject* safe = AddStretchChild(menu, "SafeArea");
-  Text* title = AddTextById(safe, "txt_title", "txt_gameTitle", {560, 120}, {0, 300}, 64);
-  Button* play = AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -100}, kGo);
-  play->AddListener([component] { component->OnPlayButton(); });
-  // Portrait: the title above the play button; landscape: side by side.
-  PlaceByOrientation(title->gameObject(), {0, 300}, {-260, 0});
-  PlaceByOrientation(play->gameObject(), {0, -100}, {260, 0});
-  // The developer button of the tuning panel, only with the developer switch.
-  if (Constants::difficultyGUI) {
-    Button* dd = AddButton(safe, "btnDD", "txt_ddTitle", {300, 70}, {0, -250}, kPanel);
-    dd->AddListener([component] { component->OnDDButton(); });
-    PlaceByOrientation(dd->gameObject(), {0, -250}, {260, -150});
-  }
+  BuildMainMenuContent(menu);
   stack->AddPrespawnedScreen(menu, true);
   return menu;
 }

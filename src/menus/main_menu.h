@@ -1,14 +1,17 @@
-// The main menu as it stands for now: a scene object that pushes itself onto the window stack when it
-// starts and offers a play button that opens "Gameplay" for the current level. Also holds the stand-in
-// level window and pause popup the play road needs until puzzle play replaces them, and the builder of
-// the main scene (canvas, window stack, input gate, main menu). Not the full menu of modes and offers.
+// The main menu: the hub scene object that pushes itself onto the window stack when it starts, with its
+// top bar (settings, game service, achievements, profile, coins, customise), the logo, the middle area
+// of mode buttons ("Modes_ALL") and offers, and the play button that opens "Gameplay" for the current
+// level. Also holds the stand-in level window and pause popup, and the builder of the main scene
+// (canvas, window stack, input gate, main menu).
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "shell/windows/window_answers.h"
+#include "state/core/game_modes.h"
 
 namespace pel {
 
@@ -17,8 +20,17 @@ class Engine;
 class MainMenu : public ComponentT<MainMenu> {
  public:
   static constexpr float kTapLock = 0.7f;
+  static constexpr float kModeTapLock = 1.0f;
   // The main menu of the loaded scene, looked up on first use and kept; null while none is loaded.
   static MainMenu* Instance();
+
+  // The menu's elements, set by the scene builder.
+  Handle<GameObject> TournamentButton, TournamentBlink, middleContainer, Topcontainer, SpotAdObject;
+  Handle<GameObject> btnCustmize_P, btnClassicMode, btnExpertMode, Logo_EN, achievementNotification;
+  Handle<GameObject> AchievementHelp, dailyChallengeNotification, BgNormal, rateUSBtn, DDBtn, Btn_GPGS;
+  Handle<GameObject> Btn_Achievement, Btn_Settings, Btn_btnCustomize, txt_24HoutTimer, btnDailyChallenge_Text;
+  // The Classic level count from which the mode selection shows Expert as open.
+  int ExpertMode_StartLevel = 5;
 
   void Start() override;  // pushes its own window onto the stack
   void OnEnable() override;
@@ -30,12 +42,65 @@ class MainMenu : public ComponentT<MainMenu> {
   // The developer button (shown only with Constants::difficultyGUI): gated, locks input 0.7 s and
   // opens the dynamic-difficulty tuning panel "Dynamic_Difficulty".
   void OnDDButton();
+  // The mode buttons: gated, 1 s lock (0.7 s for multiplayer and daily), tap sound, then the mode's
+  // entry. Classic and Master go straight into their first level on the first tap ever (Classic level
+  // 1, Master at its frontier), later through the level map; Expert always through the map. An entry
+  // whose map opens nothing hides the loading overlay again, so the menu stays usable.
+  void OnClassicButtonPressed();
+  void OnExpertButtonPressed();
+  void OnMasterButtonPressed();
+  void OnMultiplayerButtonPressed();
+  // After the common short delay: offline "ConnectionLostPopup"; multiplayer open (the settings key or
+  // the remote value) "opponentFindScreen" in the match mode; else "UnlockMultiplayer".
+  void OnMultiplayerButton();
+  void OnDailyChallengeButtonPressed();  // "DailyChallenge"
+  // Starts Classic level 1 at once (the first level after consent): "GDPRPopupNewFlow" 1 becomes 2.
+  void OnDisplayHelpTips();
+  // Buttons that open one window after the common short delay: gated, 0.7 s lock (1 s for the
+  // creator), tap sound.
+  void OnAchievementButtonPressed();  // hides the achievements pointer, opens "AchievementScreen"
+  void OnSettingButtonPressed();      // "SettingsPopup"
+  void OnMoreAppsButtonPressed();     // "MoreGamesMainMenu" with house ads to show, else "MoreGamesOfflineFinal"
+  void OnEditProfileButtonPressed();  // "EditProfilePopup"
+  void OnAddCoinButtonPressed();      // "CoinShopPopup"
+  void OnSpotShopButtonPressed();     // "CustomizeShopPopup" on its remembered tab
+  void OnCreatorButtonPressed();      // "CreatorPopup" (1 s lock)
+  // The social button: offline or with the social network switched off opens "ConnectionLostPopup".
+  void OnFacebookButtonPressed();
+  // Hides the "Unlockpopup" child of the Expert button.
+  void OffUnlockExpert();
+  // Locks input for 0.7 s and hides the achievements pointer.
+  void OnAchievementHelpBG();
   // Listener of the stack's status event: locks the input gate for 0.7 s on every open and close.
   void OnScreenChangedEvent(bool isSpawned, const std::string& name, bool flag);
 
  private:
+  // The gate, lock and sound every handler starts with; false when the gate is closed.
+  static bool AcceptTap(float lock, bool closeSound = false);
+  void OpenLater(const std::string& window);
+  void EnterMode(GameModes mode);
+  void EnterThroughMap(GameModes mode, int closes);
+  // Sets the normal game type, `mode` and `level`, closes the top window twice, writes `firstKey` as 1
+  // (when given) and opens "Gameplay".
+  static void PlayLevelNow(GameModes mode, int level, std::string_view firstKey);
+
   static inline Handle<MainMenu> instance_;
   SubscriptionId statusSub_ = 0;
+};
+
+// Shows exactly one of three alternative layouts of the menu: ABTestingOption (0 to 2; anything above
+// 2 counts as 0) picks the entry of MenuDesignOptions shown when the object is shown.
+class MainMenuDesignSetter : public ComponentT<MainMenuDesignSetter> {
+ public:
+  int ABTestingOption = 0;
+  Handle<GameObject> MenuDesignOptions[3];
+  static inline Handle<MainMenuDesignSetter> Instace;
+
+  void OnEnable() override;
+  // Advances the option 0 -> 1 -> 2 -> 0 and shows that layout.
+  void SetNextOption();
+  // Hides every layout and shows the chosen one (also run by the builder once the layouts exist).
+  void ShowChosenLayout();
 };
 
 // The stand-in level window: shows the level number and a pause button; answers the back-step
@@ -72,6 +137,10 @@ class PausePopupStandIn : public ComponentT<PausePopupStandIn> {
 
 // Registers the templates "Gameplay" and "PausePopup".
 void RegisterMenuWindowTemplates();
+
+// Builds the menu onto `menu` (a full-screen object): background and its three layouts, top bar, logo,
+// mode buttons, offers row, badges, pointer and play button. Returns its component.
+MainMenu* BuildMainMenuContent(GameObject* menu);
 
 // Builds the main scene's shell into the active scene: "UICanvas" (root canvas 640 x 1136, height
 // matched, hit-tester), the window stack and input gate objects, and the "MainMenu" window under the

@@ -159,15 +159,16 @@ TEST_F(ProgramTest, OffscreenWindowRunReadsTheFrameBack) {
   EXPECT_EQ(Json("win.json")["topWindow"], "MainMenu");
 }
 
-// The real windows, built from the game's templates and drawn with its font, in both orientations: the quit
-// popup over the main menu, the level window with the first level's drag lesson and its pause popup. Each screenshot is taken when its window
+// The real windows, built from the game's templates and drawn with its font, in both orientations: the main
+// menu, the quit popup over it, the level window with the first level's drag lesson and its pause popup. Each screenshot is taken when its window
 // is on top (checked in the dump of the same moment), after the opening animations have ended.
 class ProgramGolden : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
   const std::string size = GetParam();
   const std::string orientation = size == "540x960" ? "portrait" : "landscape";
-  std::ofstream(dir / "g.txt") << "AT 2.5 key back\n"
+  std::ofstream(dir / "g.txt") << "AT 2.4 screenshot menu.png\nAT 2.4 dump menu.json\n"
+                                  "AT 2.5 key back\n"
                                   "AT 3.5 screenshot quit.png\nAT 3.5 dump quit.json\n"
                                   "AT 3.6 key back\n"
                                   "AT 4.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
@@ -182,7 +183,8 @@ TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
     const char* shot;
     const char* top;
     const char* golden;
-  } kShots[] = {{"quit", "QuitGamePopup", "quit_game_popup"},
+  } kShots[] = {{"menu", "MainMenu", "main_menu"},
+                {"quit", "QuitGamePopup", "quit_game_popup"},
                 {"level", "Gameplay", "gameplay"},
                 {"pause", "PausePopup", "pause_popup"}};
   for (const auto& s : kShots) {

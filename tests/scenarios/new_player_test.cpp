@@ -17,7 +17,8 @@ namespace {
 
 // The loading screen is gone by 3 s at every size; scripts act on the menu after that.
 constexpr const char* kMenuPlay = "UICanvas/MainMenu/SafeArea/btnPlay";
-constexpr const char* kMenuTitle = "UICanvas/MainMenu/SafeArea/txt_title";
+constexpr const char* kMenuTitle = "UICanvas/MainMenu/SafeArea/Logo_EN";
+constexpr const char* kMenuModes = "UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL";
 constexpr const char* kQuitPanel = "UICanvas/QuitGamePopup/SafeArea/MainContent";
 constexpr const char* kQuitNo = "UICanvas/QuitGamePopup/SafeArea/MainContent/btnNo";
 constexpr const char* kQuitYes = "UICanvas/QuitGamePopup/SafeArea/MainContent/btnYes";
@@ -153,8 +154,9 @@ TEST_F(NewPlayer, YesInTheQuitPopupEndsTheProgram) {
   EXPECT_EQ(settings.GetInt("isMusicEnabled", -1), 0) << "the switches the run wrote were committed";
 }
 
-// The main menu and the level window turn with the screen: portrait keeps the menu's parts in one
-// column and the board above the tray, landscape puts them side by side, and every part stays inside
+// The main menu and the level window turn with the screen: portrait keeps the menu's logo, mode buttons
+// and play button in one column and the board above the tray, landscape puts the logo and play button
+// on the left of the mode buttons and the board beside the tray, and every part stays inside
 // the window.
 TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
   const std::string board = "UICanvas/Gameplay/SafeArea/mainGridPanel/GridParentTransform";
@@ -175,7 +177,10 @@ TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
     std::string first, second;  // above or left, below or right
     bool sameMiddle;            // side by side on one line (landscape) / both centred (portrait)
   };
-  for (const Case& c : {Case{"menu-p.json", false, kMenuTitle, kMenuPlay, true}, Case{"menu-l.json", true, kMenuTitle, kMenuPlay, true},
+  for (const Case& c : {Case{"menu-p.json", false, kMenuTitle, kMenuModes, true},
+                        Case{"menu-p.json", false, kMenuModes, kMenuPlay, true},
+                        Case{"menu-l.json", true, kMenuTitle, kMenuModes, false},
+                        Case{"menu-l.json", true, kMenuPlay, kMenuModes, false},
                         Case{"level-l.json", true, board, tray, false}, Case{"level-p.json", false, board, tray, true}}) {
     SCOPED_TRACE(c.file);
     const nlohmann::json d = Dump(c.file);

@@ -37,6 +37,9 @@ inline constexpr std::string_view DefaultLanguage = "DefaultLanguage";
 // Profile and remote configuration (state/user_profile, state/remote_config).
 inline constexpr std::string_view DataEncryptorFlag = "DataEncryptorFlag";
 inline constexpr std::string_view is_multiplayer_Unlocked = "is_multiplayer_Unlocked";
+inline constexpr std::string_view IsPlayFirstTime = "IsPlayFirstTime";
+inline constexpr std::string_view IsPlayFirstTimeMasterMode = "IsPlayFirstTimeMasterMode";
+inline constexpr std::string_view GDPRPopupNewFlow = "GDPRPopupNewFlow";
 inline constexpr std::string_view DCEasyLevel = "DCEasyLevel";
 inline constexpr std::string_view is_multiplayer_enabled = "is_multiplayer_enabled";
 inline constexpr std::string_view after_first_review_ads_frequency_pp = "after_first_review_ads_frequency_pp";

@@ -1,0 +1,198 @@
+// The main menu's routes in the level window's world: the mode entries (first tap straight into play,
+// later taps through the level map, the overlay never left up when no map opens), the buttons that open
+// one window each, and the layout pick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gameplay/level_window_world.h"
+#include "menus/main_menu.h"
+#include "menus/stand_in_windows.h"
+#include "platform/ui/button.h"
+#include "popups/notice_popups.h"
+#include "shell/windows/window_parts.h"
+#include "shell/windows/window_templates.h"
+#include "state/core/settings_keys.h"
+
+namespace pel {
+namespace {
+
+constexpr const char* kModes = "UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/";
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  MainMenuTest() {
+    Constants::IsEpisodeAvailable = true;
+    UserProfile::promptHooks.showGameplayLoadingScreen = [this](bool on) { overlay.push_back(on); };
+    w.Advance(1.0);  // the menu's own lock of its first show
+  }
+  ~MainMenuTest() override { UserProfile::promptHooks.showGameplayLoadingScreen = nullptr; }
+
+  void Press(const std::string& path) {
+    GameObject* o = FindByPath(w.engine, path);
+    ASSERT_TRUE(o && o->GetComponent<Button>()) << path;
+    o->GetComponent<Button>()->Invoke();
+  }
+  static void RegisterMap() {
+    WindowTemplates::Register("EpisodeScreen", [](const std::string& n) {
+      auto root = MakeWindowTemplate(n);
+      AddMainContent(root.get(), {300, 200}, Color::White(), false);
+      return root;
+    });
+  }
+
+  test::LevelWindowWorld w;
+  std::vector<bool> overlay;  // the loading overlay's calls, in order
+};
+
+TEST_F(MainMenuTest, ModeEntriesPlayAtOnceOnTheFirstTapAndGoThroughTheMapLater) {
+  struct Case {
+    const char* button;
+    GameModes mode;
+    int firstKeyBefore;  // -1: absent
+    bool mapRegistered;
+    const char* top;          // right after the entry's last step
+    int level;                // the current level when the level opens (0: not asserted)
+    std::vector<bool> overlay;
+  };
+  const Case cases[] = {
+      {"btnClassicMode", GameModes::ClassicMode, -1, true, "Gameplay", 1, {}},
+      {"btnClassicMode", GameModes::ClassicMode, 0, true, "Gameplay", 1, {}},
+      {"btnClassicMode", GameModes::ClassicMode, 1, true, "EpisodeScreen", 0, {true}},
+      {"btnMasterMode", GameModes::MasterMode, -1, true, "Gameplay", 37, {}},
+      {"btnMasterMode", GameModes::MasterMode, 1, true, "EpisodeScreen", 0, {true}},
+      {"btnExpertMode", GameModes::ExpertMode, -1, true, "EpisodeScreen", 0, {true}},
+      // No map to open: the overlay is hidden again and the menu stays on top.
+      {"btnClassicMode", GameModes::ClassicMode, 1, false, "MainMenu", 0, {true, false}},
+      {"btnExpertMode", GameModes::ExpertMode, 1, false, "MainMenu", 0, {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.firstKeyBefore) + (c.mapRegistered ? " map" : ""));
+    const std::string_view key = c.mode == GameModes::MasterMode ? keys::IsPlayFirstTimeMasterMode : keys::IsPlayFirstTime;
+    if (c.firstKeyBefore < 0) {
+      w.store->DeleteKey(key);
+    } else {
+      w.store->SetInt(key, c.firstKeyBefore);
+    }
+    if (c.mapRegistered) {
+      RegisterMap();
+    } else {
+      WindowTemplates::Unregister("EpisodeScreen");
+    }
+    w.profile->SetMasterLastUnlockLevel(37);
+    w.profile->SetGameMode(GameModes::DailyChallangeMode);
+    overlay.clear();
+    UserProfile::SetCurrentLevel(9);
+    Press(std::string(kModes) + c.button);
+    if (c.level != 0) {
+      // The first-tap road is immediate: no wait, no overlay.
+      EXPECT_EQ(w.Top(), "Gameplay");
+      EXPECT_EQ(UserProfile::CurrentLevel(), c.level);
+    } else {
+      EXPECT_EQ(w.Top(), "MainMenu") << "the map road waits before it opens anything";
+      w.Advance(0.5);
+    }
+    EXPECT_EQ(w.Top(), c.top);
+    EXPECT_EQ(w.profile->GetGameMode(), c.mode);
+    EXPECT_EQ(w.profile->GetGameType(), GameType::NormalMode);
+    EXPECT_EQ(overlay, c.overlay);
+    if (c.mode != GameModes::ExpertMode) EXPECT_EQ(w.store->GetInt(key, 0), 1) << "a later tap takes the map road";
+    while (w.Top() != "MainMenu") {
+      w.stack->DeSpawnUIScreen();
+    }
+    w.Advance(1.2);  // the 1 s lock of the mode buttons
+  }
+}
+
+TEST_F(MainMenuTest, ASecondTapWhileTheLockHoldsStartsNothing) {
+  RegisterMap();
+  w.store->SetInt(keys::IsPlayFirstTime, 1);
+  Press(std::string(kModes) + "btnClassicMode");
+  w.Advance(0.5);
+  ASSERT_EQ(w.Top(), "EpisodeScreen");
+  w.stack->DeSpawnUIScreen();
+  Press(std::string(kModes) + "btnExpertMode");  // still inside the 1 s lock
+  w.Advance(0.5);
+  EXPECT_EQ(w.Top(), "MainMenu");
+  EXPECT_EQ(w.profile->GetGameMode(), GameModes::ClassicMode);
+}
+
+TEST_F(MainMenuTest, TheFirstLevelAfterConsentTurnsTheFlowKeyAndPlaysLevelOne) {
+  struct Case {
+    int before, after;
+  };
+  for (const Case& c : {Case{-1, 2}, Case{1, 2}, Case{2, 2}}) {
+    SCOPED_TRACE(c.before);
+    if (c.before < 0) {
+      w.store->DeleteKey(keys::GDPRPopupNewFlow);
+    } else {
+      w.store->SetInt(keys::GDPRPopupNewFlow, c.before);
+    }
+    UserProfile::SetCurrentLevel(7);
+    MainMenu::Instance()->OnDisplayHelpTips();
+    EXPECT_EQ(w.Top(), "Gameplay");
+    EXPECT_EQ(UserProfile::CurrentLevel(), 1);
+    EXPECT_EQ(w.store->GetInt(keys::GDPRPopupNewFlow, 0), c.after);
+    EXPECT_FALSE(w.store->HasKey(keys::IsPlayFirstTime)) << "not the first Classic tap";
+    w.stack->DeSpawnUIScreen();
+  }
+}
+
+TEST_F(MainMenuTest, WindowButtonsOpenTheirWindowAfterTheShortDelay) {
+  RegisterStandInWindowTemplates();
+  RegisterPopupWindowTemplates();
+  const std::string top = "UICanvas/MainMenu/SafeArea/Topcontainer/";
+  struct Case {
+    std::string button;
+    const char* window;
+  };
+  const Case cases[] = {{top + "Btn_Settings", "SettingsPopup"},
+                        {top + "btnEditProfile", "EditProfilePopup"},
+                        {top + "btnAddCoin", "CoinShopPopup"},
+                        {top + "btnCustmize_P", "CustomizeShopPopup"},
+                        {"UICanvas/MainMenu/SafeArea/middleContainer/btnMoreApps", "MoreGamesOfflineFinal"},
+                        {std::string(kModes) + "btnDailyChallenge", "DailyChallenge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Press(c.button);
+    EXPECT_EQ(w.Top(), "MainMenu") << "nothing before the common short delay";
+    w.Advance(0.3);
+    EXPECT_EQ(w.Top(), c.window);
+    w.Advance(1.0);
+    // Every stand-in closes through its own close button.
+    GameObject* window = w.stack->PeekScreen();
+    if (GameObject* close = window->Find("SafeArea/MainContent/btnClose")) {
+      close->GetComponent<Button>()->Invoke();
+      w.Advance(0.5);
+    } else {
+      w.stack->OnBackButtonPressed(true);
+    }
+    EXPECT_EQ(w.Top(), "MainMenu");
+    w.Advance(1.0);
+  }
+}
+
+TEST_F(MainMenuTest, TheDesignSetterShowsExactlyTheChosenLayout) {
+  auto* design = w.stack->PeekScreen()->GetComponent<MainMenuDesignSetter>();
+  ASSERT_NE(design, nullptr);
+  auto shown = [&] {
+    std::vector<bool> out;
+    for (auto& o : design->MenuDesignOptions) out.push_back(o->activeSelf());
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+  design->SetNextOption();
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+  design->SetNextOption();
+  design->SetNextOption();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false})) << "2 wraps to 0";
+  design->ABTestingOption = 7;  // out of range: counts as 0
+  design->gameObject()->SetActive(false);
+  design->gameObject()->SetActive(true);
+  EXPECT_EQ(design->ABTestingOption, 0);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+}
+
+}  // namespace
+}  // namespace pel
