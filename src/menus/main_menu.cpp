@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "popups/notice_popups.h"
 #include "shell/windows/input_controller.h"
@@ -398,6 +399,7 @@ void RegisterMenuWindowTemplates() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
   WindowTemplates::Register("PausePopup", BuildPausePopup);
   RegisterStandInWindowTemplates();
+  RegisterModeSelectionTemplate();
 }
 
 namespace {
@@ -553,6 +555,17 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   Button* play = AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -470}, kGo);
   play->AddListener([m] { m->OnPlayButton(); });
   PlaceByOrientation(play->gameObject(), {0, -470}, {-380, -60});
+  // The mode area: the button that opens the mode selection, and the help buttons of Classic and Expert
+  // beside their mode buttons.
+  GameObject* area = AddBox(safe, "GameModeSelection", {0, 0}, {0, 0});
+  GameModeSelection* selection = area->AddComponent<GameModeSelection>();
+  Button* modesButton = AddButton(area, "btnModes", "txt_menuModes", {130, 100}, {235, -470}, kExpert);
+  modesButton->AddListener([selection] { selection->OnModePlayButtonPressed(); });
+  PlaceByOrientation(modesButton->gameObject(), {235, -470}, {-380, -180});
+  GameObject* classicHelp = AddButton(modes, "btnClassicHelp", "txt_helpMark", {56, 56}, {250, 200}, kGold)->gameObject();
+  classicHelp->GetComponent<Button>()->AddListener([selection] { selection->OnClassicModeHelpClicked(); });
+  GameObject* expertHelp = AddButton(modes, "btnExpertHelp", "txt_helpMark", {56, 56}, {250, 100}, kGold)->gameObject();
+  expertHelp->GetComponent<Button>()->AddListener([selection] { selection->OnExpertModeHelpClicked(); });
   // The developer buttons of the tuning panel and the level creator, only with the developer switch.
   if (Constants::difficultyGUI) {
     Button* dd = AddButton(safe, "btnDD", "txt_ddTitle", {300, 70}, {-160, -540}, kPanel);

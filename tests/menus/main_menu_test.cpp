@@ -8,7 +8,11 @@
 
 #include "gameplay/level_window_world.h"
 #include "menus/main_menu.h"
+#include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
+#include "platform/anim/anim_system.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
 #include "popups/notice_popups.h"
 #include "shell/windows/window_parts.h"
@@ -43,6 +47,7 @@ class MainMenuTest : public ::testing::Test {
   }
 
   test::LevelWindowWorld w;
+  AnimSystem anim{w.engine};  // the mode buttons' attention animators
   std::vector<bool> overlay;  // the loading overlay's calls, in order
 };
 
@@ -192,6 +197,83 @@ TEST_F(MainMenuTest, TheDesignSetterShowsExactlyTheChosenLayout) {
   design->gameObject()->SetActive(true);
   EXPECT_EQ(design->ABTestingOption, 0);
   EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(MainMenuTest, ModeSelectionShowsExpertLockedBelowTheStartLevelAndForwardsEveryTap) {
+  RegisterMap();
+  struct Case {
+    int frontier;
+    bool locked;
+    const char* text;
+  };
+  for (const Case& c : {Case{4, true, "Opens at level 5"}, Case{5, false, "Turn the pieces to fit"},
+                        Case{1, true, "Opens at level 5"}}) {
+    SCOPED_TRACE(c.frontier);
+    w.profile->SetLastUnlockLevel(c.frontier);
+    Press("UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes");
+    ASSERT_EQ(w.Top(), "ModeSelection");
+    GameObject* expert = FindByPath(w.engine, "UICanvas/ModeSelection/SafeArea/btnExpertMode");
+    ASSERT_NE(expert, nullptr);
+    EXPECT_EQ(expert->Find("img_LockedBG")->activeSelf(), c.locked);
+    EXPECT_EQ(expert->Find("expert_anim")->activeSelf(), !c.locked);
+    EXPECT_EQ(expert->Find("txtExpertDesc")->GetComponent<Text>()->text, c.text);
+    w.Advance(1.0);
+    // Expert is forwarded to the menu also while it looks locked: the menu opens the Expert map.
+    Press("UICanvas/ModeSelection/SafeArea/btnExpertMode");
+    w.Advance(0.5);
+    EXPECT_EQ(w.Top(), "EpisodeScreen");
+    EXPECT_EQ(w.profile->GetGameMode(), GameModes::ExpertMode);
+    while (w.Top() != "MainMenu") w.stack->DeSpawnUIScreen();
+    w.Advance(1.2);
+  }
+}
+
+TEST_F(MainMenuTest, ModeSelectionAnimatesBothModeButtonsOncePerCycleOfTwo) {
+  Press("UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes");
+  ASSERT_EQ(w.Top(), "ModeSelection");
+  auto* screen = w.stack->PeekScreen()->GetComponent<GameModeSelection>();
+  ASSERT_EQ(screen->ButtonanimatorList.size(), 3u);
+  std::vector<int> fired;
+  double last = 0;
+  std::vector<double> times;
+  std::string previous[3];
+  for (int frame = 0; frame < 60 * 21; ++frame) {
+    w.Step();
+    for (int i = 0; i < 3; ++i) {
+      Animator* a = screen->ButtonanimatorList[static_cast<std::size_t>(i)]->GetComponent<Animator>();
+      const std::string state = a->currentStateName();
+      const bool entered = state == "Attention" && previous[i] != "Attention";
+      previous[i] = state;
+      if (entered) {
+        fired.push_back(i);
+        times.push_back((frame - last) / 60.0);
+        last = frame;
+      }
+    }
+  }
+  ASSERT_EQ(fired.size(), 4u) << "one every 5.1 s, the first after 1 s";
+  EXPECT_NE(fired[0], fired[1]) << "both within the first cycle";
+  EXPECT_NE(fired[2], fired[3]) << "both within the second cycle";
+  for (int i : fired) EXPECT_NE(i, 2) << "the multiplayer button is not animated";
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i], 5.1, 0.05);
+}
+
+TEST_F(MainMenuTest, ModeHelpOpensOnlyOverTheMenuOrTheModeSelection) {
+  RegisterStandInWindowTemplates();
+  Press(std::string(kModes) + "btnClassicHelp");
+  w.Advance(0.3);
+  EXPECT_EQ(w.Top(), "ClassicModeHelpPopup");
+  w.Advance(1.0);
+  Press(std::string(kModes) + "btnExpertHelp");
+  w.Advance(0.3);
+  EXPECT_EQ(w.Top(), "ClassicModeHelpPopup") << "another window on top: nothing";
+  w.stack->OnBackButtonPressed(true);
+  w.Advance(1.0);
+  Press("UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes");
+  w.Advance(1.0);
+  Press("UICanvas/ModeSelection/SafeArea/btnExpertHelp");
+  w.Advance(0.3);
+  EXPECT_EQ(w.Top(), "ExpertModeHelpPopup");
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ constexpr Entry kEnglish[] = {
     {"txt_gameTitle", "Pelmora"},
     {"txt_play", "Play"},
     // Main menu.
+    {"txt_modeSelectionTitle", "Choose a mode"},
+    {"txtExpertDesc", "Turn the pieces to fit"},
+    {"txtExpertLockedDesc", "Opens at level ###"},
+    {"txt_classicModeDesc", "Place the pieces as they are"},
+    {"txt_helpMark", "?"},
+    {"txt_menuModes", "Modes"},
     {"txt_standInAchievements", "Achievements"},
     {"txt_standInAchievementsLine", "Your achievements and their rewards will be listed here."},
     {"txt_standInSettings", "Settings"},
