@@ -60,6 +60,12 @@ void MainMenu::Start() {
 void MainMenu::OnEnable() {
   statusSub_ = StackManager::OnScreenStatusChangedEvent.Subscribe(
       this, [this](bool s, const std::string& n, bool f) { OnScreenChangedEvent(s, n, f); });
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  UserProfile* profile = UserProfile::Instance();
+  if (settings == nullptr) return;
+  // The multiplayer stake the match screens read.
+  if (profile) profile->multiplayer_betCoinValue = settings->GetInt(keys::multiplayer_betCoinValue, 50);
+  if (!settings->HasKey(keys::IsPlayFirstTime)) settings->SetInt(keys::IsPlayFirstTime, 0);
 }
 
 void MainMenu::OnDisable() {

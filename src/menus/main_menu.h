@@ -33,6 +33,7 @@ class MainMenu : public ComponentT<MainMenu> {
   int ExpertMode_StartLevel = 5;
 
   void Start() override;  // pushes its own window onto the stack
+  // Each show: the multiplayer stake from the settings and "IsPlayFirstTime" created as 0.
   void OnEnable() override;
   void OnDisable() override;
 

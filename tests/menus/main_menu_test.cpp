@@ -139,7 +139,7 @@ TEST_F(MainMenuTest, TheFirstLevelAfterConsentTurnsTheFlowKeyAndPlaysLevelOne) {
     EXPECT_EQ(w.Top(), "Gameplay");
     EXPECT_EQ(UserProfile::CurrentLevel(), 1);
     EXPECT_EQ(w.store->GetInt(keys::GDPRPopupNewFlow, 0), c.after);
-    EXPECT_FALSE(w.store->HasKey(keys::IsPlayFirstTime)) << "not the first Classic tap";
+    EXPECT_EQ(w.store->GetInt(keys::IsPlayFirstTime, -1), 0) << "not the first Classic tap";
     w.stack->DeSpawnUIScreen();
   }
 }
@@ -176,6 +176,17 @@ TEST_F(MainMenuTest, WindowButtonsOpenTheirWindowAfterTheShortDelay) {
     EXPECT_EQ(w.Top(), "MainMenu");
     w.Advance(1.0);
   }
+}
+
+TEST_F(MainMenuTest, EachShowCreatesTheFirstTapKeyAndTakesTheStake) {
+  EXPECT_EQ(w.store->GetInt(keys::IsPlayFirstTime, -1), 0) << "created by the first show";
+  w.store->SetInt(keys::multiplayer_betCoinValue, 200);
+  w.store->SetInt(keys::IsPlayFirstTime, 1);
+  GameObject* menu = MainMenu::Instance()->gameObject();
+  menu->SetActive(false);
+  menu->SetActive(true);
+  EXPECT_EQ(w.profile->multiplayer_betCoinValue, 200);
+  EXPECT_EQ(w.store->GetInt(keys::IsPlayFirstTime, -1), 1) << "an existing key is kept";
 }
 
 TEST_F(MainMenuTest, TheDesignSetterShowsExactlyTheChosenLayout) {

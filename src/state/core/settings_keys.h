@@ -40,6 +40,7 @@ inline constexpr std::string_view is_multiplayer_Unlocked = "is_multiplayer_Unlo
 inline constexpr std::string_view IsPlayFirstTime = "IsPlayFirstTime";
 inline constexpr std::string_view IsPlayFirstTimeMasterMode = "IsPlayFirstTimeMasterMode";
 inline constexpr std::string_view GDPRPopupNewFlow = "GDPRPopupNewFlow";
+inline constexpr std::string_view multiplayer_betCoinValue = "multiplayer_betCoinValue";
 inline constexpr std::string_view DCEasyLevel = "DCEasyLevel";
 inline constexpr std::string_view is_multiplayer_enabled = "is_multiplayer_enabled";
 inline constexpr std::string_view after_first_review_ads_frequency_pp = "after_first_review_ads_frequency_pp";
