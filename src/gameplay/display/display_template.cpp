@@ -41,29 +41,13 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, in
   return t;
 }
 
-// Anchor (with the same pivot), position and size for portrait and for landscape.
-void Place(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL) {
-  RectTransform* rt = RectTransform::Ensure(o);
-  rt->SetAnchors(anchorP, anchorP);
-  rt->SetPivot(anchorP);
-  rt->SetSizeDelta(sizeP);
-  rt->SetAnchoredPosition(posP);
-  CustomAnchorSetter* a = o->AddComponent<CustomAnchorSetter>();
-  a->doUpdatePosition = a->doUpdatePivot = a->doUpdateSizeDelta = true;
-  a->Anchor_min_P = a->Anchor_max_P = a->Pivot_P = anchorP;
-  a->Position_P = posP;
-  a->size_P = sizeP;
-  a->Anchor_min_L = a->Anchor_max_L = a->Pivot_L = anchorL;
-  a->Position_L = posL;
-  a->size_L = sizeL;
-}
 
 // A round button of the bottom bar: its disc, a highlight ring that pulses while its animator runs.
 Button* RoundButton(GameObject* bar, const std::string& name, int slot, Handle<GameObject>* highlight) {
   GameObject* b = AddBox(bar, name, {100, 100});
   // Portrait: four across the bottom; landscape: four down the left side.
   const float across = -195.0f + 130.0f * static_cast<float>(slot);
-  Place(b, {0.5f, 0.5f}, {across, 0}, {100, 100}, {0.5f, 0.5f}, {0, -across}, {100, 100});
+  PlaceForOrientations(b, {0.5f, 0.5f}, {across, 0}, {100, 100}, {0.5f, 0.5f}, {0, -across}, {100, 100});
   if (highlight) {
     GameObject* h = Picture(b, "Highlight", DisplayPicture::ClockRing, {124, 124}, {0, 0}, Color{1, 0.85f, 0.3f, 0});
     auto clip = std::make_shared<AnimationClip>("Pulse", true);
@@ -122,9 +106,9 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
 
   // Coins and clock: a row under the top panel (portrait), under it in the right column (landscape).
   GameObject* info = AddBox(normal, "InfoPanel", {640, 42});
-  Place(info, {0.5f, 1}, {0, -80}, {620, 42}, {1, 1}, {-10, -104}, {420, 42});
+  PlaceForOrientations(info, {0.5f, 1}, {0, -80}, {620, 42}, {1, 1}, {-10, -104}, {420, 42});
   GameObject* clock = AddBox(info, "TimerWatch", {42, 42});
-  Place(clock, {0, 0.5f}, {0, 0}, {42, 42}, {0, 0.5f}, {0, 0}, {42, 42});
+  PlaceForOrientations(clock, {0, 0.5f}, {0, 0}, {42, 42}, {0, 0.5f}, {0, 0}, {42, 42});
   TimerWatch* watch = clock->AddComponent<TimerWatch>();
   watch->BG = Picture(clock, "BG", DisplayPicture::ClockFace, {42, 42}, {0, 0});
   GameObject* ring = Picture(clock, "maskImage", DisplayPicture::ClockRing, {42, 42}, {0, 0}, Color{0.3f, 0.8f, 0.45f, 1});
@@ -143,7 +127,7 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
   ui->timerWatch = clock;
 
   GameObject* coinButton = AddBox(info, "btnCoin", {150, 40});
-  Place(coinButton, {1, 0.5f}, {0, 0}, {150, 40}, {1, 0.5f}, {0, 0}, {150, 40});
+  PlaceForOrientations(coinButton, {1, 0.5f}, {0, 0}, {150, 40}, {1, 0.5f}, {0, 0}, {150, 40});
   AddImage(coinButton, Color{0.1f, 0.1f, 0.16f, 0.85f});
   coinButton->AddComponent<Button>()->BindTemplate(&gp, &Gameplay::OnCoinShopPurchaseButtonClicked);
   Picture(coinButton, "imgCoin", DisplayPicture::Coin, {34, 34}, {-52, 0});
@@ -151,7 +135,7 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
 
   // The bottom bar (portrait) or left column (landscape).
   GameObject* bar = gp.PowerUpContainer.Get();
-  Place(bar, {0.5f, 0}, {0, 10}, {600, 110}, {0, 0.5f}, {20, 0}, {120, 560});
+  PlaceForOrientations(bar, {0.5f, 0}, {0, 10}, {600, 110}, {0, 0.5f}, {20, 0}, {120, 560});
   PowerButton(bar, gp, *ui, true);
   PowerButton(bar, gp, *ui, false);
 

@@ -103,23 +103,6 @@ GameObject* PlainText(GameObject* parent, const std::string& name, Vec2 size, Ve
   return o;
 }
 
-// Anchor (with the same pivot), position and size for portrait and for landscape.
-void Placement(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL) {
-  RectTransform* rt = RectTransform::Ensure(o);
-  rt->SetAnchors(anchorP, anchorP);
-  rt->SetPivot(anchorP);
-  rt->SetSizeDelta(sizeP);
-  rt->SetAnchoredPosition(posP);
-  CustomAnchorSetter* a = o->AddComponent<CustomAnchorSetter>();
-  a->doUpdatePosition = a->doUpdatePivot = a->doUpdateSizeDelta = true;
-  a->Anchor_min_P = a->Anchor_max_P = a->Pivot_P = anchorP;
-  a->Position_P = posP;
-  a->size_P = sizeP;
-  a->Anchor_min_L = a->Anchor_max_L = a->Pivot_L = anchorL;
-  a->Position_L = posL;
-  a->size_L = sizeL;
-}
-
 GameObject* Anchored(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
   GameObject* o = parent->CreateChild(name);
   RectTransform* rt = RectTransform::Ensure(o);
@@ -155,22 +138,22 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   gp->NormalGamePlay = normal;
   // The top panel: across the top in portrait, over the tray column in landscape.
   GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
-  Placement(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
+  PlaceForOrientations(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
   Button* pause = AddButton(top, "btnPause", "txt_pause", {130, 64}, {0, 0}, kPanel);
   pause->BindTemplate(gp, &Gameplay::OnPausePlay);
-  Placement(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
+  PlaceForOrientations(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
   gp->LevelLableText = PlainText(top, "LevelLableText", {250, 40}, {0, 18}, 30);
-  Placement(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
+  PlaceForOrientations(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
   gp->levelNoText = PlainText(top, "levelNoText", {250, 36}, {0, -20}, 26);
-  Placement(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-10, -20}, {250, 36});
+  PlaceForOrientations(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-10, -20}, {250, 36});
   GameObject* hard = AddBox(top, "HardLevelTag", {110, 40}, {0, 0});
-  Placement(hard, {1, 0.5f}, {-130, 0}, {110, 40}, {1, 0}, {-10, -50}, {110, 40});
+  PlaceForOrientations(hard, {1, 0.5f}, {-130, 0}, {110, 40}, {1, 0}, {-10, -50}, {110, 40});
   AddImage(hard, Color{0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
   Label(hard, "txt_hard", "txt_hardLevel", {110, 40}, {0, 0}, 24);
   hard->SetActive(false);
   gp->HardLevelTag = hard;
   Button* resetP = AddButton(top, "Reset_P", "txt_reset", {110, 64}, {0, 0}, kPanel);
-  Placement(resetP->gameObject(), {1, 0.5f}, {-10, 0}, {110, 64}, {1, 0.5f}, {-10, 0}, {110, 64});
+  PlaceForOrientations(resetP->gameObject(), {1, 0.5f}, {-10, 0}, {110, 64}, {1, 0.5f}, {-10, 0}, {110, 64});
   resetP->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_P = resetP->gameObject();
   GameObject* landButtons = Anchored(normal, "LandscapeButtons", {1, 0}, {140, 90}, {-10, 10});
@@ -230,7 +213,7 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
                         {"L_Drag_Limit", {1, 0}, {-430, 10}, {1, 0}, {-430, 10}, &Gameplay::L_Drag_Limit}};
   for (const Mark& m : marks) {
     GameObject* o = dragParent->CreateChild(m.name);
-    Placement(o, m.anchorP, m.posP, {0, 0}, m.anchorL, m.posL, {0, 0});
+    PlaceForOrientations(o, m.anchorP, m.posP, {0, 0}, m.anchorL, m.posL, {0, 0});
     gp->*m.field = o;
   }
   GameObject* trayParent = Stretch(safe, "GroupHolderParent");

@@ -3,6 +3,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "shell/layout/custom_anchor_setter.h"
 #include "shell/layout/ui_popup_position.h"
 #include "shell/locale/locale_text_ugui.h"
 #include "shell/locale/text_lookup.h"
@@ -47,6 +48,22 @@ GameObject* PlaceByOrientation(GameObject* object, Vec2 portrait, Vec2 landscape
   place->PortraitPostion = portrait;
   place->LandscapePosition = landscape;
   return object;
+}
+
+void PlaceForOrientations(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL) {
+  RectTransform* rt = RectTransform::Ensure(o);
+  rt->SetAnchors(anchorP, anchorP);
+  rt->SetPivot(anchorP);
+  rt->SetSizeDelta(sizeP);
+  rt->SetAnchoredPosition(posP);
+  CustomAnchorSetter* a = o->AddComponent<CustomAnchorSetter>();
+  a->doUpdatePosition = a->doUpdatePivot = a->doUpdateSizeDelta = true;
+  a->Anchor_min_P = a->Anchor_max_P = a->Pivot_P = anchorP;
+  a->Position_P = posP;
+  a->size_P = sizeP;
+  a->Anchor_min_L = a->Anchor_max_L = a->Pivot_L = anchorL;
+  a->Position_L = posL;
+  a->size_L = sizeL;
 }
 
 Image* AddImage(GameObject* object, Color color) {

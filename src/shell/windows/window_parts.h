@@ -28,6 +28,9 @@ GameObject* AddMainContent(GameObject* parent, Vec2 size, Color background, bool
 // The object's anchored position for portrait and landscape, applied by a UIPopup_Position whenever
 // the layout orientation changes; returns the object.
 GameObject* PlaceByOrientation(GameObject* object, Vec2 portrait, Vec2 landscape);
+// Anchor (with the same pivot), position and size for portrait and for landscape, kept by a
+// CustomAnchorSetter as the orientation changes; the portrait values apply at once.
+void PlaceForOrientations(GameObject* o, Vec2 anchorP, Vec2 posP, Vec2 sizeP, Vec2 anchorL, Vec2 posL, Vec2 sizeL);
 // A plain coloured image on the object.
 Image* AddImage(GameObject* object, Color color);
 // A text child written with the English text of `textId` and carrying a LocaleText_uGUI with that id,
