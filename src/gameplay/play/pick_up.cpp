@@ -232,6 +232,21 @@ void Gameplay::Lift(PointerEventData& e, GameObject* group, bool onHandle) {
   FreeBoardUnder(held);
 }
 
+void Gameplay::ShowBoardCellFree(std::size_t i, bool turning) {
+  if (!level || i >= level->listOfPieces.size() || i >= boardCells_.size()) return;
+  Piece& p = *level->listOfPieces[i];
+  p.ColliderId = -1;
+  p.setPieceId = -1;
+  GameObject* cell = boardCells_[i].pieceObject.Get();
+  if (!cell) return;
+  if (GameObject* o = boardCells_[i].Photoshop_Overlay.Get()) o->SetActive(false);
+  if (turning)
+    for (const char* path : {"Col1/Photoshop_Overlay", "Col2/Photoshop_Overlay"})
+      if (GameObject* o = cell->Find(path)) o->SetActive(false);
+  if (p.isVisible) cell->SetActive(true);
+  if (BoxCollider* c = cell->GetComponent<BoxCollider>()) c->SetEnabled(true);
+}
+
 void Gameplay::FreeBoardUnder(GameObject* held) {
   const bool turning = level->isRotateMode != 0;
   if (turning) {

@@ -354,16 +354,7 @@ Routine Gameplay::ResetLevelCalledForHintPower() {
   for (std::size_t i = 0; i < level->listOfPieces.size() && i < boardCells_.size(); ++i) {
     Piece& p = *level->listOfPieces[i];
     if (p.setDone || p.isMetal) continue;
-    p.ColliderId = -1;
-    p.setPieceId = -1;
-    GameObject* cell = boardCells_[i].pieceObject.Get();
-    if (!cell) continue;
-    if (GameObject* o = boardCells_[i].Photoshop_Overlay.Get()) o->SetActive(false);
-    if (turning)
-      for (const char* path : {"Col1/Photoshop_Overlay", "Col2/Photoshop_Overlay"})
-        if (GameObject* o = cell->Find(path)) o->SetActive(false);
-    if (p.isVisible) cell->SetActive(true);
-    if (BoxCollider* c = cell->GetComponent<BoxCollider>()) c->SetEnabled(true);
+    ShowBoardCellFree(i, turning);
   }
   // The groups taken back fly to their slots.
   GameObject* back = groupHolderBack.Get();

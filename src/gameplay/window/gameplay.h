@@ -398,6 +398,9 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   Routine RecheckAtEndOfFrame();
   void Lift(PointerEventData& e, GameObject* group, bool onHandle);
   void FreeBoardUnder(GameObject* held);
+  // Board cell `i` free again: no group's cell recorded on it, its overlays off, shown (when the level shows
+  // it) and touchable. The caller decides whether the cell still counts as covered.
+  void ShowBoardCellFree(std::size_t i, bool turning);
   void ShowShadow(Piece& p);
   Camera MainCamera() const;
   Vec3 FingerWorld(Vec2 screen) const;
