@@ -226,6 +226,16 @@ Result<AttrValue> AWSManager::Typed(const std::string& text, DataType type) {
   return AttrValue{AttrType::S, text};
 }
 
+Result<TableRow> AWSManager::TypedRow(const std::vector<AttributeField>& fields) {
+  TableRow row;
+  for (const auto& f : fields) {
+    auto typed = Typed(f.fieldValue, f.fieldDataType);
+    if (!typed) return Result<TableRow>::Fail(f.fieldKey + ": " + typed.error());
+    row.emplace_back(f.fieldKey, *typed);
+  }
+  return row;
+}
+
 Result<std::pair<std::string, TableRow>> AWSManager::ConditionExpression(const std::vector<QueryConditions>& conditions) {
   using R = Result<std::pair<std::string, TableRow>>;
   std::string expression;
@@ -383,15 +393,12 @@ void AWSManager::UpdateDataInAWS(const std::string& table, const std::vector<Att
     if (callback) callback(false);
   };
   auto issue = [this, table, keys, values, type, callback, fail] {
-    TableRow key;
-    for (const auto& k : keys) {
-      auto typed = Typed(k.fieldValue, k.fieldDataType);
-      if (!typed) {
-        Log(kTag, k.fieldKey + ": " + typed.error());
-        return fail();
-      }
-      key.emplace_back(k.fieldKey, *typed);
+    auto keyRow = TypedRow(keys);
+    if (!keyRow) {
+      Log(kTag, keyRow.error());
+      return fail();
     }
+    const TableRow& key = *keyRow;
     auto expr = UpdateExpression(values, type);
     if (!expr) {
       Log(kTag, expr.error());
@@ -414,15 +421,12 @@ void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<A
     if (callback) callback(false, false);
   };
   auto issue = [this, table, keys, values, type, conditions, callback, fail] {
-    TableRow key;
-    for (const auto& k : keys) {
-      auto typed = Typed(k.fieldValue, k.fieldDataType);
-      if (!typed) {
-        Log(kTag, k.fieldKey + ": " + typed.error());
-        return fail();
-      }
-      key.emplace_back(k.fieldKey, *typed);
+    auto keyRow = TypedRow(keys);
+    if (!keyRow) {
+      Log(kTag, keyRow.error());
+      return fail();
     }
+    const TableRow& key = *keyRow;
     auto expr = UpdateExpression(values, type);
     if (!expr) {
       Log(kTag, expr.error());
@@ -464,15 +468,12 @@ void AWSManager::InsertNewDataInAWS(const std::string& table, const std::vector<
     if (callback) callback(false, false);
   };
   auto issue = [this, table, fields, callback, fail] {
-    TableRow item;
-    for (const auto& f : fields) {
-      auto typed = Typed(f.fieldValue, f.fieldDataType);
-      if (!typed) {
-        Log(kTag, f.fieldKey + ": " + typed.error());
-        return fail();
-      }
-      item.emplace_back(f.fieldKey, *typed);
+    auto itemRow = TypedRow(fields);
+    if (!itemRow) {
+      Log(kTag, itemRow.error());
+      return fail();
     }
+    const TableRow& item = *itemRow;
     if (item.empty()) return fail();
     std::weak_ptr<bool> alive = alive_;
     services_->tables().PutIfAbsent(table, item, item.front().first, [alive, callback](bool ok, const std::string& error) {
@@ -491,15 +492,12 @@ void AWSManager::InsertDataInAWS(const std::string& table, const std::vector<Att
     if (callback) callback(false);
   };
   auto issue = [this, table, fields, callback, fail] {
-    TableRow item;
-    for (const auto& f : fields) {
-      auto typed = Typed(f.fieldValue, f.fieldDataType);
-      if (!typed) {
-        Log(kTag, f.fieldKey + ": " + typed.error());
-        return fail();
-      }
-      item.emplace_back(f.fieldKey, *typed);
+    auto itemRow = TypedRow(fields);
+    if (!itemRow) {
+      Log(kTag, itemRow.error());
+      return fail();
     }
+    const TableRow& item = *itemRow;
     std::weak_ptr<bool> alive = alive_;
     services_->tables().Put(table, item, [alive, callback](bool ok, const std::string& error) {
       if (auto a = alive.lock(); !a || !*a) return;

@@ -130,6 +130,8 @@ class AWSManager : public Singleton<AWSManager> {
   static Result<std::pair<std::string, TableRow>> UpdateExpression(const std::vector<AttributeField>& values,
                                                                    UpdateExpressionType type);
   static Result<AttrValue> Typed(const std::string& text, DataType type);
+  // The fields as a row of typed values; fails on the first that cannot be sent ("name: why").
+  static Result<TableRow> TypedRow(const std::vector<AttributeField>& fields);
   static const char* ConditionText(conditionExpression c);
   static const char* StatusName(RequestStatus s);
 
