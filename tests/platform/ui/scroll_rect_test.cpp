@@ -1,9 +1,13 @@
 // The scroll view: drag with one begin-drag and a change notice per moving frame, switched off, the
 // three movement types at the edge, inertia, the wheel, normalised positions over a content sized by
-// its layout, snapping to an item, and a derived view that overrides the content move.
+// its layout, snapping to an item, a derived view that overrides the content move, a drag begun on a
+// button inside the view, the mask's clipping of hits, and the "came into view" watcher of the rows.
 #include <vector>
 
+#include "platform/ui/button.h"
+#include "platform/ui/clipper.h"
 #include "platform/ui/layout/linear_layout_group.h"
+#include "platform/ui/widgets/came_into_view.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "support/ui_harness.h"
 #include "ui_fixture.h"
@@ -191,6 +195,64 @@ TEST_F(ScrollTest, ADerivedViewDecidesHowTheContentMoves) {
   s->blocked = false;
   DragFrom(h, P(0, -100), P(0, 0), 0.1);
   EXPECT_GT(y(), 50.0f);
+}
+
+// Row i's centre on the screen while the list is at the top: the view's top edge is at 1160.
+Vec2 RowAtTop(int i) { return {540, 1160 - 50.0f - 100.0f * static_cast<float>(i)}; }
+
+TEST_F(ScrollTest, ADragBegunOnAButtonScrollsWithoutAClickAndTheMaskClipsHits) {
+  scroll->inertia = false;
+  view->gameObject()->AddComponent<RectMask>();
+  int clicks[16] = {};
+  for (int i : {1, 5}) {
+    auto* b = rows[static_cast<std::size_t>(i)]->gameObject()->AddComponent<Button>();
+    b->AddListener([&clicks, i] { ++clicks[i]; });
+  }
+  h.Steps(1);
+  TapAt(h, RowAtTop(1));
+  EXPECT_EQ(clicks[1], 1);
+  // Row 5 lies below the view's bottom edge (760): its rect is there, but the mask takes the hit away.
+  TapAt(h, RowAtTop(5));
+  EXPECT_EQ(clicks[5], 0);
+
+  DragFrom(h, RowAtTop(1), RowAtTop(1) + Vec2{0, 120}, 0.2);
+  EXPECT_EQ(clicks[1], 1) << "a drag through the threshold is a scroll, not a click";
+  EXPECT_EQ(watcher->begins, 1);
+  EXPECT_GT(y(), 90.0f);
+}
+
+TEST_F(ScrollTest, RowsReportComingIntoViewOnceEachAndOnlyWhenSeen) {
+  scroll->inertia = false;
+  view->gameObject()->AddComponent<RectMask>();
+  std::vector<int> seen;
+  for (int i = 0; i < 16; ++i) {
+    auto* w = rows[static_cast<std::size_t>(i)]->gameObject()->AddComponent<CameIntoView>();
+    w->onCameIntoView.AddListener([&seen, i] { seen.push_back(i); });
+  }
+  rows[13]->gameObject()->SetActive(false);
+  h.Steps(2);
+  // The view shows exactly rows 0 to 3; row 4 only touches its bottom edge.
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+
+  DragFrom(h, P(0, -100), P(0, 150), 0.2);  // 250 up: rows 2 to 6 show
+  h.Steps(1);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  DragFrom(h, P(0, 150), P(0, -150), 0.2);  // back to the top: nothing new
+  h.Steps(1);
+  EXPECT_EQ(seen.size(), 7u);
+
+  // A jump to the bottom (the hidden row 13 takes no place in the list) shows rows 11, 12, 14 and 15:
+  // the rows passed over were never seen. Row 13, shown, takes its place in view and reports.
+  scroll->SetVerticalNormalizedPosition(0.0f);
+  h.Steps(2);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 11, 12, 14, 15}));
+  rows[13]->gameObject()->SetActive(true);
+  h.Steps(2);
+  EXPECT_EQ(seen.back(), 13);
+  EXPECT_EQ(seen.size(), 12u);
+  for (int i : {0, 7, 13}) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(i)]->gameObject()->GetComponent<CameIntoView>()->fired(), i != 7) << i;
+  }
 }
 
 }  // namespace
