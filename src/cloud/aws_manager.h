@@ -9,7 +9,8 @@
 // (not started, offline, no identity, a request that cannot be sent), the callback is called once with a
 // failure - (no rows, completed) for reads, false for writes - so that no caller waits forever.
 // Query and scan deliver every page: each page but the last with completed = false.
-// Without a --cloud file the client is offline: table calls fail once, object calls answer -1.
+// Without a --cloud file, or while the device reaches no network, the client is offline: table calls
+// fail once, object calls answer -1.
 #pragma once
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/aws/cloud_services.h"
 #include "platform/engine/event.h"
 #include "platform/engine/routine.h"
+#include "platform/services/device_network.h"
 #include "state/core/singleton.h"
 
 namespace pel {
@@ -142,7 +144,8 @@ class AWSManager : public Singleton<AWSManager> {
   CloudServices* services() const { return services_.get(); }
 
  private:
-  bool online() const { return services_ && services_->configured(); }
+  // A configured cloud on a device that reaches the network (DeviceNetwork, which the whole game reads).
+  bool online() const { return services_ && services_->configured() && DeviceNetwork::isInternetAvailable(); }
   void ChooseEnvironment();
   // The guard; `issue` sends the request, `fail` reports the give-up once; `logStatus` logs the identity
   // status name when the identity fetch gives up.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/device_network.h"
+
 namespace pel {
 
 class NotificationService {
@@ -24,8 +26,5 @@ class LoggedNotificationService : public NotificationService {
   std::vector<std::string> shown_;
 };
 
-// Whether the device reaches a network: an interface other than loopback is up and has an address
-// (the desktop form of "carrier data or a local area network").
-bool NetworkReachable();
 
 }  // namespace pel

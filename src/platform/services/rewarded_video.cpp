@@ -73,7 +73,7 @@ SimulatedRewardedVideoService& GoogleAdMobController::Simulated() {
 void GoogleAdMobController::ResetForTests() {
   Slot() = std::make_shared<SimulatedRewardedVideoService>();
   current_.reset();
-  DeviceNetwork::SetInternetAvailable(true);
+  DeviceNetwork::SetInternetAvailable(std::nullopt);
 }
 
 bool GoogleAdMobController::isRewardedAdAvailable() {

@@ -11,23 +11,13 @@
 #include <string_view>
 
 #include "platform/engine/event.h"
+#include "platform/services/device_network.h"
 
 namespace pel {
 
 // Where a rewarded video is asked for from; each outcome carries it so every listener acts only on its own.
 enum class AdPlacement { GameplayFreeCoins, GameplayFreePower, MagnetPower, GroupHintPower };
 std::string_view AdPlacementName(AdPlacement p);
-
-// The device's network state as the game sees it: true when it reaches the network. The desktop build
-// has no reachability probe: it counts as online unless a test (or a future probe) says otherwise.
-class DeviceNetwork {
- public:
-  static bool isInternetAvailable() { return online_; }
-  static void SetInternetAvailable(bool online) { online_ = online; }
-
- private:
-  static inline bool online_ = true;
-};
 
 // The port: a network that may have a video loaded and shows it, calling `closed` exactly once when the
 // video closes (true when the reward was earned).

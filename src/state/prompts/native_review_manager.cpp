@@ -18,7 +18,7 @@ std::function<bool()>& Online() {
 }  // namespace
 
 bool NativeReview_Manager::IsReviewRewardPopupAvailable(int levelNo) {
-  const bool online = Online() ? Online()() : NetworkReachable();
+  const bool online = Online() ? Online()() : DeviceNetwork::isInternetAvailable();
   if (!online) return false;
   return Rule() ? Rule()(levelNo) : false;
 }

@@ -227,7 +227,7 @@ void UserProfile::ResetCountersForReplacedData() {
 
 // ---- Device helpers ----
 
-bool UserProfile::isInternetAvailable() { return NetworkReachable(); }
+bool UserProfile::isInternetAvailable() { return DeviceNetwork::isInternetAvailable(); }
 
 int UserProfile::GetDeviceBrightness() {
   std::optional<int> b = promptHooks.deviceBrightness ? promptHooks.deviceBrightness() : std::nullopt;
