@@ -11,6 +11,7 @@
 
 #include "cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
+#include "cloud/data_base_manager.h"
 #include "device_clock_source.h"
 #include "frame_dump.h"
 #include "frame_pacer.h"
@@ -215,6 +216,10 @@ Status GameApp::Impl::Boot() {
     AWSManager::SetCloudConfig(std::move(*cloud));
   }
   ConnectCloudHooks();
+  // A sync that raised the unlock level refreshes the main menu's kept level.
+  DataBaseManager::UpdateLevelNoOnFBSync = [] {
+    if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();
+  };
   // Rewarded videos: the simulated network, shown on a full-screen card with its countdown.
   SimulatedRewardedVideoService& videos = GoogleAdMobController::Simulated();
   videos.SetOutcome(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));

@@ -5,11 +5,13 @@
 #include <map>
 
 #include "cloud/ip_address_manager.h"
+#include "cloud/sync_overlay.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/cloud_config.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
+#include "shell/windows/stack_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
@@ -37,6 +39,7 @@ constexpr std::size_t kMaxShortText = 128;
 constexpr std::size_t kMaxListText = 16 * 1024;
 constexpr std::size_t kMaxListIds = 1000;
 constexpr double kResendSeconds = 30;
+constexpr double kIndicatorSeconds = 10;
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
 std::string Bool(bool b) { return b ? "True" : "False"; }
@@ -210,11 +213,18 @@ void DataBaseManager::OnRowAnswer(const AWSManager::Rows* rows) {
     removeFBSyncLoading();
     return FinishSync();
   }
+  ShowSyncIndicator();
   if (rows->empty()) return InsertNewUserDataInAWS();
   rowRead_ = true;
   MarkInserted();
   SyncGameData(&rows->front(), SyncDirection::NotDefined);
   OnDataInsertTedInAws.Raise();
+}
+
+void DataBaseManager::ShowSyncIndicator() {
+  // Up until the sync ends, the insert succeeds or 10 s pass.
+  Invoke("DestroySync", kIndicatorSeconds, [this] { DestroySync(); });
+  if (!FacebookSyncGameObjet.Get()) FacebookSyncGameObjet = CreateFacebookSyncIndicator();
 }
 
 void DataBaseManager::MarkInserted() {
@@ -299,6 +309,7 @@ void DataBaseManager::InsertNewUserDataInAWS() {
       SetPushPending(false);
       OnDataInsertTedInAws.Raise();
       removeFBSyncLoading();
+      DestroySync();
     }
     FinishSync();
   });
@@ -531,6 +542,7 @@ void DataBaseManager::FinishSync() {
       LevelDownloadHandler::CheckForRuntimeLevels(m);
   }
   removeFBSyncLoading();
+  DestroySync();
   syncing_ = false;
   coinsFromRow_ = true;
   if (readAgain_) {
@@ -565,6 +577,49 @@ void DataBaseManager::UpdateUserProfileData() {
                        });
 }
 
-void DataBaseManager::removeFBSyncLoading() { removedFBSyncLoading = true; }
+void DataBaseManager::removeFBSyncLoading() {
+  StackManager* stack = StackManager::instance.Get();
+  if (stack && stack->PeekScreenName() == S_FacebookSync::kWindowName) stack->OnBackButtonPressed(true);
+  removedFBSyncLoading = true;
+}
+
+void DataBaseManager::DestroySync() {
+  CancelInvoke("DestroySync");
+  if (GameObject* o = FacebookSyncGameObjet.Get()) engine()->Destroy(o);
+  FacebookSyncGameObjet = nullptr;
+}
+
+void DataBaseManager::synCompletd() {
+  ShowFacebookSyncDone(FacebookSyncGameObjet.Get());
+}
+
+// ---- Replacing the player's data ----
+
+void DataBaseManager::ResetSyncData(const TableRow* row) {
+  AWSManager* aws = Aws();
+  UserProfile* p = UserProfile::Instance();
+  if (!aws || !p) return;
+  rowRead_ = false;  // the fresh profile must meet the row before anything is pushed
+  if (SettingsStore* s = Store(engine())) s->DeleteKey(kPersistDataKey);
+  p->ResetCountersForReplacedData();
+  p->ReplaceWithNewUserProfileData();
+  std::string id;
+  if (row) {
+    const AttrValue* v = FindAttr(*row, "UniqueId");
+    if (v && v->type == AttrType::S && IsIdentityIdForm(v->text)) {
+      id = v->text;
+    } else {
+      LogWarning(kTag, "replacing row without a usable identity id: a new identity is made instead");
+    }
+  }
+  if (!id.empty()) {
+    aws->SetUniqueId(id);
+    GetUserDataFromAWS();
+    return;
+  }
+  aws->SetUniqueId("");
+  aws->RemoveCognitoId();
+  aws->AWSCognitoFatchRecursion(0);
+}
 
 }  // namespace pel

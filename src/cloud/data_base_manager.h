@@ -26,6 +26,7 @@
 
 #include "cloud/aws_manager.h"
 #include "platform/engine/event.h"
+#include "platform/engine/game_object.h"
 #include "state/core/singleton.h"
 #include "state/profile/profile_row_link.h"
 
@@ -79,7 +80,19 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   void SyncGameUserProfileData(const TableRow* row, SyncDirection direction, bool flag);
   // Writes the whole local profile over the row ("CoinsToAdd" left alone).
   void UpdateUserProfileData();
+  // Closes the sync overlay "P_facebookSync" when it is the top window; sets removedFBSyncLoading.
   void removeFBSyncLoading();
+  // Removes the sync indicator "FacebookSync" when it exists.
+  void DestroySync();
+  // The indicator's completion look, then its removal (nothing in the game's flows starts it).
+  void synCompletd();
+  // Replaces the local profile by a fresh one (counters reset, "PersistDataString" deleted) and adopts
+  // the row's identity id and reads it, or, without a row, forgets the identity and fetches a new one.
+  // A row whose "UniqueId" is not an identity id is treated as no row (logged).
+  void ResetSyncData(const TableRow* row);
+
+  // The sync indicator while it exists.
+  Handle<GameObject> FacebookSyncGameObjet;
 
   // The direction rule for `row` against `profile`; `pushPending` drops the coin comparison.
   static SyncDirection DirectionFor(const TableRow& row, UserProfile& profile, bool pushPending);
@@ -96,6 +109,7 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   void ApplyRow(const TableRow& row);
   void ClaimGrant(std::int64_t amount);
   void FinishSync();
+  void ShowSyncIndicator();
   void SetPushPending(bool pending);
   void MarkInserted();
   AWSManager* Aws() const;

@@ -261,6 +261,12 @@ void MainMenu::OnSpotShopButtonPressed() {
   });
 }
 
+// ---- Cloud sync ----
+
+void MainMenu::UpdateLevelNoOnFBSync() {
+  if (SettingsStore* s = engine() ? engine()->settingsStore() : nullptr) s->DeleteKey("PersistDataString");
+}
+
 void MainMenu::OnFacebookButtonPressed() {
   if (!AcceptTap(kTapLock)) return;
   Invoke("OnFacebookButton", Constants::MethodInvokeDelay(), [] {

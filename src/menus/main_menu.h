@@ -75,6 +75,10 @@ class MainMenu : public ComponentT<MainMenu> {
   // Listener of the stack's status event: locks the input gate for 0.7 s on every open and close.
   void OnScreenChangedEvent(bool isSpawned, const std::string& name, bool flag);
 
+  // After a cloud sync raised the unlock level: the kept level text of the old progress
+  // ("PersistDataString") is deleted.
+  void UpdateLevelNoOnFBSync();
+
  private:
   // The gate, lock and sound every handler starts with; false when the gate is closed.
   static bool AcceptTap(float lock, bool closeSound = false);

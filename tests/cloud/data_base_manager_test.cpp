@@ -376,5 +376,50 @@ TEST_F(ProfileRowWorld, ATableThatDoesNotAnswerChangesNothingAndEndsTheSync) {
   EXPECT_EQ(Data()._TotalCoins, coins + 5);
 }
 
+TEST_F(ProfileRowWorld, ReplacingThePlayersDataStartsFreshAndAdoptsARowOrANewIdentity) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  StartRun();
+  const int freshCoins = Data()._TotalCoins;
+  ASSERT_TRUE(StartCloudAndSettle());
+  const std::string first = aws_->UniqueId();
+  profile_->SetClassicLastUnlockLevel(12);
+  profile_->SetTotalCoin(300, CoinType::freeCoins, false);  // pushes
+  ASSERT_TRUE(Settle());
+  const int coins = Data()._TotalCoins;
+  const TableRow firstRow = *StoredRow();
+
+  struct Case {
+    const char* what;
+    std::optional<TableRow> row;
+    bool keepsFirstId;
+  };
+  const Case cases[] = {
+      {"no row: a new identity and a fresh row", std::nullopt, false},
+      {"a row: its identity and its progress", firstRow, true},
+      {"a row without a usable id counts as none", TableRow{{"UniqueId", S("not-an-id")}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_->SetInt("TotalAdsSeen", 12);
+    store_->SetString(DBM::kPersistDataKey, "kept level");
+    dbm_->ResetSyncData(c.row ? &*c.row : nullptr);
+    EXPECT_FALSE(store_->HasKey(DBM::kPersistDataKey));
+    EXPECT_EQ(profile_->GetTotalAdsSeen(), 0) << "the counters start again";
+    ASSERT_TRUE(Settle());
+    if (c.keepsFirstId) {
+      EXPECT_EQ(aws_->UniqueId(), first);
+      EXPECT_EQ(profile_->ClassicLastUnlockLevel(), 12);
+      EXPECT_EQ(Data()._TotalCoins, coins);
+    } else {
+      EXPECT_NE(aws_->UniqueId(), first);
+      EXPECT_EQ(profile_->ClassicLastUnlockLevel(), 1);
+      EXPECT_EQ(Data()._TotalCoins, freshCoins);
+      auto row = StoredRow();
+      ASSERT_TRUE(row) << "the fresh profile's row is inserted";
+      EXPECT_EQ(Text(*row, "CoinBalance"), std::to_string(freshCoins));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pel

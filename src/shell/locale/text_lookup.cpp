@@ -119,6 +119,10 @@ constexpr Entry kEnglish[] = {
     {"txt_coinsCredited", "### coins have been added to your balance"},
     {"txtFreeCaps", "FREE"},
     {"txt_combo", "COMBO"},
+    // Cloud sync and level packs.
+    {"txtSyncingProgress", "Syncing your progress."},
+    {"txtTakeFewSeconds", "This may take a few seconds."},
+    {"txtLevelDownloading", "Downloading new levels..."},
 };
 
 }  // namespace

@@ -165,6 +165,14 @@ void UserProfile::LoadUserProfileData() {
   _UserProfileData = std::make_unique<UserProfileData>(true, &context_);
 }
 
+void UserProfile::ReplaceWithNewUserProfileData() {
+  if (persistantPath.empty()) persistantPath = Files::PersistentDataPath();
+  if (context_.folder.empty()) SetUpContext();
+  context_.themes = customiseData.ThemeDataList;
+  context_.avatars = customiseData.AvatarDataList;
+  _UserProfileData = std::make_unique<UserProfileData>(true, &context_);
+}
+
 UserProfileData* UserProfile::userProfileData() {
   LoadUserProfileData();
   return _UserProfileData.get();

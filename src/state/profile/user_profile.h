@@ -54,6 +54,9 @@ class UserProfile : public Singleton<UserProfile> {
   // previous copy, or starts a new player; never leaves the profile without a record. Does nothing when
   // a record is loaded already.
   void LoadUserProfileData();
+  // A new player's record in place of the current one (starting values, the free themes and avatars, a
+  // "Guest" name), saved at once: the cloud's replacement of the player's data.
+  void ReplaceWithNewUserProfileData();
   UserProfileData* userProfileData();  // loads first when needed
   const UserProfileDataContext& recordContext() const { return context_; }
 
