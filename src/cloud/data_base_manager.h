@@ -27,6 +27,7 @@
 #include "cloud/aws_manager.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
+#include "services/facebook_manager.h"
 #include "state/core/singleton.h"
 #include "state/profile/profile_row_link.h"
 
@@ -34,12 +35,6 @@ namespace pel {
 
 class UserProfile;
 struct SessionInfo;
-
-// The social-account manager's id of the player; "1" means no linked account. The social link itself
-// is not built yet, so the id stays "1" unless a row read back another.
-struct FacebookManager {
-  static inline std::string meId = "1";
-};
 
 class DataBaseManager : public Singleton<DataBaseManager> {
  public:

@@ -10,6 +10,7 @@
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "popups/notice_popups.h"
+#include "services/banner_ad_listener.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/quit_game_popup.h"
 #include "shell/windows/stack_manager.h"
@@ -606,6 +607,7 @@ GameObject* BuildMainMenuScene(Engine& engine) {
   engine.CreateObject("InputController")->AddComponent<InputController>();
   StackManager* stack = engine.CreateObject("StackManager")->AddComponent<StackManager>();
   stack->UICanvas = canvasObject;
+  engine.CreateObject("BannerAdListener")->AddComponent<BannerAdListener>();
 
   GameObject* menu = AddStretchChild(canvasObject, "MainMenu");
   HitTester::AddTo(menu);

@@ -148,8 +148,9 @@ void RegisterMenuWindowTemplates();
 MainMenu* BuildMainMenuContent(GameObject* menu);
 
 // Builds the main scene's shell into the active scene: "UICanvas" (root canvas 640 x 1136, height
-// matched, hit-tester), the window stack and input gate objects, and the "MainMenu" window under the
-// canvas, listed as a prespawned full screen. Registers the window templates. Returns the main menu.
+// matched, hit-tester), the window stack, input gate and banner listener objects, and the "MainMenu"
+// window under the canvas, listed as a prespawned full screen. Registers the window templates. Returns
+// the main menu.
 GameObject* BuildMainMenuScene(Engine& engine);
 
 }  // namespace pel
