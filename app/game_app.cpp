@@ -18,6 +18,7 @@
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/window/gameplay.h"
 #include "gameplay/window/level_starter.h"
+#include "map/episode_screen.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
@@ -228,6 +229,7 @@ Status GameApp::Impl::Boot() {
     AddCloudManagers(e);
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
+    RegisterEpisodeScreenTemplate();
     RegisterDifficultyWindowTemplates();
     InstallDifficultyTuningAids(e);
     if (level) OpenLevelAtStart(e, mode, *level);

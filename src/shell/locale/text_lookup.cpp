@@ -123,6 +123,13 @@ constexpr Entry kEnglish[] = {
     {"txtSyncingProgress", "Syncing your progress."},
     {"txtTakeFewSeconds", "This may take a few seconds."},
     {"txtLevelDownloading", "Downloading new levels..."},
+    // Level map.
+    {"txt_LevelLower", "Level ###"},
+    {"txt_MapBack", "Back"},
+    {"txt_MapCustomise", "Shop"},
+    {"txt_MapCoins", "Coins"},
+    {"txt_MapComingSoon", "More levels soon"},
+    {"txt_MapHard", "HARD"},
 };
 
 }  // namespace

@@ -140,6 +140,13 @@ TEST_F(ScrollTest, MovementTypesAtTheTopEdge) {
     h.Steps(90);
     if (r.type == MT::Unrestricted) EXPECT_LE(y(), r.after);
     else EXPECT_NEAR(y(), r.after, 0.5f);
+    // At rest: the spring has ended on the edge and no more moves are notified.
+    const std::size_t seen = changes.size();
+    h.Steps(30);
+    EXPECT_EQ(changes.size(), seen);
+    if (r.type == MT::Elastic) {
+      EXPECT_NEAR(y(), 0.0f, 1e-3f);
+    }
   }
 }
 

@@ -229,15 +229,23 @@ void ScrollRectBase::LateUpdate() {
   Engine* eng = engine();
   if (!c || !eng) return;
   const float dt = static_cast<float>(MicrosToSeconds(eng->unscaledDeltaTime()));
-  const Vec2 offset = CalculateOffset({0, 0});
+  // Offsets below a hundredth of a unit are the rounding of the bounds, not a place to spring back from
+  // (left in, a content resting on its edge would be moved and notified in every frame).
+  Vec2 offset = CalculateOffset({0, 0});
+  if (std::fabs(offset.x) < 0.01f) offset.x = 0;
+  if (std::fabs(offset.y) < 0.01f) offset.y = 0;
   const bool snapping = snap_.alive();
   if (!dragging_ && !snapping && (offset != Vec2{0, 0} || velocity_ != Vec2{0, 0}) && dt > 0) {
     Vec2 position = c->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
       if (movementType == MovementType::Elastic && At(offset, a) != 0) {
         float speed = At(velocity_, a);
-        At(position, a) = SmoothDamp(At(position, a), At(position, a) + At(offset, a), speed, elasticity, dt);
+        const float target = At(position, a) + At(offset, a);
+        At(position, a) = SmoothDamp(At(position, a), target, speed, elasticity, dt);
         if (std::fabs(speed) < 1) speed = 0;
+        // The spring ends on the edge itself: left to approach it, the content would creep by ever
+        // smaller steps and notify a move in every frame.
+        if (speed == 0 && std::fabs(target - At(position, a)) < 0.5f) At(position, a) = target;
         At(velocity_, a) = speed;
       } else if (inertia) {
         At(velocity_, a) *= std::pow(decelerationRate, dt);
@@ -255,7 +263,7 @@ void ScrollRectBase::LateUpdate() {
     const float k = std::min(1.0f, dt * 10.0f);
     velocity_ = velocity_ + (now - velocity_) * k;
   }
-  if (!dragging_ && !snapping && wasMoving_ && velocity_ == Vec2{0, 0} && CalculateOffset({0, 0}) == Vec2{0, 0}) {
+  if (!dragging_ && !snapping && wasMoving_ && velocity_ == Vec2{0, 0} && offset == Vec2{0, 0}) {
     wasMoving_ = false;
     if (snapToChildren) SnapToNearestChild();
   }
