@@ -57,7 +57,8 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
       {"05-no", {"MainMenu"}, false, 450, 1200, false},
       {"06-level", {"Gameplay", "MainMenu"}, false, 450, 1200, true, "GameplayMusic"},
       {"07-pause", {"PausePopup", "Gameplay", "MainMenu"}, false, 450, 1200, true, "GameplayMusic"},
-      {"08-home", {"MainMenu"}, false, 450, 1200, true},
+      // Home from a Classic level is the Classic level map, above the menu.
+      {"08-home", {"EpisodeScreen", "MainMenu"}, false, 450, 1200, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
