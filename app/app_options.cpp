@@ -47,6 +47,9 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       o.seconds = *s;
     } else if (a == "--ads") {
       if (!value(o.ads) || !ParseSimulatedVideoOutcome(o.ads)) return R::Fail("--ads needs complete, cancel, fail or none");
+    } else if (a == "--clock") {
+      if (!value(v) || !(o.clock = ParseClockStart(v)))
+        return R::Fail("--clock needs an ISO 8601 date-time with Z or +hh:mm, e.g. 2026-03-29T00:30:00Z");
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return R::Fail("--script needs a file");
     } else if (a == "--screenshot") {
@@ -97,6 +100,8 @@ std::string AppHelpText() {
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages,\n"
          "                      the level window's buttons that end a level at once)\n"
+         "  --clock T           the device clock starts at T (ISO 8601 with Z or +hh:mm; local time uses that offset);\n"
+         "                      in fixed-step runs (--headless, --seconds) every clock advances with game time\n"
          "  --cloud FILE        the cloud services' addresses (JSON); without it the game runs offline\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "device_clock_source.h"
 #include "platform/base/result.h"
 
 namespace pel {
@@ -23,6 +24,7 @@ struct AppOptions {
   bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
   std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)
   std::string ads = "complete";      // --ads complete|cancel|fail|none: what the simulated videos do
+  std::optional<ClockStart> clock;   // --clock: where the device clock starts (none: the wall clock)
   bool help = false;                 // --help
 };
 

@@ -111,6 +111,7 @@ struct GameApp::Impl {
   std::unique_ptr<SdlAudioOutput> audio;  // windowed runs only; headless runs keep the silent model
   std::optional<ScriptRunner> script;
   std::unique_ptr<EngineScriptHost> host;
+  std::shared_ptr<ProgramClock> clock;  // the device clock the game reads; scripts move it
   bool quitAsked = false;  // the game asked to end the run; the next frame carries the quit
   int exitCode = 0;
 
@@ -177,7 +178,10 @@ Status GameApp::Impl::Boot() {
     }
   }
   InstallQuitSignals();  // after the window, whose library installs handlers of its own
-  InstallDesktopDeviceClock();
+  // The device clock: from --clock or the wall clock, then game time in fixed-step runs (so a headless
+  // run's hours pass in seconds) or the monotonic clock.
+  clock = std::make_shared<ProgramClock>(options.clock, options.headless || options.seconds.has_value());
+  InstallDeviceClock(clock);
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
   PluginUtilityCollection::SetPlugin(std::make_shared<DesktopAppPlugin>(locale != nullptr ? locale : ""));
@@ -241,10 +245,12 @@ Status GameApp::Impl::Boot() {
   host->resize = [this](int w, int h) {
     if (window) window->Resize(w, h);
   };
+  host->moveClock = [this](Micros delta) { clock->Move(delta); };
   return Status::Ok();
 }
 
 void GameApp::Impl::RunFrame(Micros now, Micros dt, std::vector<InputEvent> events) {
+  clock->SetGameTime(now);  // read only by a fixed-step clock
   if (script) {
     std::vector<InputEvent> scripted = script->BeforeStep(now, *host);
     events.insert(events.end(), scripted.begin(), scripted.end());

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app_options.h"
+#include "device_clock_source.h"
+#include "platform/base/datetime.h"
 
 namespace pel {
 namespace {
@@ -49,12 +51,63 @@ TEST(AppOptions, Errors) {
       {"--frobnicate"},     {"--headless"},         {"--dump"},              {"--data-dir", ""},
       {"--cloud"},          {"--cloud", ""},
       {"--ads"},            {"--ads", "skip"},      {"--ads", "Complete"},
+      {"--clock"},          {"--clock", "2026-03-29T01:30:00"},  // no zone
   };
   for (const auto& args : bad) {
     auto o = Parse(args);
     EXPECT_FALSE(o.ok()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
   }
   EXPECT_TRUE(Parse({"--headless", "--script", "s.txt"}).ok());  // the script says when to stop
+}
+
+// The --clock text: the UTC instant and the offset its zone carries; anything malformed is refused.
+TEST(ClockStart, ReadsTheInstantAndTheOffsetOfItsZone) {
+  const std::int64_t base = UnixMicrosFromCivil(CivilTime{2026, 3, 29, 1, 30, 0, 0});
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> utc;  // none: refused
+    std::int64_t offset;
+  } cases[] = {
+      {"2026-03-29T01:30:00Z", base, 0},
+      {"2026-03-29T01:30Z", base, 0},
+      {"2026-03-29T03:30:00+02:00", base, 7200},
+      {"2026-03-28T20:00:00-05:30", base, -19800},
+      {"2026-03-29T01:30:00.25Z", base + 250'000, 0},
+      {"2026-03-29T01:30:00", std::nullopt, 0},     // no zone
+      {"2026-02-30T01:30:00Z", std::nullopt, 0},    // no such day
+      {"2026-03-29T24:00:00Z", std::nullopt, 0},
+      {"2026-03-29T01:30:60Z", std::nullopt, 0},
+      {"2026-03-29T01:30:00+15:00", std::nullopt, 0},  // beyond any zone
+      {"2026-03-29T01:30:00+0200", std::nullopt, 0},
+      {"2026-03-29 01:30:00Z", std::nullopt, 0},
+      {"2026-03-29T01:30:00.Z", std::nullopt, 0},
+      {"1969-12-31T23:59:59Z", std::nullopt, 0},
+      {"", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto s = ParseClockStart(c.text);
+    ASSERT_EQ(s.has_value(), c.utc.has_value());
+    if (!s) continue;
+    EXPECT_EQ(s->utcMicros, *c.utc);
+    EXPECT_EQ(s->utcOffsetSeconds, c.offset);
+    auto o = Parse({"--clock", c.text});
+    ASSERT_TRUE(o.ok() && o->clock);
+    EXPECT_EQ(o->clock->utcMicros, *c.utc);
+  }
+}
+
+// A fixed-step clock follows game time and the script's moves only, and shows local time in the
+// offset it was started with.
+TEST(ProgramClock, AFixedStepClockAdvancesWithGameTimeAndMoves) {
+  ProgramClock clock(ParseClockStart("2026-03-29T03:30:00+02:00"), true);
+  EXPECT_EQ(clock.Now().local, (CivilTime{2026, 3, 29, 3, 30, 0, 0}));
+  EXPECT_EQ(clock.Now().utcOffsetSeconds, 7200);
+  clock.SetGameTime(2'000 * kMicrosPerSecond + 500'000);
+  EXPECT_EQ(clock.Now().local, (CivilTime{2026, 3, 29, 4, 3, 20, 5'000'000}));
+  clock.Move(-3'600 * kMicrosPerSecond);  // set back an hour
+  EXPECT_EQ(clock.Now().local, (CivilTime{2026, 3, 29, 3, 3, 20, 5'000'000}));
+  EXPECT_EQ(clock.UtcMicros(), UnixMicrosFromCivil(CivilTime{2026, 3, 29, 1, 3, 20, 5'000'000}));
 }
 
 }  // namespace

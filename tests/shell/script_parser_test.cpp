@@ -78,6 +78,12 @@ TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
       {"AT 1 carry A B 0.5"},     // no carried object or no start
       {"AT 1 carry A 1,2 C 0.5"},  // the carried object is an object
       {"AT 1 carry A B C"},       // no duration
+      {"AT 1 clock 30"},          // a jump has its sign
+      {"AT 1 clock +"},           // and its seconds
+      {"AT 1 clock +x"},
+      {"AT 1 clock +5 more"},
+      {"AT 1 pause"},             // no length
+      {"AT 1 pause -5"},          // a stay is not negative
   };
   for (const Case& c : cases) {
     auto script = ParseScript(std::string("AT 0 key back\n") + c.text + "\n");
@@ -145,6 +151,27 @@ TEST(ScriptParser, HeldFingersAndDragsOntoObjects) {
   ASSERT_TRUE(point.ok());
   EXPECT_FLOAT_EQ(point->to.x, 30);
   EXPECT_FLOAT_EQ(point->to.y, 40);
+}
+
+TEST(ScriptParser, ClockJumpsKeepTheirSignAndPausesTheirLength) {
+  struct Case {
+    const char* text;
+    ScriptVerb verb;
+    Micros jump;
+    Micros duration;
+  } cases[] = {
+      {"AT 2 clock +2000", ScriptVerb::Clock, 2'000'000'000, 0},
+      {"AT 2 clock -90.5", ScriptVerb::Clock, -90'500'000, 0},
+      {"AT 2 pause 2100", ScriptVerb::Pause, 0, 2'100'000'000},
+  };
+  for (const Case& c : cases) {
+    auto cmd = ParseScriptLine(c.text, 1);
+    ASSERT_TRUE(cmd.ok()) << c.text << ": " << cmd.error();
+    EXPECT_EQ(cmd->verb, c.verb) << c.text;
+    EXPECT_EQ(cmd->clockJump, c.jump) << c.text;
+    EXPECT_EQ(cmd->duration, c.duration) << c.text;
+    EXPECT_EQ(cmd->at, 2'000'000) << c.text;
+  }
 }
 
 TEST(ScriptParser, EmptyScriptHasNoCommands) {

@@ -24,7 +24,14 @@ class FakeHost : public ScriptHost {
     outputs.push_back("dump " + file);
     return file == "bad" ? Status::Fail("cannot write") : Status::Ok();
   }
+  bool MoveClock(Micros delta) override {
+    if (!clockMoves) return false;
+    clock += delta;
+    return true;
+  }
   std::vector<std::string> outputs;
+  bool clockMoves = true;
+  Micros clock = 0;
 };
 
 // Runs at 60 fps for `seconds`, returning the events of each frame that had any, with their frame index.
@@ -251,6 +258,43 @@ TEST(ScriptRunner, FingerMistakesAreReportedAndTapsWaitForAHeldFirstFinger) {
   for (const auto& [f, events] : frames) seen.push_back(std::to_string(f) + ":" + Describe(events));
   EXPECT_EQ(seen, (std::vector<std::string>{"6:down0@10,20", "18:up0@10,20", "21:down0@70,80", "22:up0@70,80"}));
   EXPECT_EQ(r->endTime(), SecondsToMicros(0.4));
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+TEST(ScriptRunner, APauseSendsThePauseMovesTheClockAndResumesInTheNextFrame) {
+  auto r = ScriptRunner::FromText("AT 0.5 pause 2100\nAT 1 clock -60\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  std::vector<std::pair<int, Micros>> clockAt;  // frame, host clock after that frame's events
+  std::vector<std::pair<int, InputEventType>> seen;
+  for (int f = 1; f <= 90; ++f) {
+    for (const InputEvent& e : r->BeforeStep(FrameTime(f), host)) seen.emplace_back(f, e.type);
+    clockAt.emplace_back(f, host.clock);
+  }
+  const std::vector<std::pair<int, InputEventType>> expected = {{30, InputEventType::Pause}, {31, InputEventType::Resume}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(clockAt[28].second, 0);                      // frame 29: before the pause
+  EXPECT_EQ(clockAt[29].second, 2'100'000'000);          // the stay counted at the pause
+  EXPECT_EQ(clockAt[59].second, 2'100'000'000 - 60'000'000);  // frame 60: set back a minute
+  EXPECT_TRUE(r->finished());
+  EXPECT_TRUE(r->errors().empty());
+}
+
+TEST(ScriptRunner, ClockLinesFailWhereTheClockCannotMove) {
+  auto r = ScriptRunner::FromText("AT 0.1 clock +5\nAT 0.2 pause 5\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  host.clockMoves = false;
+  auto frames = Frames(*r, host, 0.5);
+  EXPECT_TRUE(frames.empty());  // no pause without a clock to carry the stay
+  ASSERT_EQ(r->errors().size(), 2u);
+  EXPECT_NE(r->errors()[0].find("line 1"), std::string::npos) << r->errors()[0];
+  EXPECT_TRUE(r->finished());
 }
 
 }  // namespace

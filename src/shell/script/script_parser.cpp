@@ -153,6 +153,19 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
     cmd.verb = ScriptVerb::Resize;
     cmd.width = *w;
     cmd.height = *h;
+  } else if (verb == "clock") {
+    std::string_view jump = TakeWord(rest);
+    if (jump.size() < 2 || (jump.front() != '+' && jump.front() != '-') || !rest.empty())
+      return Fail(lineNumber, "clock needs +<seconds> or -<seconds>");
+    auto seconds = ParseSeconds(jump.substr(1));
+    if (!seconds) return Fail(lineNumber, "clock needs +<seconds> or -<seconds>");
+    cmd.verb = ScriptVerb::Clock;
+    cmd.clockJump = jump.front() == '-' ? -*seconds : *seconds;
+  } else if (verb == "pause") {
+    auto seconds = ParseSeconds(TakeWord(rest));
+    if (!seconds || !rest.empty()) return Fail(lineNumber, "pause needs a length in seconds");
+    cmd.verb = ScriptVerb::Pause;
+    cmd.duration = *seconds;
   } else if (verb == "screenshot" || verb == "dump") {
     if (rest.empty()) return Fail(lineNumber, "a file name is needed");
     cmd.verb = verb == "dump" ? ScriptVerb::Dump : ScriptVerb::Screenshot;

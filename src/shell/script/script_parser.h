@@ -9,6 +9,9 @@
 //   move <path or x,y> <seconds> [pointer=N]     the held finger moves there over the time (0: at once)
 //   release [pointer=N]                          the held finger goes up where it is
 //   key back | resize WxH | screenshot <file> | dump <file>
+//   clock +<seconds> | clock -<seconds>          the device clock jumps (the player sets the time)
+//   pause <seconds>                              the game goes to the background for that long: a pause,
+//                                               the device clock moved on, the resume in the next frame
 // Pure text handling; performing the commands on the engine is ScriptRunner's job.
 #pragma once
 #include <optional>
@@ -21,7 +24,7 @@
 
 namespace pel {
 
-enum class ScriptVerb { Tap, Drag, Carry, Press, Move, Release, KeyBack, Resize, Screenshot, Dump };
+enum class ScriptVerb { Tap, Drag, Carry, Press, Move, Release, KeyBack, Resize, Clock, Pause, Screenshot, Dump };
 
 // A point given either as an object path (its screen rectangle's centre) or as screen pixels.
 struct ScriptPoint {
@@ -37,7 +40,8 @@ struct ScriptCommand {
   ScriptPoint from;   // tap target, drag start
   ScriptPoint to;     // drag end, move target, carry target
   ScriptPoint held;   // carry: the object the finger carries
-  Micros duration = 0;  // drag or move length
+  Micros duration = 0;  // drag or move length; pause length
+  Micros clockJump = 0;  // clock: signed jump of the device clock
   int pointer = 0;    // press, move, release: the finger (0 for the first)
   int width = 0;      // resize
   int height = 0;

@@ -39,6 +39,10 @@ std::optional<Vec2> ScriptRunner::Resolve(const ScriptPoint& p, ScriptHost& host
 
 std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
   std::vector<InputEvent> events;
+  if (pendingResume_) {
+    events.push_back(InputEvent::Of(InputEventType::Resume));
+    pendingResume_ = false;
+  }
   if (pendingRelease_) {
     events.push_back(InputEvent::PointerUp(kPointer, *pendingRelease_));
     pendingRelease_.reset();
@@ -144,6 +148,19 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
         host.Resize(c.width, c.height);
         events.push_back(InputEvent::Resized(c.width, c.height));
         break;
+      case ScriptVerb::Clock:
+        if (!host.MoveClock(c.clockJump)) Error(c.line, "the device clock cannot be moved in this run");
+        break;
+      case ScriptVerb::Pause:
+        // The background stay: the pause in this frame, the clock moved by the stay, the resume in the
+        // next frame (game time does not run in the background).
+        if (!host.MoveClock(c.duration)) {
+          Error(c.line, "the device clock cannot be moved in this run");
+        } else {
+          events.push_back(InputEvent::Of(InputEventType::Pause));
+          pendingResume_ = true;
+        }
+        break;
       default:
         break;
     }
@@ -201,7 +218,8 @@ bool ScriptRunner::finished() const {
     return false;
   };
   const bool moving = std::any_of(held_.begin(), held_.end(), [](const auto& f) { return f.second.move.has_value(); });
-  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !carry_ && !pendingRelease_ && !moving;
+  return !rest(nextInput_, true) && !rest(nextOutput_, false) && !drag_ && !carry_ && !pendingRelease_ &&
+         !pendingResume_ && !moving;
 }
 
 Micros ScriptRunner::endTime() const {
@@ -221,6 +239,12 @@ std::optional<Vec2> EngineScriptHost::ScreenPointOf(std::string_view path) {
 
 void EngineScriptHost::Resize(int width, int height) {
   if (resize) resize(width, height);
+}
+
+bool EngineScriptHost::MoveClock(Micros delta) {
+  if (!moveClock) return false;
+  moveClock(delta);
+  return true;
 }
 
 Status EngineScriptHost::Screenshot(const std::string& file) {

@@ -30,6 +30,9 @@ class ScriptHost {
   virtual std::optional<Vec2> ScreenPointOf(std::string_view path) = 0;
   // The window changes size (the engine hears of it through the resize event the runner sends).
   virtual void Resize(int width, int height) { (void)width; (void)height; }
+  // The device clock moves by `delta` (a "clock" line, or the time a "pause" spends in the background);
+  // false when this host's clock cannot be moved (the line is reported as failed).
+  virtual bool MoveClock(Micros delta) { (void)delta; return false; }
   virtual Status Screenshot(const std::string& file) = 0;
   virtual Status Dump(const std::string& file) = 0;
 };
@@ -78,6 +81,7 @@ class ScriptRunner {
   std::size_t nextInput_ = 0;   // next command for BeforeStep
   std::size_t nextOutput_ = 0;  // next command for AfterStep
   std::optional<Vec2> pendingRelease_;
+  bool pendingResume_ = false;  // a "pause" sent its pause; the resume goes with the next frame
   std::optional<ActiveDrag> drag_;
   struct ActiveCarry {
     Vec2 at;
@@ -104,10 +108,12 @@ class EngineScriptHost : public ScriptHost {
   explicit EngineScriptHost(Engine& engine) : engine_(engine) {}
   std::optional<Vec2> ScreenPointOf(std::string_view path) override;
   void Resize(int width, int height) override;
+  bool MoveClock(Micros delta) override;
   Status Screenshot(const std::string& file) override;
   Status Dump(const std::string& file) override;
 
   std::function<void(int, int)> resize;
+  std::function<void(Micros)> moveClock;  // none: "clock" and "pause" lines are reported as not possible
   std::function<Status(const std::string&)> screenshot;
   std::function<Status(const std::string&)> dump;
 
