@@ -7,6 +7,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "lives/life_controller.h"
+#include "lives/life_panel.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "popups/notice_popups.h"
@@ -579,6 +581,11 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   classicHelp->GetComponent<Button>()->AddListener([selection] { selection->OnClassicModeHelpClicked(); });
   GameObject* expertHelp = AddButton(modes, "btnExpertHelp", "txt_helpMark", {56, 56}, {250, 100}, kGold)->gameObject();
   expertHelp->GetComponent<Button>()->AddListener([selection] { selection->OnExpertModeHelpClicked(); });
+  // The lives panel under the top bar's right end, held at the top edge like the bar.
+  GameObject* lives = AddLifePanel(safe, {250, 52}, {0, 0})->gameObject();
+  RectTransform* livesRect = RectTransform::Ensure(lives);
+  livesRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  livesRect->SetAnchoredPosition({165, -148});
   // The developer buttons of the tuning panel and the level creator, only with the developer switch.
   if (Constants::difficultyGUI) {
     Button* dd = AddButton(safe, "btnDD", "txt_ddTitle", {300, 70}, {-160, -540}, kPanel);
@@ -608,6 +615,8 @@ GameObject* BuildMainMenuScene(Engine& engine) {
   StackManager* stack = engine.CreateObject("StackManager")->AddComponent<StackManager>();
   stack->UICanvas = canvasObject;
   engine.CreateObject("BannerAdListener")->AddComponent<BannerAdListener>();
+  // The lives, before the menu whose panel shows them.
+  engine.CreateObject("LifeController")->AddComponent<LifeController>();
 
   GameObject* menu = AddStretchChild(canvasObject, "MainMenu");
   HitTester::AddTo(menu);

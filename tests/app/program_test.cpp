@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/datetime.h"
 #include "platform/net/cloud_config.h"
 #include "platform/render/image.h"
 #include "platform/storage/settings_store.h"
@@ -294,6 +295,33 @@ TEST_F(ProgramRestart, OnTheLocalCloudAConsentingPlayerGetsAnIdentityTheOfflineR
   EXPECT_TRUE(IsIdentityIdForm(*id)) << *id;
   ASSERT_EQ(Run("--headless --seconds 2"), 0) << Log();
   EXPECT_EQ(Setting("UserUniqueId"), id);
+}
+
+// The lives on the device clock of --clock, which runs with game time: a restart at 3 lives 2,000 s
+// after the stamp finds 4, and the panel counts the rest of the interval down with the run (8 s in, about
+// 1,592 s are left); a second run with the clock set back before the new stamp earns nothing and counts a
+// whole interval from its catch-up. (When the catch-up runs depends on the loading scene, so the panel's
+// last second is allowed to differ by one.)
+TEST_F(ProgramRestart, TheLivesCatchUpOnTheGivenClockAndASetBackClockEarnsNothing) {
+  const std::int64_t start = TicksFromCivil(CivilTime{2026, 3, 28, 12, 0, 0, 0});
+  {
+    SettingsStore s((dir / "data").string() + "-settings.sqlite3");
+    s.SetInt("livesCount", 3);
+    s.SetString("lastLifeRefilledTime", std::to_string(ToBinary(start - 2000 * kTicksPerSecond, TimeKind::Local)));
+  }
+  auto panelShows = [this](std::initializer_list<const char*> texts) {
+    std::ifstream in(dir / "end.json");
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* t : texts)
+      if (dump.find(std::string("\"Next in ") + t + "\"") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_EQ(Run("--headless --seconds 8 --clock 2026-03-28T13:00:00+01:00 --dump end.json"), 0) << Log();
+  EXPECT_EQ(Setting("livesCount"), "4");
+  EXPECT_TRUE(panelShows({"26:31", "26:32", "26:33"})) << "the interval after the one earned";
+  ASSERT_EQ(Run("--headless --seconds 8 --clock 2026-03-28T10:00:00Z --dump end.json"), 0) << Log();
+  EXPECT_EQ(Setting("livesCount"), "4");
+  EXPECT_TRUE(panelShows({"29:54", "29:55", "29:56"})) << "a whole interval from the set-back clock";
 }
 
 }  // namespace
