@@ -3,14 +3,17 @@
 #include "cloud/aws_manager.h"
 #include "cloud/data_base_manager.h"
 #include "cloud/ip_address_manager.h"
+#include "cloud/level_packs.h"
 #include "cloud/sync_overlay.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "state/config/sdk_initializer.h"
+#include "state/levels/level_download_handler.h"
 
 namespace pel {
 
 void ConnectCloudHooks() {
+  ConnectLevelPacks();
   SDKInitializer::IpAddressFetchedSource = &IpAddressManager::OnIpAddressFetched;
   SDKInitializer::StartCloudClient = [] {
     if (AWSManager* aws = AWSManager::instance.Get()) aws->callInitOfAwsData();
@@ -19,9 +22,11 @@ void ConnectCloudHooks() {
 
 void AddCloudManagers(Engine& engine) {
   RegisterSyncOverlayTemplates();
+  RegisterLevelPackTemplates();
   engine.CreateObject("IpAddressManager")->AddComponent<IpAddressManager>();
   engine.CreateObject("AWSManager")->AddComponent<AWSManager>();
   engine.CreateObject("DataBaseManager")->AddComponent<DataBaseManager>();
+  engine.CreateObject("LevelDownloadHandler")->AddComponent<LevelDownloadHandler>();
 }
 
 }  // namespace pel
