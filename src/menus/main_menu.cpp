@@ -74,6 +74,8 @@ void MainMenu::OnEnable() {
 void MainMenu::OnDisable() {
   StackManager::OnScreenStatusChangedEvent.Unsubscribe(statusSub_);
   statusSub_ = 0;
+  // Hidden: the next show is a return to the menu.
+  if (UserProfile* profile = UserProfile::Instance()) profile->returnToMainMenu = true;
 }
 
 void MainMenu::OnScreenChangedEvent(bool /*isSpawned*/, const std::string& /*name*/, bool /*flag*/) {
@@ -155,7 +157,8 @@ void MainMenu::EnterMode(GameModes mode) {
 void MainMenu::EnterThroughMap(GameModes mode, int closes) {
   Invoke("ModeEntry", Constants::MethodInvokeDelay(), [this, mode, closes] {
     if (UserProfile* profile = UserProfile::Instance()) profile->OnGameplayLoadingScreen(true);
-    Invoke("ModeEntry", Constants::MethodInvokeDelay(), [mode, closes] {
+    // A delayed call, not a routine: it still runs once the first close below has hidden the menu.
+    Invoke("ModeEntry", Constants::MethodInvokeDelay(), [this, mode, closes] {
       StackManager* stack = StackManager::Instance();
       for (int i = 0; i < closes; ++i) stack->OnBackButtonPressed(true);
       UserProfile* profile = UserProfile::Instance();
@@ -163,9 +166,11 @@ void MainMenu::EnterThroughMap(GameModes mode, int closes) {
         profile->SetGameType(GameType::NormalMode);
         profile->SetGameMode(mode);
       }
-      // The map hides the overlay once it is built; when no map opens the overlay must not stay.
-      if (stack->SpawnUIScreen("EpisodeScreen", false, true) == nullptr && profile) {
-        profile->OnGameplayLoadingScreen(false);
+      // The map hides the overlay once it is built; when no map opens, the overlay must not stay and the
+      // menu, hidden by the closes, comes back.
+      if (stack->SpawnUIScreen("EpisodeScreen", false, true) == nullptr) {
+        if (profile) profile->OnGameplayLoadingScreen(false);
+        if (!gameObject()->activeSelf()) stack->SpawnUIScreen("MainMenu", false, true);
       }
     });
   });

@@ -38,6 +38,11 @@ class MainMenuTest : public ::testing::Test {
     ASSERT_TRUE(o && o->GetComponent<Button>()) << path;
     o->GetComponent<Button>()->Invoke();
   }
+  // Takes every window above the menu away and shows the menu again, as a way home does.
+  void ReturnToMenu() {
+    while (w.Top() != "MainMenu") w.stack->DeSpawnUIScreen();
+    if (!MainMenu::Instance()->gameObject()->activeSelf()) w.stack->SpawnUIScreen("MainMenu", false, true);
+  }
   static void RegisterMap() {
     WindowTemplates::Register("EpisodeScreen", [](const std::string& n) {
       auto root = MakeWindowTemplate(n);
@@ -52,28 +57,39 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, ModeEntriesPlayAtOnceOnTheFirstTapAndGoThroughTheMapLater) {
+  const std::string menu = kModes;
+  const std::string selection = "UICanvas/ModeSelection/SafeArea/";
+  using Names = std::vector<std::string>;
   struct Case {
-    const char* button;
+    std::string button;  // on the menu, or on "ModeSelection" (opened first)
     GameModes mode;
     int firstKeyBefore;  // -1: absent
     bool mapRegistered;
-    const char* top;          // right after the entry's last step
-    int level;                // the current level when the level opens (0: not asserted)
+    Names windows;       // top first, right after the entry's last step
+    bool menuShown;
+    int level;           // the current level when the level opens (0: not asserted)
     std::vector<bool> overlay;
   };
   const Case cases[] = {
-      {"btnClassicMode", GameModes::ClassicMode, -1, true, "Gameplay", 1, {}},
-      {"btnClassicMode", GameModes::ClassicMode, 0, true, "Gameplay", 1, {}},
-      {"btnClassicMode", GameModes::ClassicMode, 1, true, "EpisodeScreen", 0, {true}},
-      {"btnMasterMode", GameModes::MasterMode, -1, true, "Gameplay", 37, {}},
-      {"btnMasterMode", GameModes::MasterMode, 1, true, "EpisodeScreen", 0, {true}},
-      {"btnExpertMode", GameModes::ExpertMode, -1, true, "EpisodeScreen", 0, {true}},
-      // No map to open: the overlay is hidden again and the menu stays on top.
-      {"btnClassicMode", GameModes::ClassicMode, 1, false, "MainMenu", 0, {true, false}},
-      {"btnExpertMode", GameModes::ExpertMode, 1, false, "MainMenu", 0, {true, false}},
+      {menu + "btnClassicMode", GameModes::ClassicMode, -1, true, {"Gameplay", "MainMenu"}, false, 1, {}},
+      {menu + "btnClassicMode", GameModes::ClassicMode, 0, true, {"Gameplay", "MainMenu"}, false, 1, {}},
+      {menu + "btnClassicMode", GameModes::ClassicMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
+      {menu + "btnMasterMode", GameModes::MasterMode, -1, true, {"Gameplay", "MainMenu"}, false, 37, {}},
+      {menu + "btnMasterMode", GameModes::MasterMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
+      {menu + "btnExpertMode", GameModes::ExpertMode, -1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
+      // From the mode selection the first close takes the selection away: the first tap's two closes
+      // hide the menu too, Classic's single close on the map road leaves the menu under the map.
+      {selection + "btnClassicMode", GameModes::ClassicMode, 0, true, {"Gameplay", "MainMenu"}, false, 1, {}},
+      {selection + "btnClassicMode", GameModes::ClassicMode, 1, true, {"EpisodeScreen", "MainMenu"}, true, 0, {true}},
+      {selection + "btnExpertMode", GameModes::ExpertMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
+      // No map to open: the overlay is hidden again and the menu is shown again on top.
+      {menu + "btnClassicMode", GameModes::ClassicMode, 1, false, {"MainMenu"}, true, 0, {true, false}},
+      {menu + "btnExpertMode", GameModes::ExpertMode, 1, false, {"MainMenu"}, true, 0, {true, false}},
+      {selection + "btnClassicMode", GameModes::ClassicMode, 1, false, {"MainMenu"}, true, 0, {true, false}},
   };
+  GameObject* menuObject = MainMenu::Instance()->gameObject();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.firstKeyBefore) + (c.mapRegistered ? " map" : ""));
+    SCOPED_TRACE(c.button + " key " + std::to_string(c.firstKeyBefore) + (c.mapRegistered ? " map" : ""));
     const std::string_view key = c.mode == GameModes::MasterMode ? keys::IsPlayFirstTimeMasterMode : keys::IsPlayFirstTime;
     if (c.firstKeyBefore < 0) {
       w.store->DeleteKey(key);
@@ -87,26 +103,70 @@ TEST_F(MainMenuTest, ModeEntriesPlayAtOnceOnTheFirstTapAndGoThroughTheMapLater) 
     }
     w.profile->SetMasterLastUnlockLevel(37);
     w.profile->SetGameMode(GameModes::DailyChallangeMode);
-    overlay.clear();
     UserProfile::SetCurrentLevel(9);
-    Press(std::string(kModes) + c.button);
+    if (c.button.starts_with(selection)) {
+      Press("UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes");
+      w.Advance(1.2);
+    }
+    const std::string before = w.Top();
+    overlay.clear();
+    Press(c.button);
     if (c.level != 0) {
       // The first-tap road is immediate: no wait, no overlay.
       EXPECT_EQ(w.Top(), "Gameplay");
       EXPECT_EQ(UserProfile::CurrentLevel(), c.level);
     } else {
-      EXPECT_EQ(w.Top(), "MainMenu") << "the map road waits before it opens anything";
+      EXPECT_EQ(w.Top(), before) << "the map road waits before it opens anything";
       w.Advance(0.5);
     }
-    EXPECT_EQ(w.Top(), c.top);
+    Names windows;
+    for (GameObject* o : w.stack->WindowsTopFirst()) windows.push_back(o->name());
+    EXPECT_EQ(windows, c.windows);
+    EXPECT_EQ(menuObject->activeSelf(), c.menuShown);
     EXPECT_EQ(w.profile->GetGameMode(), c.mode);
     EXPECT_EQ(w.profile->GetGameType(), GameType::NormalMode);
     EXPECT_EQ(overlay, c.overlay);
     if (c.mode != GameModes::ExpertMode) EXPECT_EQ(w.store->GetInt(key, 0), 1) << "a later tap takes the map road";
-    while (w.Top() != "MainMenu") {
-      w.stack->DeSpawnUIScreen();
-    }
+    ReturnToMenu();
     w.Advance(1.2);  // the 1 s lock of the mode buttons
+  }
+}
+
+TEST_F(MainMenuTest, GoingHomeFromALevelTheMenuHidShowsTheMapOrTheMenuAgain) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    bool mapRegistered;
+    Names windows;  // top first, after the way home
+    bool menuShown;
+  };
+  const Case cases[] = {{true, {"EpisodeScreen", "MainMenu"}, false}, {false, {"MainMenu"}, true}};
+  w.PersistentBoard(1, {"02:aa 13:bb"});
+  GameObject* menuObject = MainMenu::Instance()->gameObject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mapRegistered ? "map" : "no map");
+    if (c.mapRegistered) {
+      RegisterMap();
+    } else {
+      WindowTemplates::Unregister("EpisodeScreen");
+    }
+    w.store->DeleteKey(keys::IsPlayFirstTime);
+    w.profile->returnToMainMenu = false;
+    Press(std::string(kModes) + "btnClassicMode");
+    ASSERT_EQ(w.Top(), "Gameplay");
+    EXPECT_FALSE(menuObject->activeSelf());
+    EXPECT_TRUE(w.profile->returnToMainMenu) << "set when the menu is hidden";
+    w.Advance(1.0);
+    ASSERT_EQ(w.Top(), "Gameplay");
+    auto* flow = w.stack->PeekScreen()->GetComponentInChildren<GameplayFlow>(true);
+    ASSERT_NE(flow, nullptr);
+    flow->MarkHomeButtonPressed();
+    w.stack->OnBackButtonPressed(true);
+    Names windows;
+    for (GameObject* o : w.stack->WindowsTopFirst()) windows.push_back(o->name());
+    EXPECT_EQ(windows, c.windows);
+    EXPECT_EQ(menuObject->activeSelf(), c.menuShown);
+    ReturnToMenu();
+    w.Advance(1.2);
   }
 }
 
@@ -116,7 +176,7 @@ TEST_F(MainMenuTest, ASecondTapWhileTheLockHoldsStartsNothing) {
   Press(std::string(kModes) + "btnClassicMode");
   w.Advance(0.5);
   ASSERT_EQ(w.Top(), "EpisodeScreen");
-  w.stack->DeSpawnUIScreen();
+  ReturnToMenu();
   Press(std::string(kModes) + "btnExpertMode");  // still inside the 1 s lock
   w.Advance(0.5);
   EXPECT_EQ(w.Top(), "MainMenu");
@@ -140,7 +200,7 @@ TEST_F(MainMenuTest, TheFirstLevelAfterConsentTurnsTheFlowKeyAndPlaysLevelOne) {
     EXPECT_EQ(UserProfile::CurrentLevel(), 1);
     EXPECT_EQ(w.store->GetInt(keys::GDPRPopupNewFlow, 0), c.after);
     EXPECT_EQ(w.store->GetInt(keys::IsPlayFirstTime, -1), 0) << "not the first Classic tap";
-    w.stack->DeSpawnUIScreen();
+    ReturnToMenu();
   }
 }
 
@@ -234,7 +294,7 @@ TEST_F(MainMenuTest, ModeSelectionShowsExpertLockedBelowTheStartLevelAndForwards
     w.Advance(0.5);
     EXPECT_EQ(w.Top(), "EpisodeScreen");
     EXPECT_EQ(w.profile->GetGameMode(), GameModes::ExpertMode);
-    while (w.Top() != "MainMenu") w.stack->DeSpawnUIScreen();
+    ReturnToMenu();
     w.Advance(1.2);
   }
 }

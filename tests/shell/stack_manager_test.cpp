@@ -321,11 +321,20 @@ TEST_F(StackManagerTest, PrespawnedWindowAlreadyOnTheStackIsShownAgainButNotPush
   EXPECT_TRUE(popup->activeSelf()) << "the top is not deactivated";
 }
 
-TEST_F(StackManagerTest, DirectCloseOfTheMainMenuLeavesItShownAndOnTheStack) {
+TEST_F(StackManagerTest, ACloseRequestHidesTheMainMenuOnTheStackAndOpeningItShowsItAgain) {
+  EventRecorder status(StackManager::OnScreenStatusChangedEvent);
   stack().OnBackButtonPressed(true);
+  EXPECT_FALSE(world->menu->activeSelf());
+  EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"}) << "kept on the stack";
+  EXPECT_EQ(status.size(), 0u) << "nothing was taken off the stack";
+  EXPECT_FALSE(InputController::canInput()) << "the back step still locks input";
+  EXPECT_TRUE(world->menu->alive());
+
+  // Opening it shows the same object again, still once on the stack.
+  EXPECT_EQ(stack().SpawnUIScreen("MainMenu", false, true), world->menu);
   EXPECT_TRUE(world->menu->activeSelf());
   EXPECT_EQ(world->StackNames(), std::vector<std::string>{"MainMenu"});
-  EXPECT_FALSE(InputController::canInput()) << "the back step still locks input";
+  EXPECT_EQ(status.Arg<1>(Shown), std::vector<std::string>{"MainMenu"});
 }
 
 TEST_F(StackManagerTest, ClosingAPrespawnedFullScreenPopsItOnlyOnce) {

@@ -200,8 +200,13 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
   doesContainsWindowTransition = false;
   bool closeResult = false;
 
-  if (top != nullptr && entry != nullptr && entry->isScreen) {
-    if (doAllowPerformBackForPopups(top) && top->name() != "MainMenu") {
+  if (top != nullptr && entry != nullptr && entry->isScreen && top->name() == "MainMenu") {
+    // A close request on the main menu hides it: it stays on the stack (it is never popped or destroyed)
+    // and opening "MainMenu" shows it again. No event: nothing was taken off the stack. The back key
+    // never gets here (over the main menu it asks to quit).
+    if (doAllowPerformBackForPopups(top)) top->SetActive(false);
+  } else if (top != nullptr && entry != nullptr && entry->isScreen) {
+    if (doAllowPerformBackForPopups(top)) {
       // A full screen the scene holds: popped once here; the routing does not pop again.
       const std::string name = top->name();
       PopScreeen();
@@ -209,7 +214,6 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
       closeResult = HandleGamePlayFlow(top, true, true);
       OnScreenStatusChangedEvent.Raise(false, name, false);
     }
-    // The main menu is never closed by a back step: the back key asks to quit instead.
   } else if (top != nullptr) {
     if (doAllowPerformBackForPopups(top)) {
       const std::string name = top->name();
@@ -275,7 +279,7 @@ bool StackManager::HandleGamePlayFlow(GameObject* RemovingScreen, bool doRemoveS
     const UserProfile* profile = UserProfile::Instance();
     const GameType type = profile ? profile->GetGameType() : GameType::NormalMode;
     if (type == GameType::MultiplayerMode) return doRemoveScreen;
-    SpawnUIScreen(home, false, 0.0f, true, true);
+    OpenHome(home);
     return doRemoveScreen;
   }
 
@@ -288,7 +292,7 @@ bool StackManager::HandleGamePlayFlow(GameObject* RemovingScreen, bool doRemoveS
       if (homePressed) return false;
       GameObject* next = PeekScreen();
       if (next != nullptr && next->name() != "MainMenu") DestroyWindow(PopScreeen());
-      SpawnUIScreen(home, false, 0.0f, true, true);
+      OpenHome(home);
       return false;
     }
   }
@@ -302,6 +306,13 @@ bool StackManager::HandleGamePlayFlow(GameObject* RemovingScreen, bool doRemoveS
   }
   if (!alreadyClosed) doesContainsWindowTransition = ExtentionMenthods::OnWindowDespawned(RemovingScreen);
   return doRemoveScreen;
+}
+
+void StackManager::OpenHome(const std::string& home) {
+  // Without a level map to open, the way home ends on the main menu: shown again when the level hid it.
+  if (SpawnUIScreen(home, false, 0.0f, true, true) != nullptr || home == "MainMenu") return;
+  PrespawedScreen* menu = PrespawnedByName("MainMenu");
+  if (menu == nullptr || !menu->screenObject->activeSelf()) SpawnUIScreen("MainMenu", false, 0.0f, true, true);
 }
 
 void StackManager::QuitGame(float delay) {

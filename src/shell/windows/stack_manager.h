@@ -67,7 +67,8 @@ class StackManager : public Singleton<StackManager> {
   GameObject* LoadResolutionPauseScreen();
 
   // --- Closing
-  // Closes (or routes) the top window. The back key calls it with false, close buttons with true.
+  // Closes (or routes) the top window. The back key calls it with false, close buttons with true. On the
+  // main menu it hides the menu, which stays on the stack until "MainMenu" is opened again.
   void OnBackButtonPressed(bool ignoreInput);
   // Sends the app to the background after `delay` seconds (the process keeps running).
   void QuitGame(float delay);
@@ -103,6 +104,8 @@ class StackManager : public Singleton<StackManager> {
   bool HandleGamePlayFlow(GameObject* RemovingScreen, bool doRemoveScreen, bool alreadyClosed);
   PrespawedScreen* PrespawnedByName(std::string_view name);
   std::string HomeTarget() const;
+  // Opens `home`; when no window of that name exists, the main menu instead.
+  void OpenHome(const std::string& home);
   void DestroyWindow(GameObject* window);
 
   SubscriptionId backSub_ = 0;
