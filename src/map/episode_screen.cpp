@@ -8,6 +8,7 @@
 
 #include "gameplay/window/gameplay.h"
 #include "map/map_rules.h"
+#include "map/thumbnails.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
@@ -21,6 +22,7 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
+#include "services/banner_ad_listener.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/constants.h"
 #include "state/levels/assetbundle_manager.h"
@@ -65,8 +67,13 @@ void EpisodeScreen::OnEnable() {
   if (shown_ || gameObject()->name() != "EpisodeScreen(Clone)") return;
   shown_ = true;
   LiveMap() = Handle<EpisodeScreen>(this);
+  if (auto* pictures = gameObject()->GetComponent<LevelThumbnails>()) {
+    pictures->LoadLevelNoList.Clear();
+    pictures->isLoadHexaPuzzleCalled = false;
+  }
   UserProfile* profile = UserProfile::Instance();
   if (profile) profile->OnGameplayLoadingScreen(true);
+  bannerSub_ = BannerAdListener::OnAdBannerShowing.Subscribe(this, [this](bool on) { OnBannerShowing(on); });
   orientationSub_ = OrientationDetector::OnOrientationChanged.Subscribe(
       this, [this](ScreenOrientation o) { HandleOnOrientationChanged(o); });
   HandleOnOrientationChanged(CurrentOrientation());
@@ -81,7 +88,8 @@ void EpisodeScreen::OnEnable() {
 
 void EpisodeScreen::OnDisable() {
   if (orientationSub_ != 0) OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
-  orientationSub_ = 0;
+  if (bannerSub_ != 0) BannerAdListener::OnAdBannerShowing.Unsubscribe(bannerSub_);
+  orientationSub_ = bannerSub_ = 0;
 }
 
 void EpisodeScreen::OnDestroy() {
@@ -181,6 +189,10 @@ void EpisodeScreen::LoadLevelTemplate(int levelNo, bool isNewCreate) {
 GameObject* EpisodeScreen::ButtonOf(int levelNo) const {
   RectTransform* grid = container.Get();
   return grid ? grid->gameObject()->Find(std::to_string(levelNo)) : nullptr;
+}
+
+void EpisodeScreen::LoadlevelNo(int levelNo) {
+  if (auto* pictures = gameObject()->GetComponent<LevelThumbnails>()) pictures->LoadlevelNo(levelNo);
 }
 
 void EpisodeScreen::MoveComingSoonLast() {
@@ -317,6 +329,14 @@ void EpisodeScreen::OnBackButtonPressed() {
 
 void EpisodeVisibleCheck::OnTap() {
   if (EpisodeScreen* map = EpisodeScreen::Instance()) map->OnCategoryButtonPressed(gameObject());
+}
+
+void EpisodeVisibleCheck::OnCameIntoView() {
+  if (isVisibleCall) return;
+  isVisibleCall = true;
+  const auto level = LevelOfButtonName(gameObject()->name());
+  EpisodeScreen* map = EpisodeScreen::Instance();
+  if (level && map) map->LoadlevelNo(*level);
 }
 
 void ScrollManager::OnBeginDrag(PointerEventData& e) {

@@ -4,7 +4,7 @@
 // mode's bundle carry a hard tag. The first batch (up to about 21 past the frontier) is built before the
 // loading overlay goes, the rest four a frame. A tap on an open button plays that level in "Gameplay";
 // the map is destroyed whenever it is left, so each visit builds a fresh map from the current frontier.
-// Its companions: EpisodeVisibleCheck on every button (the button's tap and its "came into view"
+// Pictures of the levels: thumbnails.h. Its companions: EpisodeVisibleCheck on every button (the button's tap and its "came into view"
 // notice), ScrollManager on the scroll view (the drag-begin notice).
 #pragma once
 #include <string>
@@ -63,6 +63,8 @@ class EpisodeScreen final : public ComponentT<EpisodeScreen> {
   void ScrollMaange();
   // The button of a level (null when not built).
   GameObject* ButtonOf(int levelNo) const;
+  // A picture request from a button that came into view (thumbnails.h decides).
+  void LoadlevelNo(int levelNo);
 
   void OnCategoryButtonPressed(GameObject* button);
   void OnCustomizeShopButtonPressed();
@@ -84,12 +86,16 @@ class EpisodeScreen final : public ComponentT<EpisodeScreen> {
   void ApplyModeLooks();
   bool shown_ = false;
   SubscriptionId orientationSub_ = 0;
+  SubscriptionId bannerSub_ = 0;
 };
 
-// On every level button: its tap goes to the map with the button itself.
+// On every level button: its tap goes to the map with the button itself, and its first appearance on
+// screen asks the map for the level's picture (once: isVisibleCall).
 class EpisodeVisibleCheck final : public ComponentT<EpisodeVisibleCheck> {
  public:
+  bool isVisibleCall = false;
   void OnTap();
+  void OnCameIntoView();
 };
 
 // On the scroll view: the start of a drag marks the map as touched.

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "map/episode_screen.h"
+#include "map/thumbnails.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/layout_group.h"
+#include "platform/ui/widgets/came_into_view.h"
 #include "popups/popup_parts.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -41,6 +43,7 @@ GameObject* BuildButtonTemplate(GameObject* grid) {
   AddImage(b, Color::White());
   auto* check = b->AddComponent<EpisodeVisibleCheck>();
   b->AddComponent<Button>()->BindTemplate(check, &EpisodeVisibleCheck::OnTap);
+  b->AddComponent<CameIntoView>()->onCameIntoView.BindTemplate(check, &EpisodeVisibleCheck::OnCameIntoView);
   GameObject* frame = AddBox(b, "img_frame", {146, 120}, {0, 18});
   AddImage(frame, Color::White());
   GameObject* levelGrid = AddBox(frame, "LevelGrid", {244, 200}, {0, 0});
@@ -64,6 +67,11 @@ std::unique_ptr<GameObject> BuildEpisodeScreen(const std::string& name) {
   auto root = MakeWindowTemplate(name);
   auto* screen = root->AddComponent<EpisodeScreen>();
   SetLooks(*screen);
+  // The pictures' tints: seven for played levels (the frontier takes the second), then the locked colours
+  // of Classic, Master and Expert.
+  root->AddComponent<LevelThumbnails>()->GroupColor = {
+      Rgb(236, 94, 84),   Rgb(250, 190, 40), Rgb(96, 190, 110), Rgb(70, 160, 230), Rgb(170, 110, 220),
+      Rgb(240, 130, 190), Rgb(60, 200, 190), Rgb(120, 140, 120), Rgb(150, 120, 130), Rgb(110, 130, 160)};
   AddImage(AddStretchChild(root.get(), "mainBGImage"), screen->mainBGImg[2]);
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   AddImage(AddStretchChild(safe, "bgPattiImage"), screen->bgPattiImg[2]);

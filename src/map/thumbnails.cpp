@@ -1,0 +1,321 @@
+// Level pictures: the off-screen rig and the map's queue and jobs (thumbnails.h).
+#include "map/thumbnails.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "gameplay/art/cell_art.h"
+#include "gameplay/loading/level_finder.h"
+#include "gameplay/window/gameplay.h"
+#include "map/episode_screen.h"
+#include "map/map_rules.h"
+#include "platform/base/log.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/files.h"
+#include "platform/storage/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "play/level_file_reader.h"
+#include "state/config/remote_config.h"
+#include "state/profile/user_profile.h"
+
+namespace pel {
+namespace {
+
+constexpr const char* kTag = "LevelThumbnails";
+constexpr int kRigLayer = 8;
+
+Handle<ThumbnailRig>& TheRig() {
+  static Handle<ThumbnailRig> rig;
+  return rig;
+}
+
+std::string PersistentFolder() {
+  UserProfile* profile = UserProfile::Instance();
+  if (profile && !profile->persistantPath.empty()) return profile->persistantPath;
+  return Files::PersistentDataPath();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the rig
+
+ThumbnailRig* ThumbnailRig::Get(Engine& engine) {
+  if (ThumbnailRig* rig = TheRig().Get()) {
+    if (rig->engine() == &engine) return rig;
+  }
+  GameObject* cameraObject = engine.CreateObject("RTCamera");
+  auto* camera = cameraObject->AddComponent<OffscreenCamera>();
+  camera->cullingMask = 1u << kRigLayer;
+  camera->orthographicSize = 1.0f;
+  camera->backgroundColor = Rgba8{0, 0, 0, 0};
+  GameObject* canvasObject = engine.CreateObject("RTCanvas");
+  RectTransform::Ensure(canvasObject);
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->targetCamera = camera;
+  GameObject* area = canvasObject->CreateChild("DrawingArea");
+  RectTransform* rt = RectTransform::Ensure(area);
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  auto* rig = canvasObject->AddComponent<ThumbnailRig>();
+  rig->RTCamera = camera;
+  rig->drawingArea = area;
+  rig->SwitchOff();
+  TheRig() = Handle<ThumbnailRig>(rig);
+  return rig;
+}
+
+bool ThumbnailRig::isOn() const {
+  const OffscreenCamera* cam = RTCamera.Get();
+  return cam != nullptr && cam->enabled();
+}
+
+void ThumbnailRig::SwitchOn() {
+  if (auto* canvas = gameObject()->GetComponent<Canvas>()) canvas->SetEnabled(true);
+  if (OffscreenCamera* cam = RTCamera.Get()) {
+    cam->targetTexture = std::make_shared<RenderTexture>(kThumbnailWidth, kThumbnailHeight);
+    cam->SetEnabled(true);
+  }
+}
+
+void ThumbnailRig::SwitchOff() {
+  if (auto* canvas = gameObject()->GetComponent<Canvas>()) canvas->SetEnabled(false);
+  if (OffscreenCamera* cam = RTCamera.Get()) cam->SetEnabled(false);
+}
+
+void ThumbnailRig::DeleteBoardCameraContent() {
+  if (OffscreenCamera* cam = RTCamera.Get()) {
+    cam->targetTexture.reset();
+    cam->backgroundColor = Rgba8{0, 0, 0, 0};
+  }
+  GameObject* area = drawingArea.Get();
+  if (area == nullptr || engine() == nullptr) return;
+  std::vector<GameObject*> kids;
+  for (const auto& c : area->children())
+    if (c->alive()) kids.push_back(c.get());
+  for (GameObject* c : kids) engine()->Destroy(c);
+}
+
+PixelImage ThumbnailRig::toTexture2D() const {
+  const OffscreenCamera* cam = RTCamera.Get();
+  if (cam == nullptr || !cam->targetTexture) {
+    PixelImage blank;
+    blank.width = kThumbnailWidth;
+    blank.height = kThumbnailHeight;
+    blank.pixels.assign(static_cast<std::size_t>(kThumbnailWidth * kThumbnailHeight * 4), 0);
+    return blank;
+  }
+  return cam->targetTexture->ReadPixels();
+}
+
+void ThumbnailRig::RemapReferences(const CloneMap& map) {
+  map.Remap(RTCamera);
+  map.Remap(drawingArea);
+}
+
+// ---------------------------------------------------------------- the map's pictures
+
+void LevelThumbnails::LoadlevelNo(int levelNo) {
+  EpisodeScreen* map = gameObject()->GetComponent<EpisodeScreen>();
+  if (map == nullptr) return;
+  const int after = RemoteConfig::Data().episode_level_icon_afterlastunlock;
+  if (!WantsPicture(levelNo, map->LastUnlockLevel, after)) return;
+  LoadLevelNoList.Push(levelNo);
+  if (!isLoadHexaPuzzleCalled) StartRoutine("LoadHexaPuzzle", LoadHexaPuzzle(LoadLevelNoList.levels().front()));
+}
+
+void LevelThumbnails::StartNext() {
+  if (isLoadHexaPuzzleCalled) return;
+  if (auto next = LoadLevelNoList.Next()) StartRoutine("LoadHexaPuzzle", LoadHexaPuzzle(*next));
+}
+
+const std::vector<SpritePtr>& LevelThumbnails::CellSprites() {
+  if (!cellSprites_.empty()) return cellSprites_;
+  UiSystem* ui = UiSystem::Of(engine());
+  if (ui == nullptr) return cellSprites_;
+  for (int i = 0; i < kCellShapeCount; ++i) {
+    const TextureId t = ui->textures().Add(RasterizeCellShape(i, 100), TextureFilter::Bilinear);
+    textures_.push_back(t);
+    cellSprites_.push_back(std::make_shared<Sprite>(Sprite{"thumbCell" + std::to_string(i), t, {0, 0, 1, 1}, {100, 100}}));
+  }
+  return cellSprites_;
+}
+
+Routine LevelThumbnails::LoadGridFromXML(GameObject* grid, const GameplayLevelData* level) {
+  Handle<GameObject> g(grid);
+  const std::vector<SpritePtr>& sprites = CellSprites();
+  std::size_t i = 0;
+  for (const auto& piece : level->listOfPieces) {
+    if (!g.Get()) co_return;
+    const Piece& p = *piece;
+    GameObject* cell = g->CreateChild(std::to_string(p.pieceId));
+    RectTransform* rt = RectTransform::Ensure(cell);
+    rt->SetSizeDelta({100, 100});
+    rt->SetAnchoredPosition({p.originalPosition.x, p.originalPosition.y});
+    Image* img = cell->AddComponent<Image>();
+    img->raycastTarget = false;
+    if (p.VisibleNo.empty()) {
+      cell->SetActive(false);
+    } else if (auto shape = CellShapeFor(p.spriteNo, p.VisibleNo); shape && *shape < static_cast<int>(sprites.size())) {
+      img->sprite = sprites[static_cast<std::size_t>(*shape)];
+    }
+    if (i % 5 == 0) co_await WaitEndOfFrame{};
+    ++i;
+  }
+}
+
+bool LevelThumbnails::ShowPicture(GameObject* button, PixelImage picture, bool hard, int levelNo) {
+  EpisodeScreen* map = gameObject()->GetComponent<EpisodeScreen>();
+  UiSystem* ui = UiSystem::Of(engine());
+  GameObject* frame = button ? button->Find("img_frame") : nullptr;
+  Image* img = frame ? frame->GetComponent<Image>() : nullptr;
+  if (map == nullptr || ui == nullptr || img == nullptr) return false;
+  const Vec2 size{static_cast<float>(picture.width), static_cast<float>(picture.height)};
+  const TextureId t = ui->textures().Add(std::move(picture), TextureFilter::Bilinear);
+  textures_.push_back(t);
+  img->sprite = std::make_shared<Sprite>(Sprite{"thumb" + std::to_string(levelNo), t, {0, 0, 1, 1}, size});
+  const int tint = TintIndex(levelNo, map->LastUnlockLevel, map->mode, static_cast<int>(GroupColor.size()));
+  if (tint >= 0 && tint < static_cast<int>(GroupColor.size())) img->color = GroupColor[static_cast<std::size_t>(tint)];
+  if (hard) {
+    if (GameObject* tag = button->Find("img_Hard")) tag->SetActive(true);
+  }
+  return true;
+}
+
+Routine LevelThumbnails::LoadHexaPuzzle(int levelNo) {
+  isLoadHexaPuzzleCalled = true;
+  LoadLevelNoList.Remove(levelNo);
+  Handle<EpisodeScreen> map(gameObject()->GetComponent<EpisodeScreen>());
+  Handle<GameObject> button(map.Get() ? map->ButtonOf(levelNo) : nullptr);
+  const std::string persistent = PersistentFolder();
+  const std::string folder = map.Get() ? map->IconFolderName : std::string("LevelsIcon");
+  bool done = button.Get() == nullptr;
+
+  // A cached picture: the hard variant's first.
+  for (const bool hard : {true, false}) {
+    if (done) break;
+    const std::string name = std::to_string(levelNo) + (hard ? "_h" : "");
+    const std::string path = CacheFilePath(persistent, folder, name);
+    if (!Files::FileExists(path)) continue;
+    std::optional<std::string> bytes = Files::ReadBytes(path);
+    Result<PixelImage> picture =
+        bytes ? DecodeCacheFile({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()})
+              : Result<PixelImage>::Fail("unreadable");
+    if (!picture) {
+      // A picture that does not decode is drawn again.
+      LogWarning(kTag, "the cached picture " + path + " does not decode (" + picture.error() + "); it is deleted");
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+      continue;
+    }
+    ShowPicture(button.Get(), std::move(*picture), hard, levelNo);
+    ++fromCache;
+    co_await WaitEndOfFrame{};
+    done = true;
+  }
+
+  if (!done) {
+    auto scrolling = [map] { return map.Get() && map->isScrollEnable; };
+    co_await WaitWhile{scrolling};
+    co_await WaitEndOfFrame{};
+    // The level document, from the same places the level window loads it from.
+    LevelQuery q;
+    q.mode = map.Get() ? map->mode : GameModes::ClassicMode;
+    q.folder = map.Get() ? map->LevelFolderName : std::string("Levels");
+    q.levelNo = q.currentLevel = levelNo;
+    LevelSources src;
+    src.persistentFolder = persistent;
+    src.bundles = &Gameplay::LevelBundles();
+    src.settings = engine() ? engine()->settingsStore() : nullptr;
+    if (UserProfile* profile = UserProfile::Instance()) {
+      src.classicSlotFolder = [profile, levelNo] { return profile->GetModeFolderName(levelNo, false, true); };
+    }
+    src.shippedText = [](std::string_view path) -> std::optional<std::string> {
+      auto t = Resources::LoadText(path);
+      if (!t) return std::nullopt;
+      return std::move(t->text);
+    };
+    auto found = FindLevel(q, src);
+    if (found && found->fromBundle) co_await WaitNextFrame{};
+    pugi::xml_document doc;
+    auto level = std::make_unique<GameplayLevelData>();
+    Status read = found ? ReadLevelText(found->text, doc, *level) : Status::Fail(found.error());
+    if (!read.ok()) {
+      LogWarning(kTag, "no picture of level " + std::to_string(levelNo) + ": " + read.error());
+    } else if (button.Get() && button->Find("img_frame/LevelGrid") && engine()) {
+      const bool hard = found->isHardLevel;
+      ThumbnailRig* rig = ThumbnailRig::Get(*engine());
+      Handle<ThumbnailRig> rigHandle(rig);
+      rig->DeleteBoardCameraContent();
+      rig->SwitchOn();
+      co_await WaitSeconds{0.2};
+      Handle<GameObject> grid(button.Get() ? button->Find("img_frame/LevelGrid") : nullptr);
+      if (grid.Get()) {
+        const ThumbnailFit fit = FitBoard(level->row, level->column);
+        grid->SetActive(false);
+        RectTransform* rt = RectTransform::Ensure(grid.Get());
+        rt->SetSizeDelta({fit.width, fit.height});
+        rt->SetAnchoredPosition({0, 0});
+        rt->SetLocalScale({fit.scale, fit.scale, 1});
+        co_await LoadGridFromXML(grid.Get(), level.get());
+        co_await WaitSeconds{0.2};
+      }
+      GameObject* area = rigHandle.Get() ? rigHandle->drawingArea.Get() : nullptr;
+      if (grid.Get() && area && engine()) {
+        GameObject* copy = engine()->Instantiate(*grid, area);
+        copy->SetActive(true);
+        copy->SetLayerRecursively(kRigLayer);
+        co_await WaitEndOfFrame{};
+        if (grid.Get()) engine()->Destroy(grid.Get());
+        if (rigHandle.Get() && button.Get()) {
+          PixelImage picture = rigHandle->toTexture2D();
+          Whiten(picture);
+          const std::string name = std::to_string(levelNo) + (hard ? "_h" : "");
+          const std::string path = CacheFilePath(persistent, folder, name);
+          const std::vector<std::uint8_t> bytes = EncodeCacheFile(picture);
+          std::error_code ec;
+          std::filesystem::create_directories(persistent + "/" + folder, ec);
+          Status written = Files::WriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
+          if (!written.ok()) LogWarning(kTag, "the picture of level " + std::to_string(levelNo) + " is not kept: " + written.error());
+          ShowPicture(button.Get(), std::move(picture), hard, levelNo);
+          ++drawn;
+        }
+        co_await WaitEndOfFrame{};
+      }
+      if (rigHandle.Get()) {
+        rigHandle->SwitchOff();
+        rigHandle->DeleteBoardCameraContent();
+      }
+      co_await WaitSeconds{0.5};
+    }
+  }
+  isLoadHexaPuzzleCalled = false;
+  StartNext();
+}
+
+void LevelThumbnails::OnDisable() {
+  // Leaving the map during a job: its routine stops here, so the rig is switched off and cleared now.
+  if (isLoadHexaPuzzleCalled) {
+    if (ThumbnailRig* rig = TheRig().Get()) {
+      rig->SwitchOff();
+      rig->DeleteBoardCameraContent();
+    }
+  }
+  isLoadHexaPuzzleCalled = false;
+}
+
+void LevelThumbnails::ReleaseTextures() {
+  if (UiSystem* ui = UiSystem::Of(engine())) {
+    for (TextureId t : textures_) ui->textures().Remove(t);
+  }
+  textures_.clear();
+  cellSprites_.clear();
+}
+
+void LevelThumbnails::OnDestroy() { ReleaseTextures(); }
+
+}  // namespace pel
