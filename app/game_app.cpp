@@ -22,6 +22,7 @@
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
+#include "platform/engine/clipboard.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
@@ -33,6 +34,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "popups/video_popups.h"
+#include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
 #include "shell/audio/sdl_audio_output.h"
@@ -138,6 +140,7 @@ GameApp::~GameApp() {
   impl_->ui.reset();
   impl_->engine.reset();
   impl_->audio.reset();
+  if (impl_->window) Clipboard::Install({});  // SDL's clipboard goes with the window
   impl_->window.reset();
   impl_->settings.reset();
   impl_->lock.reset();
@@ -170,6 +173,8 @@ Status GameApp::Impl::Boot() {
     auto w = SdlWindow::Create(wo);
     if (!w.ok()) return Status::Fail(w.error() + " (use --headless to run without a window)");
     window = std::move(*w);
+    // Copies go to the system clipboard while a window is up (a headless run keeps them in memory).
+    Clipboard::Install({SdlWindow::SetClipboardText, SdlWindow::ClipboardText});
     Log("app", "window on video driver " + window->DriverName() + ", renderer " + window->RendererName());
     audio = std::make_unique<SdlAudioOutput>();
     if (!audio->Attach()) {
@@ -234,6 +239,7 @@ Status GameApp::Impl::Boot() {
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
     RegisterEpisodeScreenTemplate();
+    RegisterSettingsWindowTemplates();
     RegisterDifficultyWindowTemplates();
     InstallDifficultyTuningAids(e);
     if (level) OpenLevelAtStart(e, mode, *level);

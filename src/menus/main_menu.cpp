@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/base/datetime.h"
+#include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -24,10 +26,12 @@
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "platform/storage/settings_store.h"
+#include "state/config/gdpr_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
 #include "state/core/settings_keys.h"
 #include "state/profile/user_profile.h"
+#include "state/session/session_manager.h"
 
 namespace pel {
 namespace {
@@ -238,6 +242,20 @@ void MainMenu::OnAchievementButtonPressed() {
 void MainMenu::OnSettingButtonPressed() {
   if (AcceptTap(kTapLock)) OpenLater("SettingsPopup");
 }
+
+// ---- The checks the settings and brightness popups ask for when they hide ----
+
+void MainMenu::CheckForDelete() {
+  const DeviceMoment now = DeviceClock::Now();
+  const std::int64_t nowUnix = UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds;
+  const SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (!GDPRController::IsDeleteRequestInProcess(settings, nowUnix)) return;
+  Invoke("SpawnPersonaizeAlert", 0.5, [] {
+    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("PersonalizeDeleteNotice", false, true);
+  });
+}
+
+void MainMenu::CheckForOtherPopups() { Log("MainMenu", "start popups: none of the chain's popups is due"); }
 
 void MainMenu::OnMoreAppsButtonPressed() {
   // No house-ad catalogue is fetched in this build, so the offline wall is the one to open.

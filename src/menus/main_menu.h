@@ -79,6 +79,13 @@ class MainMenu : public ComponentT<MainMenu> {
   // ("PersistDataString") is deleted.
   void UpdateLevelNoOnFBSync();
 
+  // Called when the settings screen hides: while a data-erasure request is pending (the consent
+  // controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later.
+  void CheckForDelete();
+  // The start-popup chain the brightness popup asks for when it hides. None of its popups (social login,
+  // daily reward, new daily challenge) exists in this build yet, so it only logs that nothing was due.
+  void CheckForOtherPopups();
+
  private:
   // The gate, lock and sound every handler starts with; false when the gate is closed.
   static bool AcceptTap(float lock, bool closeSound = false);

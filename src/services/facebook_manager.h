@@ -1,7 +1,9 @@
 // The social-network account as the rest of the game sees it. No social network is reachable from this
-// build: nobody is ever logged in, and a login attempt reports failure through OnLoginResponse. The account
+// build: unless an answer is installed (LoginAnswer), nobody is logged in and a login attempt reports
+// failure through OnLoginResponse. The account
 // id starts as "1" (no account); a cloud-to-device sync of the player's row may set it.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/engine/event.h"
@@ -16,9 +18,23 @@ struct FacebookManager {
   // Raised with the login state after a login, a profile fetch or a logout.
   static inline Event<bool> OnLoginResponse;
 
-  static bool IsUserLoggedIn() { return false; }
+  // The social network's answer to a login, for a port that has one and for tests; unset: none is
+  // reachable.
+  static inline std::function<bool()> LoginAnswer;
+
+  static bool IsUserLoggedIn() { return loggedIn_; }
   // Starts the login; without a social network it fails at once and says so.
-  static void Login() { OnLoginResponse.Raise(false); }
+  static void Login() {
+    loggedIn_ = LoginAnswer ? LoginAnswer() : false;
+    OnLoginResponse.Raise(loggedIn_);
+  }
+  static void ResetForTests() {
+    LoginAnswer = nullptr;
+    loggedIn_ = false;
+  }
+
+ private:
+  static inline bool loggedIn_ = false;
 };
 
 }  // namespace pel

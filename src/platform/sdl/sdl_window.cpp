@@ -278,6 +278,16 @@ void SdlWindow::Minimise() {
 
 bool SdlWindow::Minimised() const { return impl_->minimised; }
 
+bool SdlWindow::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+std::optional<std::string> SdlWindow::ClipboardText() {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return std::nullopt;
+  std::string out = text;
+  SDL_free(text);
+  return out;
+}
+
 void SdlWindow::SetTextInput(bool on) {
   if (on == TextInputOn()) return;
   if (on)

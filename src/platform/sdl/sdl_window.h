@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ class SdlWindow {
   // SDL's text input (TextInput events, the on-screen keyboard or IME): off until an input field asks.
   void SetTextInput(bool on);
   bool TextInputOn() const;
+  // The system clipboard through SDL (needs the video subsystem, so a created window): false or none
+  // when SDL refuses.
+  static bool SetClipboardText(const std::string& text);
+  static std::optional<std::string> ClipboardText();
   std::string DriverName() const;
   std::string RendererName() const;
 

@@ -130,6 +130,27 @@ constexpr Entry kEnglish[] = {
     {"txt_MapCoins", "Coins"},
     {"txt_MapComingSoon", "More levels soon"},
     {"txt_MapHard", "HARD"},
+    // Settings.
+    {"txt_settingsEmoji", "Emoji in matches"},
+    {"txt_settingsLanguage", "Language"},
+    {"txt_settingsEditProfile", "Edit profile"},
+    {"txt_settingsLogin", "Log in"},
+    {"txt_settingsLogout", "Log out"},
+    {"txt_settingsLoginNote", "Log in to keep your progress on every device."},
+    {"txt_settingsSupport", "Support"},
+    {"txt_settingsShare", "Share"},
+    {"txt_settingsPersonalize", "Personalised ads"},
+    {"txt_settingsLegal", "Legal"},
+    {"txt_settingsCopy", "Copy"},
+    {"txt_idCopied", "User id copied"},
+    {"txt_brightness", "Brightness"},
+    {"txt_standInPersonalizeOffLine", "Personalised ads are on. Turning them off will be offered here."},
+    {"txt_standInPersonalizeOnLine", "Personalised ads are off. Turning them on will be offered here."},
+    {"txt_standInLegalLine", "The terms of use and the privacy policy will be shown here."},
+    {"txt_standInSupportLine", "Questions and feedback will be sent from here."},
+    {"txt_standInDisconnectLine", "Disconnecting your social account will be done here."},
+    {"txt_standInDeleteTitle", "Data erasure"},
+    {"txt_standInDeleteLine", "Your request to erase your data is being processed."},
 };
 
 }  // namespace

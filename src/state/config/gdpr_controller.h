@@ -2,6 +2,11 @@
 // screen read it, from its mirror in the settings store (written by the consent windows). Replaced when
 // the consent subsystem is built.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/prng.h"
 #include "platform/storage/settings_store.h"
 #include "state/core/settings_keys.h"
 
@@ -22,6 +27,22 @@ class GDPRController {
     d.GDPR_user = settings->GetInt(keys::GDPR_user, 0) != 0;
     return d;
   }
+
+  // The 36 symbols of the display form, in the order both directions share.
+  static constexpr std::string_view kIdAlphabet = "k7mq2xrf9ab0wd5ujh1nzct8egs3lp4yiv6o";
+  static constexpr std::string_view kIdSuffixKey = "EncryptedUIDExtra";
+
+  // The display form of the cloud identity id "region:identifier" shown and copied on the settings
+  // screen: the parts after the first ":" joined and reversed, "-", the install's suffix (5 symbols kept
+  // under "EncryptedUIDExtra", drawn once from `random` while it reads "NA"; all 5 for "us-west-2", else
+  // the first 4), and every alphabet symbol moved one place on. "" for an empty id; an id without ":" as
+  // it is. A stored suffix that is not 5 symbols of the alphabet is drawn again (logged). Nothing of the
+  // id is logged or stored.
+  static std::string GetEncryptedUniqueId(std::string_view id, SettingsStore* settings, Prng& random);
+
+  // True while a data-erasure request is pending: "DataEraseEndDate" (Unix seconds) lies after `nowUnix`.
+  // A due or unreadable date answers false (the erasure itself belongs to the consent windows).
+  static bool IsDeleteRequestInProcess(const SettingsStore* settings, std::int64_t nowUnix);
 };
 
 }  // namespace pel
