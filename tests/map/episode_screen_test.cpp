@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/layout/layout_group.h"
 #include "platform/ui/widgets/came_into_view.h"
+#include "services/banner_ad_listener.h"
 #include "support/ui_harness.h"
 
 namespace pel::test {
@@ -121,6 +122,18 @@ TEST(EpisodeScreen, ColumnsFollowTheOrientation) {
     EpisodeScreen* map = m.Open(GameModes::ExpertMode, 1);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->container->gameObject()->GetComponent<GridLayoutGroup>()->constraintCount, c.columns) << c.width;
+  }
+}
+
+TEST(EpisodeScreen, ABannerRaisesTheScrollAreasBottomEdge) {
+  MapWorld m;
+  EpisodeScreen* map = m.Open(GameModes::ExpertMode, 1);
+  ASSERT_NE(map, nullptr);
+  RectTransform* area = RectTransform::Of(map->container->gameObject()->parent());
+  for (const auto& [shown, bottom] : {std::pair{true, 120.0f}, std::pair{false, 10.0f}, std::pair{true, 120.0f}}) {
+    BannerAdListener::OnAdBannerShowing.Raise(shown);
+    EXPECT_FLOAT_EQ(area->offsetMin().y, bottom) << shown;
+    EXPECT_FLOAT_EQ(area->offsetMin().x, 10.0f);
   }
 }
 
