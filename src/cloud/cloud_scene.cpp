@@ -1,6 +1,7 @@
 #include "cloud/cloud_scene.h"
 
 #include "cloud/aws_manager.h"
+#include "cloud/aws_rest.h"
 #include "cloud/data_base_manager.h"
 #include "cloud/ip_address_manager.h"
 #include "cloud/level_packs.h"
@@ -25,6 +26,7 @@ void AddCloudManagers(Engine& engine) {
   RegisterLevelPackTemplates();
   engine.CreateObject("IpAddressManager")->AddComponent<IpAddressManager>();
   engine.CreateObject("AWSManager")->AddComponent<AWSManager>();
+  engine.CreateObject("AwsRest")->AddComponent<AwsRest>();
   engine.CreateObject("DataBaseManager")->AddComponent<DataBaseManager>();
   engine.CreateObject("LevelDownloadHandler")->AddComponent<LevelDownloadHandler>();
 }

@@ -1,5 +1,5 @@
 // The cloud layer's part of the main scene: the user-type and server-clock manager, the cloud client,
-// the profile-row manager and the level-pack handler, each on an object of its own; the sync overlay and
+// the REST client, the profile-row manager and the level-pack handler, each on an object of its own; the sync overlay and
 // pack popup templates; and the hooks by which the service starter (below this layer) starts the cloud
 // client and hears the user-type decision, and the pack handler reaches the storage and window stack.
 #pragma once
