@@ -101,7 +101,7 @@ class BrightnessPopup : public ComponentT<BrightnessPopup> {
   void OnDisable() override;    // asks the main menu for its other start popups
 };
 
-// Registers "SettingsPopup", "BrightnessPopup" and the windows the settings rows open until their own
+// Registers "SettingsPopup", "BrightnessPopup", "SelectLanguage" and the windows the settings rows open until their own
 // screens exist ("PersonalizeOfferOff", "PersonalizeOfferOn", "PersonalizeOfferLegal", "SupportPopup",
 // "DisconnectingFromFacebookPopup", "PersonalizeDeleteNotice"; each only while no builder has that
 // name). Replaces the menus' plain stand-in of "SettingsPopup".

@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "popups/popup_parts.h"
+#include "settings/select_language.h"
 #include "settings/settings_popup.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/popup_transitions.h"
@@ -71,16 +72,16 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {580, 1040}, popup::kPanel);
-  PlaceForOrientations(content, kCentre, {0, 0}, {580, 1040}, kCentre, {0, 0}, {1180, 700});
+  PlaceForOrientations(content, kCentre, {0, 0}, {580, 1040}, kCentre, {0, 0}, {1400, 960});
   PlaceByOrientation(AddTextById(content, "txt_title", "txt_menuSettings", {360, 70}, {0, 470}, 44)->gameObject(),
-                     {0, 470}, {0, 300});
+                     {0, 470}, {0, 410});
   Button* close = AddButton(content, "btnClose", "txt_close", {120, 54}, {210, 470}, popup::kStop);
   close->BindTemplate(popup, &SettingsPopup::OnCloseButtonPressed);
-  PlaceByOrientation(close->gameObject(), {210, 470}, {500, 300});
+  PlaceByOrientation(close->gameObject(), {210, 470}, {610, 410});
 
   // The scrolling list of rows: a masked view over a content that grows with its rows.
   GameObject* view = AddBox(content, "ScrollView", {kRowWidth, 770});
-  PlaceForOrientations(view, kCentre, {0, 40}, {kRowWidth, 770}, kCentre, {-280, -30}, {kRowWidth, 560});
+  PlaceForOrientations(view, kCentre, {0, 40}, {kRowWidth, 770}, kCentre, {-300, -40}, {kRowWidth, 780});
   view->AddComponent<RectMask>();
   AddImage(view, Color{0, 0, 0, 0.15f});
   GameObject* list = AddBox(view, "Content", {kRowWidth, 0});
@@ -138,17 +139,17 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   AddButtonRow(list, popup, "MoreGamesRow", "btnMoreGames", "txt_menuMoreGames", &SettingsPopup::OnMoreGamesButtonPressed);
 
   // The user id with its copy button, and the version.
-  GameObject* uid = AddBox(content, "txtUID", {420, 44}, {-60, -400});
-  PlaceForOrientations(uid, kCentre, {-60, -400}, {420, 44}, kCentre, {300, 60}, {520, 44});
+  GameObject* uid = AddBox(content, "txtUID", {540, 60}, {0, -385});
+  PlaceForOrientations(uid, kCentre, {0, -385}, {540, 60}, kCentre, {360, 100}, {620, 60});
   Text* uidText = uid->AddComponent<Text>();
-  uidText->fontSize = 24;
+  uidText->fontSize = 20;
   uidText->alignment = TextAnchor::MiddleCenter;
   popup->txtUID = uid;
-  Button* copy = AddButton(content, "btnCopy", "txt_settingsCopy", {110, 50}, {215, -400}, popup::kGo);
+  Button* copy = AddButton(content, "btnCopy", "txt_settingsCopy", {160, 54}, {-120, -455}, popup::kGo);
   copy->BindTemplate(popup, &SettingsPopup::OnCopyToClipboardButton);
-  PlaceByOrientation(copy->gameObject(), {215, -400}, {300, -10});
-  GameObject* version = AddBox(content, "txtAppVersion", {400, 40}, {0, -460});
-  PlaceByOrientation(version, {0, -460}, {300, -90});
+  PlaceByOrientation(copy->gameObject(), {-120, -455}, {360, 10});
+  GameObject* version = AddBox(content, "txtAppVersion", {260, 40}, {120, -455});
+  PlaceByOrientation(version, {120, -455}, {360, -80});
   Text* versionText = version->AddComponent<Text>();
   versionText->fontSize = 22;
   versionText->alignment = TextAnchor::MiddleCenter;
@@ -246,6 +247,7 @@ void SettingsPopup::ShowToast(const std::string& text) {
 void RegisterSettingsWindowTemplates() {
   WindowTemplates::Register("SettingsPopup", BuildSettingsPopup);
   WindowTemplates::Register("BrightnessPopup", BuildBrightnessPopup);
+  RegisterSelectLanguageTemplate();
   for (const StandIn& s : kStandIns) {
     if (WindowTemplates::Has(s.window)) continue;
     WindowTemplates::Register(s.window, [s](const std::string& name) { return BuildStandIn(s, name); });

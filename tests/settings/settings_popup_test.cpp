@@ -143,6 +143,7 @@ TEST_F(SettingsPopupTest, RowsOpenTheirWindowsAfterTheirDelays) {
       {"AdsPersonalize/btnPersonalize", 0, "PersonalizeOfferOn", 0.3},
       {"Legal/btnLegal", 1, "PersonalizeOfferLegal", 0.3},
       {"SupportRow/btnSupport", 1, "SupportPopup", Constants::MethodInvokeDelay()},
+      {"LanguageRow/btnLanguage", 1, "SelectLanguage", Constants::MethodInvokeDelay()},
       {"Profile/btnEditProfile", 1, "EditProfilePopup", Constants::MethodInvokeDelay()},
   };
   for (const Case& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(SettingsPopupTest, RowsOpenTheirWindowsAfterTheirDelays) {
     // Its close button leads back to the settings, then the settings' own close to the menu.
     w.Advance(1);
     w.Press(std::string("UICanvas/") + c.window + "/SafeArea/MainContent/btnClose");
-    w.Advance(1);
+    w.Advance(1.5);
     EXPECT_EQ(w.Top(), "SettingsPopup");
     w.Press(std::string(kSettings) + "btnClose");
     w.Advance(1);

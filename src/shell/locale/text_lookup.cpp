@@ -151,6 +151,8 @@ constexpr Entry kEnglish[] = {
     {"txt_standInDisconnectLine", "Disconnecting your social account will be done here."},
     {"txt_standInDeleteTitle", "Data erasure"},
     {"txt_standInDeleteLine", "Your request to erase your data is being processed."},
+    {"txt_previousMark", "<"},
+    {"txt_nextMark", ">"},
 };
 
 }  // namespace
