@@ -31,6 +31,8 @@ std::optional<int> CellShapeFor(int spriteNo, std::string_view visibleNo);
 // Every pixel whose alpha is not 0 becomes opaque white; the others stay as they are.
 void Whiten(PixelImage& image);
 
+// A PNG of `image` (8-bit RGBA), empty for an image whose pixels do not match its size.
+std::vector<std::uint8_t> EncodePngFast(const PixelImage& image);
 // The cache file's bytes: the PNG of `image` with every byte in reverse order.
 std::vector<std::uint8_t> EncodeCacheFile(const PixelImage& image);
 // The picture of a cache file's bytes (reversed back, then PNG or JPEG); an error for anything else.

@@ -69,6 +69,18 @@ TEST(ThumbnailRules, TheCacheFileIsAReversedPngThatReadsBack) {
                                               std::vector<std::uint8_t>(file.begin(), file.end() - 1)})
     EXPECT_FALSE(DecodeCacheFile(bad).ok()) << bad.size();
   EXPECT_EQ(CacheFilePath("/p", "LevelsIcon", "68_h"), "/p/LevelsIcon/68_h.png");
+  // A full-size picture round-trips too, and a picture whose pixels do not match its size gives no file.
+  PixelImage big;
+  big.width = kThumbnailWidth;
+  big.height = kThumbnailHeight;
+  big.pixels.assign(static_cast<std::size_t>(big.width * big.height * 4), 0);
+  for (int y = 20; y < 180; ++y)
+    for (int x = y; x < 230; ++x) big.Set(x, y, Rgba8{255, 255, 255, 255});
+  auto bigBack = DecodeCacheFile(EncodeCacheFile(big));
+  ASSERT_TRUE(bigBack.ok()) << bigBack.error();
+  EXPECT_EQ(bigBack->pixels, big.pixels);
+  big.pixels.pop_back();
+  EXPECT_TRUE(EncodeCacheFile(big).empty());
 }
 
 TEST(ThumbnailRules, PicturesGoToLevelsBelowFrontierPlusNNewestRequestFirst) {
