@@ -1,8 +1,8 @@
 // The profile row manager: the row's attributes as written, the direction rule, what a row may change on
 // the device (never lower progress, merged lists, hostile values skipped or clamped), and on the local
 // cloud the insert of a fresh folder, a coin grant paid once through its claim, a grant claimed before
-// us left unpaid, an insert that finds a row, a new folder given a known id, a refused push kept pending and resent, and a table
-// that does not answer.
+// us left unpaid, an insert that finds a row, a new folder given a known id, a refused push kept pending and resent, a table
+// that does not answer, the player's data replaced, and a database that stops in the middle of a sync.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "state/levels/level_download_handler.h"
 #include "state/profile/user_profile.h"
 #include "state/session/session_manager.h"
+#include "stopping_proxy.h"
 #include "support/cloud_env.h"
 #include "support/settings_engine_test.h"
 
@@ -419,6 +420,39 @@ TEST_F(ProfileRowWorld, ReplacingThePlayersDataStartsFreshAndAdoptsARowOrANewIde
       EXPECT_EQ(Text(*row, "CoinBalance"), std::to_string(freshCoins));
     }
   }
+}
+
+TEST_F(ProfileRowWorld, ADatabaseThatStopsMidSyncLosesNoGrantAndPaysNoneTwice) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  StartRun();
+  ASSERT_TRUE(StartCloudAndSettle());
+  const std::string id = aws_->UniqueId();
+  const int coins = Data()._TotalCoins;
+  WriteRow({{"CoinsToAdd", N("25")}});
+  EndRun();
+
+  // The next run reaches the database through a forwarder that answers the row read and the constants
+  // scan and then goes away: the grant's claim gets no answer.
+  auto config = LoadCloudConfig(test::CloudFile());
+  const std::string db = config->endpoints.at("dynamodb");
+  test::StoppingProxy proxy(std::stoi(db.substr(db.rfind(':') + 1)), 2);
+  UseLocalCloud({{"dynamodb", "http://127.0.0.1:" + std::to_string(proxy.port())}});
+  StartRun();
+  aws_->SetUniqueId(id);
+  aws_->services()->SetTimeout(3);
+  ASSERT_TRUE(StartCloudAndSettle());
+  EXPECT_EQ(Data()._TotalCoins, coins) << "a grant whose claim got no answer is not paid";
+  EXPECT_TRUE(DBM::removedFBSyncLoading) << "the sync ended";
+  EXPECT_GE(proxy.served(), 3) << "the claim was sent";
+  EndRun();
+
+  // With the database back, the grant is still there and is paid once.
+  UseLocalCloud();
+  StartRun();
+  aws_->SetUniqueId(id);
+  ASSERT_TRUE(StartCloudAndSettle());
+  EXPECT_EQ(Data()._TotalCoins, coins + 25);
+  EXPECT_EQ(Text(*StoredRow(), "CoinsToAdd"), "0");
 }
 
 }  // namespace
