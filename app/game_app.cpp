@@ -34,6 +34,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "popups/video_popups.h"
+#include "settings/audio_replace_manager.h"
 #include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
@@ -240,6 +241,7 @@ Status GameApp::Impl::Boot() {
     RegisterGameplayWindowTemplate();
     RegisterEpisodeScreenTemplate();
     RegisterSettingsWindowTemplates();
+    AddAudioReplaceManager(e);
     RegisterDifficultyWindowTemplates();
     InstallDifficultyTuningAids(e);
     if (level) OpenLevelAtStart(e, mode, *level);

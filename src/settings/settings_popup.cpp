@@ -15,6 +15,7 @@
 #include "popups/popup_parts.h"
 #include "services/facebook_manager.h"
 #include "services/native_share_controller.h"
+#include "settings/audio_replace_manager.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/locale/locale_manager.h"
@@ -51,7 +52,7 @@ void SettingsPopup::OnDestroy() {
 void SettingsPopup::RemapReferences(const CloneMap& map) {
   for (Handle<GameObject>* h : {&loginText, &txtUID, &txtAppVersion, &scrollContent, &settingObj, &tSound, &tMusic,
                                 &tEmoji, &Emoji, &Profile, &AppleSignInButton, &fbButton, &fbLogin, &fbLogout,
-                                &AdsPersonalize, &Legal})
+                                &AdsPersonalize, &Legal, &DevSounds})
     map.Remap(*h);
 }
 
@@ -70,6 +71,7 @@ void SettingsPopup::OnEnable() {
   }
   localeSub_ = LocaleManager::OnLocaleChangedEvent.Subscribe(this, [this](const Locale&) { FillTexts(); });
   if (LocaleManager::Instance()) FillTexts();
+  Show(DevSounds, AudioReplaceManager::developmentBuild);
   loginSub_ = FacebookManager::OnLoginResponse.Subscribe(this, [this](bool ok) { OnLoginResponse(ok); });
   SetSwitches(0);
   // The list scrolls only once the window has settled.
@@ -294,6 +296,10 @@ void SettingsPopup::OnCopyToClipboardButton() {
     Clipboard::SetText(DisplayId());
     ShowToast(LocalizedText("txt_idCopied"));
   });
+}
+
+void SettingsPopup::OnReplaceSoundsButtonPressed() {
+  if (AudioReplaceManager::developmentBuild && AcceptPopupTap(0.7f)) OpenLater("ReplaceSounds", Constants::MethodInvokeDelay());
 }
 
 void SettingsPopup::OnAppleLoginButtonPressed() {

@@ -40,6 +40,7 @@ class SettingsPopup : public ComponentT<SettingsPopup> {
   Handle<GameObject> loginText, txtUID, txtAppVersion, scrollContent, settingObj;
   Handle<GameObject> tSound, tMusic, tEmoji, Emoji, Profile, AppleSignInButton, fbButton, fbLogin, fbLogout;
   Handle<GameObject> AdsPersonalize, Legal;
+  Handle<GameObject> DevSounds;  // the sound replacement tool's row, shown only in development builds
   Color onBadge{0.3f, 0.8f, 0.45f, 1}, offBadge{0.62f, 0.64f, 0.7f, 1};  // knob colours
   std::shared_ptr<const AudioClip> buttonSwapSound;
   bool isApple = false;
@@ -67,6 +68,7 @@ class SettingsPopup : public ComponentT<SettingsPopup> {
   void OnMoreGamesButtonPressed();
   void OnCopyToClipboardButton();
   void OnAppleLoginButtonPressed();
+  void OnReplaceSoundsButtonPressed();  // development builds: opens "ReplaceSounds"
 
   // The login response of the social network: shows the login or logout face (only while the login
   // row is built).
@@ -101,7 +103,7 @@ class BrightnessPopup : public ComponentT<BrightnessPopup> {
   void OnDisable() override;    // asks the main menu for its other start popups
 };
 
-// Registers "SettingsPopup", "BrightnessPopup", "SelectLanguage" and the windows the settings rows open until their own
+// Registers "SettingsPopup", "BrightnessPopup", "SelectLanguage", "ReplaceSounds" and the windows the settings rows open until their own
 // screens exist ("PersonalizeOfferOff", "PersonalizeOfferOn", "PersonalizeOfferLegal", "SupportPopup",
 // "DisconnectingFromFacebookPopup", "PersonalizeDeleteNotice"; each only while no builder has that
 // name). Replaces the menus' plain stand-in of "SettingsPopup".

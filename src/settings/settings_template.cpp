@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "popups/popup_parts.h"
+#include "settings/audio_replace_manager.h"
 #include "settings/select_language.h"
 #include "settings/settings_popup.h"
 #include "shell/audio/ui_audio_controller.h"
@@ -138,6 +139,10 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   AddButtonRow(list, popup, "ShareRow", "btnShare", "txt_settingsShare", &SettingsPopup::OnShareButtonPressed);
   AddButtonRow(list, popup, "MoreGamesRow", "btnMoreGames", "txt_menuMoreGames", &SettingsPopup::OnMoreGamesButtonPressed);
 
+  // The developer row of the sound replacement tool (hidden outside development builds).
+  popup->DevSounds = AddButtonRow(list, popup, "DevSoundsRow", "btnSounds", "txt_settingsDevSounds",
+                                  &SettingsPopup::OnReplaceSoundsButtonPressed);
+
   // The user id with its copy button, and the version.
   GameObject* uid = AddBox(content, "txtUID", {540, 60}, {0, -385});
   PlaceForOrientations(uid, kCentre, {0, -385}, {540, 60}, kCentre, {360, 100}, {620, 60});
@@ -248,6 +253,7 @@ void RegisterSettingsWindowTemplates() {
   WindowTemplates::Register("SettingsPopup", BuildSettingsPopup);
   WindowTemplates::Register("BrightnessPopup", BuildBrightnessPopup);
   RegisterSelectLanguageTemplate();
+  RegisterReplaceSoundsTemplate();
   for (const StandIn& s : kStandIns) {
     if (WindowTemplates::Has(s.window)) continue;
     WindowTemplates::Register(s.window, [s](const std::string& name) { return BuildStandIn(s, name); });

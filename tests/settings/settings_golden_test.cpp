@@ -9,6 +9,7 @@
 #include "platform/base/build_info.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/resources.h"
+#include "settings/audio_replace_manager.h"
 #include "settings/select_language.h"
 #include "settings_world.h"
 #include "state/config/gdpr_controller.h"
@@ -29,7 +30,11 @@ void Prepare(test::SettingsWorld& w) {
   w.store->SetString(GDPRController::kIdSuffixKey, "k7mq2");
 }
 
-class SettingsGolden : public ::testing::TestWithParam<std::tuple<bool, const char*>> {};
+class SettingsGolden : public ::testing::TestWithParam<std::tuple<bool, const char*>> {
+ protected:
+  SettingsGolden() { AudioReplaceManager::developmentBuild = false; }  // the shipped look, whatever the tree
+  ~SettingsGolden() override { AudioReplaceManager::developmentBuild = IsDevelopmentBuild(); }
+};
 
 TEST_P(SettingsGolden, MatchesTheCommittedImage) {
   const auto [landscape, language] = GetParam();

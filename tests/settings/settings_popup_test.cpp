@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/build_info.h"
 #include "services/facebook_manager.h"
+#include "settings/audio_replace_manager.h"
 #include "services/native_share_controller.h"
 #include "settings_world.h"
 #include "state/config/gdpr_controller.h"
@@ -28,6 +30,7 @@ constexpr const char* kId = "eu-west-1:3f2a9c1e-7b4d-4e8a-9c2f-1a2b3c4d5e6f";
 class SettingsPopupTest : public ::testing::Test {
  protected:
   ~SettingsPopupTest() override {
+    AudioReplaceManager::developmentBuild = IsDevelopmentBuild();
     FacebookManager::ResetForTests();
     NativeShareController::ShareSheet = nullptr;
     UserProfile::promptHooks.openUrl = nullptr;
@@ -106,6 +109,7 @@ TEST_F(SettingsPopupTest, SwitchesShowWhatIsStoredWhenTheWindowOpensAgain) {
 }
 
 TEST_F(SettingsPopupTest, RowsFollowTheMultiplayerSwitchAndLegalIsAlwaysLast) {
+  AudioReplaceManager::developmentBuild = false;  // the shipped rows (the developer row is tested with its tool)
   struct Case {
     int multiplayer;
     int personalised;

@@ -153,6 +153,9 @@ constexpr Entry kEnglish[] = {
     {"txt_standInDeleteLine", "Your request to erase your data is being processed."},
     {"txt_previousMark", "<"},
     {"txt_nextMark", ">"},
+    {"txt_settingsDevSounds", "Sound replacement (developer)"},
+    {"txt_replaceSoundsTitle", "Replace sounds"},
+    {"txt_replaceSoundsStart", "Replace"},
 };
 
 }  // namespace
