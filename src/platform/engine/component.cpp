@@ -40,6 +40,7 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Engine* e = engine();
   if (!e || !alive()) return;
+  object_->MarkChanged();
   if (enabled) {
     if (object_->activeInHierarchy() && awoken_) e->EnableComponent(this);
   } else {

@@ -279,6 +279,7 @@ void Engine::RefreshActive(std::span<GameObject* const> objs) {
   std::vector<GameObject*> changed;
   for (GameObject* obj : objs) {
     if (!obj || obj->isTemplate()) continue;
+    obj->MarkChanged();  // made, moved to a new parent or switched on or off
     const bool parentActive =
         obj->parent_ ? obj->parent_->activeInHierarchy_ : (obj->scene_ != nullptr && obj->scene_->live_);
     Collect::Run(obj, parentActive, changed);
@@ -395,6 +396,7 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject* obj) {
   else if (obj->scene_)
     list = &obj->scene_->roots_;
   std::unique_ptr<GameObject> out;
+  if (obj->parent_) obj->parent_->MarkChanged();  // one child fewer
   if (list) {
     auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == obj; });
     if (it != list->end()) {
@@ -541,6 +543,7 @@ void Engine::Destroy(Component* component) {
   if (it == o->components_.end()) return;
   std::unique_ptr<Component> owned = std::move(*it);
   o->components_.erase(it);
+  if (!o->isTemplate()) o->MarkChanged();
   if (o->transformExtension_ == component) o->transformExtension_ = nullptr;
   if (o->isTemplate()) return;  // never ran: freed now
   KillComponent(component);

@@ -86,6 +86,12 @@ int GameObject::siblingIndex() const {
   return 0;
 }
 
+void GameObject::MarkChanged() {
+  changeMarked_ = true;
+  // An ancestor already marked as having a change below has its own ancestors marked too.
+  for (GameObject* o = parent_; o && !o->changeMarkedBelow_; o = o->parent_) o->changeMarkedBelow_ = true;
+}
+
 void GameObject::SetSiblingIndex(int index) {
   auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
   if (!list || list->empty()) return;
@@ -95,6 +101,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto owned = std::move((*list)[static_cast<std::size_t>(from)]);
   list->erase(list->begin() + from);
   list->insert(list->begin() + to, std::move(owned));
+  if (engine_) MarkChanged();
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -122,7 +129,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 Vec3 GameObject::position() const { return WorldAffine(this).Apply({0, 0, 0}); }
 
-void GameObject::SetPosition(Vec3 world) { localPosition_ = WorldAffine(parent_).ApplyInverse(world); }
+void GameObject::SetPosition(Vec3 world) { SetLocalPosition(WorldAffine(parent_).ApplyInverse(world)); }
 
 float GameObject::rotationZ() const {
   float r = localRotationZ_;
@@ -131,7 +138,7 @@ float GameObject::rotationZ() const {
 }
 
 void GameObject::SetRotationZ(float worldDegrees) {
-  localRotationZ_ = worldDegrees - (parent_ ? parent_->rotationZ() : 0.0f);
+  SetLocalRotationZ(worldDegrees - (parent_ ? parent_->rotationZ() : 0.0f));
 }
 
 Vec3 GameObject::lossyScale() const {
@@ -209,6 +216,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  if (engine_) MarkChanged();
   raw->OnAttached();
   if (!alive()) {
     if (engine_) raw->KillHandles();

@@ -79,11 +79,20 @@ class GameObject final : public HandleTarget {
   // --- Transform (local values; world values compose the parent chain: scale, then rotate about z,
   // then translate).
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    if (engine_) MarkChanged();
+  }
   float localRotationZ() const { return localRotationZ_; }
-  void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+  void SetLocalRotationZ(float degrees) {
+    localRotationZ_ = degrees;
+    if (engine_) MarkChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    if (engine_) MarkChanged();
+  }
   Vec3 position() const;  // world
   void SetPosition(Vec3 world);
   float rotationZ() const;  // world, degrees
@@ -95,6 +104,19 @@ class GameObject final : public HandleTarget {
   // holding the object reaches it without a search). Copies get the copy's matching component.
   Component* transformExtension() const { return transformExtension_; }
   void SetTransformExtension(Component* c) { transformExtension_ = c; }
+
+  // --- Change marks, for a system that keeps work between frames (the UI's layout pass reads and clears
+  // them). A scene object is marked when its local transform, activity, parent, place among its siblings
+  // or components (added, removed, enabled, disabled) change, or a child leaves it; every ancestor of a
+  // marked object is marked as having a change below. New objects start marked.
+  bool changeMarked() const { return changeMarked_; }
+  bool changeMarkedBelow() const { return changeMarkedBelow_; }
+  void ClearChangeMarks() { changeMarked_ = changeMarkedBelow_ = false; }
+  void MarkChanged();
+  // Bits that system keeps about the object between its passes (the layout pass: whether the subtree
+  // holds components it must run every pass).
+  std::uint8_t passBits() const { return passBits_; }
+  void SetPassBits(std::uint8_t bits) { passBits_ = bits; }
 
   // --- Components
   // Adds a component; on an object active in the hierarchy its Awake and OnEnable run before this
@@ -196,6 +218,9 @@ class GameObject final : public HandleTarget {
   float localRotationZ_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
   Component* transformExtension_ = nullptr;
+  bool changeMarked_ = true;
+  bool changeMarkedBelow_ = false;
+  std::uint8_t passBits_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
