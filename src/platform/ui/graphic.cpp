@@ -2,7 +2,9 @@
 // layout and emission through the glyph atlas.
 #include "platform/ui/graphic.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/material_fill.h"
 #include "platform/ui/ui_math.h"
@@ -10,23 +12,29 @@
 
 namespace pel {
 
-const MaterialTexture* Material::GetTexture(const std::string& name) const {
+std::uint64_t Material::NextStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+const MaterialTexture* Material::GetTexture(std::string_view name) const {
   auto it = textures_.find(name);
   return it == textures_.end() ? nullptr : &it->second;
 }
 
-Color Material::GetColor(const std::string& name, Color fallback) const {
+Color Material::GetColor(std::string_view name, Color fallback) const {
   auto it = colors_.find(name);
   return it == colors_.end() ? fallback : it->second;
 }
 
-float Material::GetFloat(const std::string& name, float fallback) const {
+float Material::GetFloat(std::string_view name, float fallback) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? fallback : it->second;
 }
 
-bool Material::HasProperty(const std::string& name) const {
-  return textures_.count(name) || colors_.count(name) || floats_.count(name);
+bool Material::HasProperty(std::string_view name) const {
+  return textures_.find(name) != textures_.end() || colors_.find(name) != colors_.end() ||
+         floats_.find(name) != floats_.end();
 }
 
 void Graphic::OnAttached() { RectTransform::Ensure(gameObject()); }
@@ -67,68 +75,133 @@ Vec2 SquareEdge(float deg) {
   return {0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m};
 }
 
-}  // namespace
-
-bool EmitMaterialFill(DrawContext& ctx, const Material& material) {
+// The fill quad of `material` over the context's rect: false when the material's shader is not a built-in
+// fill; `draw` tells whether anything shows (the groups above may make it wholly transparent).
+bool MaterialFillQuad(const DrawContext& ctx, const Material& material, MaskedFill& fill, DrawVertex corners[4],
+                      bool& draw) {
   // The tint comes from the material; the vertices carry only the transparency of the groups above.
   const Rgba8 c{255, 255, 255, ToRgba8(Color::White(), ctx.alpha).a};
   const Rect2& r = ctx.rect;
   const RectF uv{0, 0, 1, 1};
-  const DrawVertex corners[4] = {Vertex(ctx, r, uv, 0, 1, c), Vertex(ctx, r, uv, 1, 1, c),
-                                 Vertex(ctx, r, uv, 1, 0, c), Vertex(ctx, r, uv, 0, 0, c)};
+  corners[0] = Vertex(ctx, r, uv, 0, 1, c);
+  corners[1] = Vertex(ctx, r, uv, 1, 1, c);
+  corners[2] = Vertex(ctx, r, uv, 1, 0, c);
+  corners[3] = Vertex(ctx, r, uv, 0, 0, c);
   const float w = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
   const float h = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
   const Affine2D& m = ctx.toScreen;
-  const std::optional<MaskedFill> fill =
-      FillForMaterial(material, {w, h}, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
-  if (!fill) return false;
-  if (c.a != 0 && w > 0 && h > 0) ctx.list.AddFilledQuad(*fill, ctx.clip, corners);
+  std::optional<MaskedFill> f = FillForMaterial(material, {w, h}, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
+  if (!f) return false;
+  fill = *f;
+  draw = c.a != 0 && w > 0 && h > 0;
   return true;
+}
+
+}  // namespace
+
+bool EmitMaterialFill(DrawContext& ctx, const Material& material) {
+  MaskedFill fill;
+  DrawVertex corners[4];
+  bool draw = false;
+  if (!MaterialFillQuad(ctx, material, fill, corners, draw)) return false;
+  if (draw) ctx.list.AddFilledQuad(fill, ctx.clip, corners);
+  return true;
+}
+
+const ShaderEmitter* Image::CustomShader(UiSystem& ui) {
+  if (shaderUi_ != &ui || shaderMaterial_ != material->stamp() || shaderVersion_ != ui.shaderVersion()) {
+    shaderEmitter_ = ui.FindShader(material->shader());
+    shaderUi_ = &ui;
+    shaderMaterial_ = material->stamp();
+    shaderVersion_ = ui.shaderVersion();
+  }
+  return shaderEmitter_;
 }
 
 void Image::Emit(DrawContext& ctx) {
   if (material)
-    if (const ShaderEmitter* custom = ctx.ui.FindShader(material->shader())) {
+    if (const ShaderEmitter* custom = CustomShader(ctx.ui)) {
       (*custom)(*this, *material, ctx);
       return;
     }
+  EmitKey key;  // every byte a field (compared bytewise below)
+  key.toScreen = ctx.toScreen;
+  key.rect = ctx.rect;
+  key.alpha = ctx.alpha;
+  key.color = color;
+  key.texture = sprite ? sprite->texture : kWhiteTexture;  // sprites may be updated in place
+  key.uv = sprite ? sprite->uv : RectF{0, 0, 1, 1};
+  key.material = material ? material->stamp() : 0;
+  key.type = static_cast<std::int32_t>(type);
+  key.method = static_cast<std::int32_t>(fillMethod);
+  key.fill = fillAmount;
+  if (!emit_.valid || !ctx.ui.keepWork() || std::memcmp(&key, &emit_.key, sizeof key) != 0) Build(ctx, key);
+  switch (emit_.kind) {
+    case EmitCache::kNothing:
+      break;
+    case EmitCache::kTriangles:
+      ctx.list.AddTriangles(emit_.texture, ctx.clip, emit_.vertices, emit_.vertexCount, emit_.indices,
+                            emit_.indexCount);
+      break;
+    case EmitCache::kFill:
+      ctx.list.AddFilledQuad(emit_.fill, ctx.clip, emit_.vertices);
+      break;
+  }
+}
+
+void Image::Build(const DrawContext& ctx, const EmitKey& key) {
+  static_assert(sizeof(EmitKey) == 6 * 4 + 4 * 4 + 4 + 4 * 4 + 4 + 4 * 4 + 8 + 4 * 4,
+                "the key has no padding (it is compared bytewise)");
+  emit_.valid = true;
+  emit_.key = key;
+  emit_.kind = EmitCache::kNothing;
+  emit_.vertexCount = emit_.indexCount = 0;
   const Rgba8 c = ToRgba8(color, ctx.alpha);
   if (c.a == 0) return;
-  if (material && EmitMaterialFill(ctx, *material)) return;
-  const TextureId tex = sprite ? sprite->texture : kWhiteTexture;
-  const RectF uv = sprite ? sprite->uv : RectF{0, 0, 1, 1};
+  if (material) {
+    bool draw = false;
+    if (MaterialFillQuad(ctx, *material, emit_.fill, emit_.vertices, draw)) {
+      if (draw) emit_.kind = EmitCache::kFill;
+      return;
+    }
+  }
+  emit_.texture = key.texture;
+  const RectF uv = key.uv;
   const Rect2& r = ctx.rect;
   float f = type == ImageType::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
   if (f <= 0.0f) return;
+  DrawVertex* verts = emit_.vertices;
+  std::uint32_t n = 0, k = 0;
   if (f >= 1.0f || fillMethod != FillMethod::Radial360) {
     float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     if (f < 1.0f && fillMethod == FillMethod::Horizontal) x1 = f;
     if (f < 1.0f && fillMethod == FillMethod::Vertical) y1 = f;
-    const DrawVertex corners[4] = {Vertex(ctx, r, uv, x0, y1, c), Vertex(ctx, r, uv, x1, y1, c),
-                                   Vertex(ctx, r, uv, x1, y0, c), Vertex(ctx, r, uv, x0, y0, c)};
-    ctx.list.AddQuad(tex, ctx.clip, corners);
-    return;
+    verts[n++] = Vertex(ctx, r, uv, x0, y1, c);
+    verts[n++] = Vertex(ctx, r, uv, x1, y1, c);
+    verts[n++] = Vertex(ctx, r, uv, x1, y0, c);
+    verts[n++] = Vertex(ctx, r, uv, x0, y0, c);
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) emit_.indices[k++] = i;
+  } else {
+    // Radial: a fan from the centre, clockwise from the top, through the square's corners up to the end.
+    const float end = f * 360.0f;
+    verts[n++] = Vertex(ctx, r, uv, 0.5f, 0.5f, c);
+    verts[n++] = Vertex(ctx, r, uv, 0.5f, 1.0f, c);
+    for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+      if (corner >= end) break;
+      const Vec2 p = SquareEdge(corner);
+      verts[n++] = Vertex(ctx, r, uv, p.x, p.y, c);
+    }
+    const Vec2 e = SquareEdge(end);
+    verts[n++] = Vertex(ctx, r, uv, e.x, e.y, c);
+    for (std::uint32_t i = 1; i + 1 < n; ++i) {
+      emit_.indices[k++] = 0;
+      emit_.indices[k++] = i;
+      emit_.indices[k++] = i + 1;
+    }
   }
-  // Radial: a fan from the centre, clockwise from the top, through the square's corners up to the end.
-  const float end = f * 360.0f;
-  std::vector<DrawVertex> verts;
-  verts.push_back(Vertex(ctx, r, uv, 0.5f, 0.5f, c));
-  verts.push_back(Vertex(ctx, r, uv, 0.5f, 1.0f, c));
-  for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
-    if (corner >= end) break;
-    const Vec2 p = SquareEdge(corner);
-    verts.push_back(Vertex(ctx, r, uv, p.x, p.y, c));
-  }
-  const Vec2 e = SquareEdge(end);
-  verts.push_back(Vertex(ctx, r, uv, e.x, e.y, c));
-  std::vector<std::uint32_t> idx;
-  for (std::uint32_t i = 1; i + 1 < verts.size(); ++i) {
-    idx.push_back(0);
-    idx.push_back(i);
-    idx.push_back(i + 1);
-  }
-  ctx.list.AddTriangles(tex, ctx.clip, verts.data(), static_cast<std::uint32_t>(verts.size()), idx.data(),
-                        static_cast<std::uint32_t>(idx.size()));
+  emit_.kind = EmitCache::kTriangles;
+  emit_.vertexCount = n;
+  emit_.indexCount = k;
 }
 
 // --- Raw image

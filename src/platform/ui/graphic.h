@@ -4,10 +4,13 @@
 // happens in the UI system's draw pass through Graphic::Emit. Not responsible for ordering or hit order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/vec.h"
@@ -39,28 +42,59 @@ struct MaterialTexture {
 };
 
 // A shader name plus named textures, colours and floats. Materials are shared by reference: every image
-// that holds the same MaterialPtr sees a write; Copy() makes an independent one.
+// that holds the same MaterialPtr sees a write; Copy() makes an independent one. Every material (and every
+// copy) carries a stamp unique in the process that changes with each write, so what is built from a
+// material's values can be kept until the stamp moves.
 class Material {
  public:
   explicit Material(std::string shader = "Default") : shader_(std::move(shader)) {}
+  Material(const Material& other)
+      : shader_(other.shader_), textures_(other.textures_), colors_(other.colors_), floats_(other.floats_) {}
+  Material& operator=(const Material& other) {
+    shader_ = other.shader_;
+    textures_ = other.textures_;
+    colors_ = other.colors_;
+    floats_ = other.floats_;
+    stamp_ = NextStamp();
+    return *this;
+  }
   const std::string& shader() const { return shader_; }
   std::shared_ptr<Material> Copy() const { return std::make_shared<Material>(*this); }
 
-  void SetTexture(const std::string& name, TextureId texture) { textures_[name].texture = texture; }
-  void SetTextureScale(const std::string& name, Vec2 scale) { textures_[name].scale = scale; }
-  void SetTextureOffset(const std::string& name, Vec2 offset) { textures_[name].offset = offset; }
-  const MaterialTexture* GetTexture(const std::string& name) const;
-  void SetColor(const std::string& name, Color c) { colors_[name] = c; }
-  Color GetColor(const std::string& name, Color fallback = Color::White()) const;
-  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-  float GetFloat(const std::string& name, float fallback = 0.0f) const;
-  bool HasProperty(const std::string& name) const;
+  void SetTexture(const std::string& name, TextureId texture) {
+    textures_[name].texture = texture;
+    stamp_ = NextStamp();
+  }
+  void SetTextureScale(const std::string& name, Vec2 scale) {
+    textures_[name].scale = scale;
+    stamp_ = NextStamp();
+  }
+  void SetTextureOffset(const std::string& name, Vec2 offset) {
+    textures_[name].offset = offset;
+    stamp_ = NextStamp();
+  }
+  const MaterialTexture* GetTexture(std::string_view name) const;
+  void SetColor(const std::string& name, Color c) {
+    colors_[name] = c;
+    stamp_ = NextStamp();
+  }
+  Color GetColor(std::string_view name, Color fallback = Color::White()) const;
+  void SetFloat(const std::string& name, float v) {
+    floats_[name] = v;
+    stamp_ = NextStamp();
+  }
+  float GetFloat(std::string_view name, float fallback = 0.0f) const;
+  bool HasProperty(std::string_view name) const;
+  // Never 0; equal stamps mean the same material with the same values.
+  std::uint64_t stamp() const { return stamp_; }
 
  private:
+  static std::uint64_t NextStamp();
   std::string shader_;
   std::map<std::string, MaterialTexture, std::less<>> textures_;
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, float, std::less<>> floats_;
+  std::uint64_t stamp_ = NextStamp();
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
@@ -98,6 +132,11 @@ class Graphic : public Component {
   void OnAttached() override;
 };
 
+class Image;
+// A custom look for a material's shader: called instead of the plain quad for images whose material
+// names that shader. Registered with UiSystem::RegisterShader.
+using ShaderEmitter = std::function<void(const Image& image, const Material& material, DrawContext& ctx)>;
+
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -114,6 +153,41 @@ class Image final : public ComponentT<Image, Graphic> {
   void SetNativeSize();
   void Emit(DrawContext& ctx) override;
   Vec2 PreferredSize(UiSystem& ui) const override;
+
+ private:
+  // What the image's triangles are built from (compared bit for bit, so a kept build is exactly what a
+  // new one would give). The custom shaders' emitters are not kept: they may read anything.
+  struct EmitKey {
+    Affine2D toScreen;
+    Rect2 rect;
+    float alpha = 0;
+    Color color;
+    TextureId texture = 0;
+    RectF uv;
+    std::uint64_t material = 0;  // the material's stamp, 0 without one
+    std::int32_t type = 0, method = 0;
+    float fill = 0;
+    std::int32_t unused = 0;  // keeps the size a multiple of 8 without padding
+  };
+  // The last build: nothing, a run of triangles, or a two-texture fill quad.
+  struct EmitCache {
+    bool valid = false;
+    EmitKey key;
+    enum Kind : std::uint8_t { kNothing, kTriangles, kFill } kind = kNothing;
+    TextureId texture = kWhiteTexture;
+    std::uint32_t vertexCount = 0, indexCount = 0;
+    DrawVertex vertices[8];
+    std::uint32_t indices[18];
+    MaskedFill fill;
+  };
+  void Build(const DrawContext& ctx, const EmitKey& key);
+  const ShaderEmitter* CustomShader(UiSystem& ui);
+  EmitCache emit_;
+  // The registered emitter for the material's shader, looked up once per material stamp and registry
+  // version.
+  const UiSystem* shaderUi_ = nullptr;
+  std::uint64_t shaderMaterial_ = 0, shaderVersion_ = 0;
+  const ShaderEmitter* shaderEmitter_ = nullptr;
 };
 
 // A texture shown whole or in part: `uvRect` is the region in texture fractions with its origin at the
@@ -130,9 +204,6 @@ class RawImage final : public ComponentT<RawImage, Graphic> {
 // ones ("Puzzle", "Hexagon", see material_fill.h); false (nothing emitted) otherwise.
 bool EmitMaterialFill(DrawContext& ctx, const Material& material);
 
-// A custom look for a material's shader: called instead of the plain quad for images whose material
-// names that shader. Registered with UiSystem::RegisterShader.
-using ShaderEmitter = std::function<void(const Image& image, const Material& material, DrawContext& ctx)>;
 
 class Text final : public ComponentT<Text, Graphic> {
  public:

@@ -110,6 +110,7 @@ class RectTransform final : public ComponentT<RectTransform> {
   Vec2 lastSize_;               // size and pivot the children were last laid out against
   Vec2 lastPivot_{0.5f, 0.5f};
   Vec2 reportedSize_{-1.0f, -1.0f};  // size seen by the last size-change check (layout pass)
+  Vec2 passPivot_{0.5f, 0.5f};       // pivot seen by the last layout pass
 };
 
 }  // namespace pel

@@ -32,8 +32,9 @@ inline std::optional<Affine2D> Invert(const Affine2D& m) {
 
 // Local -> parent map of an object: scale, then rotate by `degrees` about z, then translate.
 inline Affine2D LocalToParent(Vec3 position, float degrees, Vec3 scale) {
+  // Unturned objects (most of them) skip the trigonometry: cos(±0) = 1 and sin(±0) = ±0 exactly.
   const float rad = degrees * 3.14159265358979323846f / 180.0f;
-  const float cs = std::cos(rad), sn = std::sin(rad);
+  const float cs = degrees == 0.0f ? 1.0f : std::cos(rad), sn = degrees == 0.0f ? rad : std::sin(rad);
   return Affine2D{cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
 }
 

@@ -62,6 +62,9 @@ enum Kind : unsigned {
   kClipper = 32,
 };
 
+// The layout pass's bit on objects whose subtree holds a canvas or a layout driver.
+constexpr std::uint8_t kHoldsLayout = 1;
+
 unsigned KindOf(const Component* c) {
   // A direct-mapped table by type in front of the full list: the layout and collect passes ask this for
   // every component of every object each frame.
@@ -241,22 +244,24 @@ void OffscreenCamera::OnEnable() {
   if (UiSystem* ui = UiSystem::Of(gameObject()->engine())) ui->AddOffscreenCamera(this);
 }
 
-void UiSystem::Collect(std::vector<Batch>& out, bool forHits) {
-  out.clear();
+void UiSystem::Collect(BatchList& out, bool forHits) {
+  out.Clear();
   const Affine2D base = collectView_ ? WorldToScreenAffine(ViewOf(*collectView_)) : WorldToScreenAffine();
   const ScreenClip viewport = collectView_ ? ScreenClip{} : ViewportClip();
   engine_.ForEachRoot([&](const GameObject& root) {
     CollectNode(const_cast<GameObject&>(root), base, {0, 0}, 1.0f, -1, false, viewport, out, forHits);
     return true;
   });
-  std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
+  // By layer and order, in collection order among equals.
+  std::sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
-    return a.order < b.order;
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence < b.sequence;
   });
 }
 
 void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                           bool hittable, ScreenClip clip, std::vector<Batch>& out, bool forHits) {
+                           bool hittable, ScreenClip clip, BatchList& out, bool forHits) {
   if (!obj.activeInHierarchy() || !obj.alive()) return;
   const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
   Canvas* canvas = nullptr;
@@ -266,9 +271,10 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
   int clipperCount = 0;
   Graphic* graphics[4];
   int graphicCount = 0;
+  const Component* rectComponent = obj.transformExtension();  // the rect transform: nothing to the pass
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
     Component* c = obj.GetComponentAt(i);
-    if (!c || !c->alive()) continue;
+    if (!c || c == rectComponent || !c->alive()) continue;
     const unsigned k = KindOf(c);
     if (k == kOther) continue;
     if ((k & kClipper) && clipperCount < 2 && c->enabled()) clippers[clipperCount++] = dynamic_cast<const Clipper*>(c);
@@ -287,12 +293,12 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
     // A root canvas shows in the view it is bound to only: the screen's or one off-screen camera's.
     if (batch < 0 && canvas->targetCamera.Get() != collectView_) return;
     if (batch < 0 || canvas->overrideSorting) {
-      Batch b;
+      const int sequence = static_cast<int>(out.size());
+      Batch& b = out.Add();
       b.layer = SortingLayerIndex(canvas->sortingLayerName);
       b.order = canvas->sortingOrder;
-      b.sequence = static_cast<int>(out.size());
-      out.push_back(std::move(b));
-      batch = static_cast<int>(out.size()) - 1;
+      b.sequence = sequence;
+      batch = sequence;
     }
     hittable = tester && tester->enabled();
   }
@@ -313,35 +319,48 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
         out[batch].items.push_back({g, m, rect, alpha, hittable, clip});
     }
   }
-  for (std::size_t i = 0; i < obj.childCount(); ++i)
-    CollectNode(*obj.GetChild(i), m, rect.size(), alpha, batch, hittable, clip, out, forHits);
+  for (const auto& child : obj.children())
+    if (child->activeInHierarchy()) CollectNode(*child, m, rect.size(), alpha, batch, hittable, clip, out, forHits);
 }
 
 // --- Hit testing
 
-std::vector<GameObject*> UiSystem::HitTestAll(Vec2 screenPoint) {
-  std::vector<Batch> batches;
+void UiSystem::CollectHits(Vec2 screenPoint, const std::function<bool(const DrawItem&)>& visit) {
+  // The kept batches, unless a hit test is already walking them (a graphic's test asking again).
+  BatchList local;
+  BatchList& batches = hitBatchesBusy_ ? local : hitBatches_;
+  const bool owner = !hitBatchesBusy_;
+  hitBatchesBusy_ = true;
   Collect(batches, true);
-  std::vector<GameObject*> hits;
-  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
-    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+  for (Batch* b = batches.end(); b != batches.begin();) {
+    --b;
+    bool more = true;
+    for (auto it = b->items.rbegin(); more && it != b->items.rend(); ++it) {
       if (!it->clip.Contains(screenPoint)) continue;  // masked out or outside the viewport
       const auto inv = Invert(it->toScreen);
-      if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) hits.push_back(it->graphic->gameObject());
+      if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) more = visit(*it);
     }
+    if (!more) break;
+  }
+  if (owner) hitBatchesBusy_ = false;
+}
+
+std::vector<GameObject*> UiSystem::HitTestAll(Vec2 screenPoint) {
+  std::vector<GameObject*> hits;
+  CollectHits(screenPoint, [&](const DrawItem& item) {
+    hits.push_back(item.graphic->gameObject());
+    return true;
+  });
   return hits;
 }
 
 GameObject* UiSystem::HitTest(Vec2 screenPoint) {
-  std::vector<Batch> batches;
-  Collect(batches, true);
-  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
-    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
-      if (!it->clip.Contains(screenPoint)) continue;  // masked out or outside the viewport
-      const auto inv = Invert(it->toScreen);
-      if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) return it->graphic->gameObject();
-    }
-  return nullptr;
+  GameObject* hit = nullptr;
+  CollectHits(screenPoint, [&](const DrawItem& item) {
+    hit = item.graphic->gameObject();
+    return false;
+  });
+  return hit;
 }
 
 // --- Pointer routing
@@ -543,10 +562,15 @@ void UiSystem::UpdateRootCanvas(Canvas& canvas) {
   canvas.scaleFactor_ = s;
   const float k = cam.pixelsPerUnit();
   const float world = k > 0 ? s / k : 1.0f;
-  obj->SetLocalScale({world, world, world});
-  obj->SetLocalRotationZ(0.0f);
+  // Only what differs is written: every write marks the canvas changed, and its whole tree would be laid
+  // out again at the next pass.
+  if (!(obj->localScale() == Vec3{world, world, world})) obj->SetLocalScale({world, world, world});
+  if (obj->localRotationZ() != 0.0f) obj->SetLocalRotationZ(0.0f);
   if (rt->pivot() != Vec2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition3D({cam.position.x, cam.position.y, cam.position.z + canvas.planeDistance});
+  const Vec3 anchored{cam.position.x, cam.position.y, cam.position.z + canvas.planeDistance};
+  const Vec2 ref = rt->AnchorReference(rt->ParentSize(), rt->ParentPivot());
+  if (!(rt->anchoredPosition3D() == anchored) || !(obj->localPosition() == Vec3{ref.x + anchored.x, ref.y + anchored.y, anchored.z}))
+    rt->SetAnchoredPosition3D(anchored);
   const Vec2 size{px.w / s, px.h / s};
   if (rt->sizeDelta() != size || rt->anchorMin() != rt->anchorMax()) {
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -554,9 +578,14 @@ void UiSystem::UpdateRootCanvas(Canvas& canvas) {
   }
 }
 
-void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
+bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot, bool whole,
                           std::vector<Handle<RectTransform>>& changed) {
-  if (!obj.activeInHierarchy() || !obj.alive()) return;
+  if (!obj.activeInHierarchy() || !obj.alive()) return false;
+  // A subtree where nothing changed since the last pass, and that holds no canvas or layout component
+  // (they run every pass: they read values that mark nothing), would be laid out exactly as it is.
+  const bool own = whole || obj.changeMarked();
+  if (!own && !obj.changeMarkedBelow() && !(obj.passBits() & kHoldsLayout)) return false;
+  obj.ClearChangeMarks();  // before the work below: what it changes is marked again
   Canvas* canvas = nullptr;
   // The object's layout drivers by phase (sizing its own rect, then placing its children), in component
   // order within a phase.
@@ -569,11 +598,14 @@ void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
     if ((k & kCanvas) && !canvas) canvas = static_cast<Canvas*>(c);
     if ((k & kLayout) && driverCount < 8) drivers[driverCount++] = dynamic_cast<LayoutDriver*>(c);
   }
-  std::stable_sort(drivers, drivers + driverCount,
-                   [](const LayoutDriver* a, const LayoutDriver* b) { return a->layoutPhase() < b->layoutPhase(); });
+  if (driverCount > 1)
+    std::stable_sort(drivers, drivers + driverCount,
+                     [](const LayoutDriver* a, const LayoutDriver* b) { return a->layoutPhase() < b->layoutPhase(); });
   if (canvas && canvas->isRootCanvas()) UpdateRootCanvas(*canvas);
   RectTransform* rt = RectTransform::Of(&obj);
   Vec2 size{0, 0}, pivot{0.5f, 0.5f};
+  // The children are laid out whole when this object changed, or its rect's size or pivot did.
+  bool childrenWhole = own;
   if (rt) {
     rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
     for (int i = 0; i < driverCount; ++i) drivers[i]->ApplyLayout(*this);
@@ -583,11 +615,20 @@ void UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
     if (size != rt->reportedSize_) {
       const bool seen = rt->reportedSize_.x >= 0;
       rt->reportedSize_ = size;
+      childrenWhole = true;
       if (seen) changed.emplace_back(rt);
     }
+    if (pivot != rt->passPivot_) {
+      rt->passPivot_ = pivot;
+      childrenWhole = true;
+    }
   }
-  for (std::size_t i = 0; i < obj.childCount(); ++i)
-    LayoutNode(*obj.GetChild(i), rt != nullptr, size, pivot, changed);
+  bool holds = canvas != nullptr || driverCount > 0;
+  for (const auto& child : obj.children())
+    if (child->activeInHierarchy()) holds |= LayoutNode(*child, rt != nullptr, size, pivot, childrenWhole, changed);
+  obj.SetPassBits(holds ? static_cast<std::uint8_t>(obj.passBits() | kHoldsLayout)
+                        : static_cast<std::uint8_t>(obj.passBits() & ~kHoldsLayout));
+  return holds;
 }
 
 void UiSystem::LayoutNow() {
@@ -595,7 +636,7 @@ void UiSystem::LayoutNow() {
   // the tree).
   std::vector<Handle<RectTransform>> changed;
   engine_.ForEachRoot([&](const GameObject& root) {
-    LayoutNode(const_cast<GameObject&>(root), false, {0, 0}, {0.5f, 0.5f}, changed);
+    LayoutNode(const_cast<GameObject&>(root), false, {0, 0}, {0.5f, 0.5f}, !keepWork_, changed);
     return true;
   });
   for (const auto& h : changed)

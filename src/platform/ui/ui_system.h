@@ -5,6 +5,8 @@
 // Not responsible for the input gate or the window stack (the shell), nor for presenting (render, sdl).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,8 +118,13 @@ class UiSystem final : public EngineSystem {
   // The list emitted by the last draw stage (screen pixels, y down).
   const DrawList& drawList() const { return drawList_; }
   Rgba8 clearColor{0, 0, 0, 255};
-  void RegisterShader(const std::string& shader, ShaderEmitter emitter) { shaders_[shader] = std::move(emitter); }
+  void RegisterShader(const std::string& shader, ShaderEmitter emitter) {
+    shaders_[shader] = std::move(emitter);
+    ++shaderVersion_;
+  }
   const ShaderEmitter* FindShader(const std::string& shader) const;
+  // Moves with every registration (images keep their lookup until it does).
+  std::uint64_t shaderVersion() const { return shaderVersion_; }
   // Off-screen cameras announce themselves when enabled; the draw stage draws every live, active and
   // enabled one with a target, in the order they were first enabled.
   void AddOffscreenCamera(OffscreenCamera* camera);
@@ -136,6 +143,13 @@ class UiSystem final : public EngineSystem {
   // The layout pass and the draw pass on demand (tests, benchmarks, screenshots between frames).
   void LayoutNow();
   void DrawNow();
+
+  // On (the default), the passes keep work between frames: the layout pass skips subtrees where nothing
+  // was marked changed (GameObject change marks) and that hold no canvas or layout driver, and each image
+  // keeps its triangles until what they are built from changes. Off, every pass starts from scratch; the
+  // results are the same (tests compare the two).
+  void SetKeepWork(bool on) { keepWork_ = on; }
+  bool keepWork() const { return keepWork_; }
 
  private:
   struct PointerState {
@@ -157,15 +171,35 @@ class UiSystem final : public EngineSystem {
     int layer = 0, order = 0, sequence = 0;
     std::vector<DrawItem> items;
   };
-  void Collect(std::vector<Batch>& out, bool forHits);
+  // Batches in use first; the rest are kept with their storage for the next collection.
+  struct BatchList {
+    std::vector<Batch> pool;
+    std::size_t count = 0;
+    void Clear() {
+      for (std::size_t i = 0; i < count; ++i) pool[i].items.clear();
+      count = 0;
+    }
+    Batch& Add() {
+      if (count == pool.size()) pool.emplace_back();
+      return pool[count++];
+    }
+    std::size_t size() const { return count; }
+    Batch& operator[](std::size_t i) { return pool[i]; }
+    Batch* begin() { return pool.data(); }
+    Batch* end() { return pool.data() + count; }
+  };
+  void Collect(BatchList& out, bool forHits);
+  // Calls `visit` on every hittable item under the point, topmost first, until it returns false.
+  void CollectHits(Vec2 screenPoint, const std::function<bool(const DrawItem&)>& visit);
   void CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                   bool hittable, ScreenClip clip, std::vector<Batch>& out, bool forHits);
+                   bool hittable, ScreenClip clip, BatchList& out, bool forHits);
   ScreenClip ViewportClip() const;
   Camera ViewOf(const OffscreenCamera& camera) const;
   Affine2D WorldToScreenAffine(Camera cam) const;
   void DrawOffscreen(OffscreenCamera& camera);
   void EmitBatches(DrawList& list, int targetHeight);
-  void LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot,
+  // Lays out the subtree (all of it when `whole`); true when it holds a canvas or a layout driver.
+  bool LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot, bool whole,
                   std::vector<Handle<RectTransform>>& changed);
   void UpdateRootCanvas(Canvas& canvas);
   Affine2D WorldToScreenAffine() const;
@@ -188,7 +222,11 @@ class UiSystem final : public EngineSystem {
   Vec2 scrollDelta_;
   DrawList drawList_;
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;
-  std::vector<Batch> batches_;  // reused between frames
+  std::uint64_t shaderVersion_ = 1;
+  bool keepWork_ = true;
+  BatchList batches_;     // reused between frames
+  BatchList hitBatches_;  // reused between hit tests
+  bool hitBatchesBusy_ = false;
   SubscriptionId resizeSubscription_{};
   const OffscreenCamera* collectView_ = nullptr;  // the off-screen camera being collected for, or null
   std::vector<Handle<OffscreenCamera>> offscreenCameras_;

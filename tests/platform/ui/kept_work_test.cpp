@@ -1,0 +1,289 @@
+// The work the UI passes keep between frames (layout skipped where nothing changed, each image's
+// triangles kept) gives what passes from scratch give: two copies of one scene, one with the kept work
+// and one without, take the same change and must then agree on the draw list, every rect's place and
+// size, and the size-change reports. Also the engine's change marks that the layout pass reads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/clipper.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout/layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
+#include "platform/ui/material_fill.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "platform/storage/resources.h"
+#include "support/engine_harness.h"
+
+namespace pel::test {
+namespace {
+
+// Counts the size changes the layout pass reports for its object.
+class SizeReports final : public ComponentT<SizeReports>, public RectSizeListener {
+ public:
+  int count = 0;
+  void OnRectSizeChanged() override { ++count; }
+};
+
+// One copy of the scene: a scaled root canvas, a panel that moves, a stretched child with images (plain,
+// sprite, radial fill, material fill), a faded group, a clipped list laid out by a vertical group, and a
+// text sized by a fitter.
+struct World {
+  EngineHarness h;
+  UiSystem ui{h.engine()};
+  std::shared_ptr<Sprite> sprite = std::make_shared<Sprite>();
+  MaterialPtr material = std::make_shared<Material>(std::string(kPuzzleShader));
+
+  explicit World(bool keepWork) {
+    ui.SetKeepWork(keepWork);
+    h.engine().SetScreenSize(540, 960);
+    (void)ui.LoadDefaultFont(Resources::AssetsFolder());
+    sprite->uv = {0.25f, 0.25f, 0.5f, 0.5f};
+    material->SetFloat("_OutlineWidth", 0.05f);
+    Engine& e = h.engine();
+    GameObject* canvas = e.CreateObject("Canvas");
+    RectTransform::Ensure(canvas);
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {640, 1136};
+    scaler->matchWidthOrHeight = 1.0f;
+    GameObject* panel = Rect(canvas, "Panel", {0, 0}, {400, 500});
+    panel->AddComponent<SizeReports>();
+    GameObject* fill = Rect(panel, "Fill", {0, 0}, {-20, -20}, {0, 0}, {1, 1});
+    fill->AddComponent<SizeReports>();
+    Img(fill, "Plain", {-100, 150}, {80, 80})->color = Color{1, 0, 0, 1};
+    Img(fill, "Sprite", {0, 150}, {80, 80})->sprite = sprite;
+    Image* radial = Img(fill, "Radial", {100, 150}, {80, 80});
+    radial->type = ImageType::Filled;
+    radial->fillAmount = 0.3f;
+    Img(fill, "Cell", {0, 50}, {90, 90})->material = material;
+    GameObject* faded = Rect(fill, "Faded", {0, -50}, {200, 60});
+    faded->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Img(faded, "Inside", {0, 0}, {180, 40})->color = Color{0, 0, 1, 1};
+    GameObject* list = Rect(fill, "List", {0, -150}, {300, 120});
+    list->AddComponent<RectMask>();
+    auto* column = list->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 5;
+    for (int i = 0; i < 4; ++i) {
+      Image* row = Img(list, "Row" + std::to_string(i), {0, 0}, {280, 40});
+      row->color = Color{0, 0.2f * static_cast<float>(i), 0, 1};
+      auto* el = row->gameObject()->AddComponent<LayoutElement>();
+      el->preferredHeight = 40;
+    }
+    GameObject* label = Rect(panel, "Label", {0, 220}, {10, 10});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Kept";
+    text->fontSize = 24;
+    auto* fitter = label->AddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
+    fitter->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    label->AddComponent<SizeReports>();
+    GameObject* spare = Rect(canvas, "Spare", {150, -350}, {100, 100});
+    Img(spare, "Square", {0, 0}, {50, 50})->color = Color{1, 1, 0, 1};
+    h.Steps(2);
+  }
+
+  GameObject* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Vec2 aMin = {0.5f, 0.5f},
+                   Vec2 aMax = {0.5f, 0.5f}) {
+    GameObject* o = h.engine().CreateObject(name, parent);
+    RectTransform* rt = RectTransform::Ensure(o);
+    rt->SetAnchors(aMin, aMax);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return o;
+  }
+  Image* Img(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+    return Rect(parent, name, pos, size)->AddComponent<Image>();
+  }
+  GameObject* Find(const std::string& path) { return h.engine().FindObject("Canvas")->Find(path); }
+};
+
+// Every object's place, rect and size reports, pre-order.
+struct Placed {
+  std::string path;
+  Vec3 local;
+  Rect2 rect;
+  int reports = -1;
+  friend bool operator==(const Placed&, const Placed&) = default;
+};
+
+std::vector<Placed> PlacesOf(World& w) {
+  std::vector<Placed> out;
+  w.h.engine().FindObject("Canvas")->WalkPreOrder(true, [&](const GameObject& o) {
+    Placed p{o.Path(), o.localPosition(), {}, -1};
+    if (const RectTransform* rt = RectTransform::Of(&o)) p.rect = rt->rect();
+    if (const auto* r = o.GetComponent<SizeReports>()) p.reports = r->count;
+    out.push_back(p);
+    return true;
+  });
+  return out;
+}
+
+void ExpectSame(World& kept, World& scratch, const std::string& what) {
+  EXPECT_TRUE(kept.ui.drawList() == scratch.ui.drawList()) << what << ": the draw lists differ";
+  const std::vector<Placed> a = PlacesOf(kept), b = PlacesOf(scratch);
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].local, b[i].local) << what << ": " << a[i].path;
+    EXPECT_EQ(a[i].rect, b[i].rect) << what << ": " << a[i].path;
+    EXPECT_EQ(a[i].reports, b[i].reports) << what << ": " << a[i].path;
+  }
+}
+
+struct Change {
+  const char* name;
+  std::function<void(World&)> apply;
+};
+
+// Changes the kept work must notice: transforms up the chain, the values images are built from
+// (public fields, sprites updated in place, material writes), activity, parents, sibling order, group
+// transparency, clip, text behind a fitter, components and the screen.
+const Change kChanges[] = {
+    {"move the panel", [](World& w) { RectTransform::Of(w.Find("Panel"))->SetAnchoredPosition({30, -40}); }},
+    {"write the panel's local position",
+     [](World& w) { w.Find("Panel")->SetLocalPosition({-25, 10, 0}); }},
+    {"scale the panel", [](World& w) { w.Find("Panel")->SetLocalScale({0.8f, 0.8f, 1}); }},
+    {"turn the panel", [](World& w) { w.Find("Panel")->SetLocalRotationZ(15); }},
+    {"resize the panel (the stretched child follows)",
+     [](World& w) { RectTransform::Of(w.Find("Panel"))->SetSizeDelta({300, 420}); }},
+    {"pivot of the panel", [](World& w) { RectTransform::Of(w.Find("Panel"))->SetPivot({0, 1}); }},
+    {"colour of an image", [](World& w) { w.Find("Panel/Fill/Plain")->GetComponent<Image>()->color = Color{0, 1, 0, 0.5f}; }},
+    {"colour to fully transparent",
+     [](World& w) { w.Find("Panel/Fill/Plain")->GetComponent<Image>()->color.a = 0; }},
+    {"another sprite",
+     [](World& w) {
+       auto s = std::make_shared<Sprite>();
+       s->uv = {0, 0, 0.5f, 1};
+       w.Find("Panel/Fill/Sprite")->GetComponent<Image>()->sprite = s;
+     }},
+    {"sprite updated in place", [](World& w) { w.sprite->uv = {0.5f, 0, 0.5f, 0.5f}; }},
+    {"fill amount", [](World& w) { w.Find("Panel/Fill/Radial")->GetComponent<Image>()->fillAmount = 0.8f; }},
+    {"image type", [](World& w) { w.Find("Panel/Fill/Radial")->GetComponent<Image>()->type = ImageType::Simple; }},
+    {"material value", [](World& w) { w.material->SetColor("_Color", Color{1, 0.5f, 0, 1}); }},
+    {"material taken away", [](World& w) { w.Find("Panel/Fill/Cell")->GetComponent<Image>()->material = nullptr; }},
+    {"group transparency", [](World& w) { w.Find("Panel/Fill/Faded")->GetComponent<CanvasGroup>()->alpha = 0.2f; }},
+    {"group disabled", [](World& w) { w.Find("Panel/Fill/Faded")->GetComponent<CanvasGroup>()->SetEnabled(false); }},
+    {"clip grown", [](World& w) { w.Find("Panel/Fill/List")->GetComponent<RectMask>()->padding = 30; }},
+    {"list scrolled (clipped rows move)",
+     [](World& w) { RectTransform::Of(w.Find("Panel/Fill/List"))->SetAnchoredPosition({0, -120}); }},
+    {"row deactivated (the group closes the gap)", [](World& w) { w.Find("Panel/Fill/List/Row1")->SetActive(false); }},
+    {"row made taller (public layout value)",
+     [](World& w) { w.Find("Panel/Fill/List/Row2")->GetComponent<LayoutElement>()->preferredHeight = 70; }},
+    {"row order", [](World& w) { w.Find("Panel/Fill/List/Row3")->SetAsFirstSibling(); }},
+    {"image reparented", [](World& w) { w.Find("Panel/Fill/Plain")->SetParent(w.Find("Spare"), false); }},
+    {"image reparented keeping its place",
+     [](World& w) { w.Find("Spare/Square")->SetParent(w.Find("Panel/Fill/Faded"), true); }},
+    {"image disabled", [](World& w) { w.Find("Panel/Fill/Sprite")->GetComponent<Image>()->SetEnabled(false); }},
+    {"image added", [](World& w) { w.Find("Spare")->AddComponent<Image>()->color = Color{1, 0, 1, 1}; }},
+    {"object destroyed", [](World& w) { w.h.engine().Destroy(w.Find("Panel/Fill/Radial")); }},
+    {"text behind a fitter (public field)",
+     [](World& w) { w.Find("Panel/Label")->GetComponent<Text>()->text = "Kept between frames"; }},
+    {"panel off", [](World& w) { w.Find("Panel")->SetActive(false); }},
+    {"screen size", [](World& w) { w.h.engine().SetScreenSize(960, 540); }},
+};
+
+TEST(KeptUiWork, EveryChangeGivesWhatPassesFromScratchGive) {
+  for (const Change& c : kChanges) {
+    World kept(true), scratch(false);
+    ExpectSame(kept, scratch, std::string("before: ") + c.name);
+    c.apply(kept);
+    c.apply(scratch);
+    kept.h.Step();
+    scratch.h.Step();
+    ExpectSame(kept, scratch, c.name);
+    kept.h.Step();
+    scratch.h.Step();
+    ExpectSame(kept, scratch, std::string(c.name) + ", a frame later");
+  }
+}
+
+// The changes one after another on one pair (each builds on what the earlier ones left kept), the panel
+// switched back on where it was switched off, and the screen back to portrait at the end.
+TEST(KeptUiWork, ChangesInARowStayInStep) {
+  World kept(true), scratch(false);
+  auto both = [&](const std::function<void(World&)>& f, const std::string& what) {
+    f(kept);
+    f(scratch);
+    kept.h.Step();
+    scratch.h.Step();
+    ExpectSame(kept, scratch, what);
+  };
+  for (const Change& c : kChanges) {
+    if (std::string(c.name) == "object destroyed") continue;  // later changes use the radial image
+    both(c.apply, c.name);
+    if (std::string(c.name) == "panel off") both([](World& w) { w.Find("Panel")->SetActive(true); }, "panel on again");
+  }
+  both([](World& w) { w.h.engine().SetScreenSize(540, 960); }, "screen back");
+  both([](World& w) { RectTransform::Of(w.Find("Panel"))->SetSizeDelta({420, 520}); }, "resized after all that");
+}
+
+// A frame with nothing changed keeps the draw list and reports no size change.
+TEST(KeptUiWork, AFrameAtRestRepeatsTheLastOne) {
+  World kept(true);
+  const DrawList before = kept.ui.drawList();
+  const std::vector<Placed> places = PlacesOf(kept);
+  kept.h.Step();
+  EXPECT_TRUE(kept.ui.drawList() == before);
+  EXPECT_EQ(PlacesOf(kept), places);
+  EXPECT_FALSE(before.EmptyOfTriangles());
+}
+
+TEST(GameObjectChangeMarks, ChangesMarkTheObjectAndItsAncestors) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  GameObject* root = e.CreateObject("Root");
+  GameObject* mid = e.CreateObject("Mid", root);
+  GameObject* leaf = e.CreateObject("Leaf", mid);
+  GameObject* other = e.CreateObject("Other", root);
+  auto clearAll = [&] {
+    for (GameObject* o : {root, mid, leaf, other}) o->ClearChangeMarks();
+  };
+  EXPECT_TRUE(leaf->changeMarked());
+  EXPECT_TRUE(root->changeMarkedBelow());
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    GameObject* marked;
+  };
+  Component* comp = nullptr;
+  const Case cases[] = {
+      {"local position", [&] { leaf->SetLocalPosition({1, 2, 3}); }, leaf},
+      {"world position", [&] { leaf->SetPosition({4, 5, 0}); }, leaf},
+      {"rotation", [&] { leaf->SetLocalRotationZ(30); }, leaf},
+      {"world rotation", [&] { leaf->SetRotationZ(10); }, leaf},
+      {"scale", [&] { leaf->SetLocalScale({2, 2, 2}); }, leaf},
+      {"activity", [&] { leaf->SetActive(false); }, leaf},
+      {"activity back", [&] { leaf->SetActive(true); }, leaf},
+      {"sibling place", [&] { other->SetAsFirstSibling(); }, other},
+      {"component added", [&] { comp = leaf->AddComponent<SizeReports>(); }, leaf},
+      {"component disabled", [&] { comp->SetEnabled(false); }, leaf},
+      {"component removed", [&] { e.Destroy(comp); }, leaf},
+      {"new parent", [&] { leaf->SetParent(other, true); }, leaf},
+      {"a child leaves", [&] { e.Destroy(leaf); }, other},
+  };
+  for (const Case& c : cases) {
+    clearAll();
+    c.change();
+    EXPECT_TRUE(c.marked->changeMarked()) << c.name;
+    for (GameObject* a = c.marked->parent(); a; a = a->parent()) EXPECT_TRUE(a->changeMarkedBelow()) << c.name;
+    EXPECT_FALSE(root->changeMarked()) << c.name;
+    // Moving to a new parent also marks the old one (its children changed).
+    EXPECT_EQ(mid->changeMarked(), std::string(c.name) == "new parent") << c.name;
+  }
+  // Marks on a template tree: none wanted (they are never laid out), and nothing breaks.
+  auto t = GameObject::MakeTemplate("T");
+  GameObject* tc = t->CreateChild("C");
+  t->ClearChangeMarks();
+  tc->ClearChangeMarks();
+  tc->SetLocalPosition({1, 1, 1});
+  EXPECT_FALSE(tc->changeMarked());
+  EXPECT_FALSE(t->changeMarkedBelow());
+}
+
+}  // namespace
+}  // namespace pel::test
