@@ -2,7 +2,8 @@
 // tray, first frame drawn), a frame of the window at rest, a frame with the preview's outlines shown,
 // drawing that frame with the software rasterizer at 540 x 960, a frame of dragging a group over the board (the move, the contacts, the
 // placement test and the shadow), and the whole level solved by a finger putting each group on its
-// place. The world steps through the headless harness.
+// place; the frame at rest and the solve also with the UI passes starting from scratch each frame.
+// The world steps through the headless harness.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -111,6 +112,17 @@ void BM_FrameAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the UI passes starting from scratch (nothing kept between frames), for a
+// comparison under the same machine load.
+void BM_FrameAtRestFromScratch(benchmark::State& state) {
+  World& w = TheWorld();
+  for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+  w.ui.SetKeepWork(false);
+  for (auto _ : state) w.Step();
+  w.ui.SetKeepWork(true);
+}
+BENCHMARK(BM_FrameAtRestFromScratch)->Unit(benchmark::kMicrosecond);
+
 // A frame while the preview power shows every group's outline above the groups (the outlines decided
 // at the level's first preview; shown again whenever their time ran out).
 void BM_FramePreviewLargestLevel(benchmark::State& state) {
@@ -205,8 +217,9 @@ BENCHMARK(BM_DragFrameLargestLevel)->Unit(benchmark::kMicrosecond);
 
 // The whole largest level solved in the harness by a finger: each group lifted, moved onto its own
 // place and released, the drop settled before the next press (the input gate's 0.2 s included).
-void BM_SolveLargestLevelByFinger(benchmark::State& state) {
+void SolveLargestLevelByFinger(benchmark::State& state, bool keepWork) {
   World& w = TheWorld();
+  w.ui.SetKeepWork(keepWork);
   std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -238,8 +251,15 @@ void BM_SolveLargestLevelByFinger(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  w.ui.SetKeepWork(true);
 }
+
+void BM_SolveLargestLevelByFinger(benchmark::State& state) { SolveLargestLevelByFinger(state, true); }
 BENCHMARK(BM_SolveLargestLevelByFinger)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same with the UI passes starting from scratch every frame (a comparison under the same load).
+void BM_SolveLargestLevelByFingerFromScratch(benchmark::State& state) { SolveLargestLevelByFinger(state, false); }
+BENCHMARK(BM_SolveLargestLevelByFingerFromScratch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace pel
