@@ -13,6 +13,7 @@
 #include "services/facebook_manager.h"
 #include "settings/audio_replace_manager.h"
 #include "services/native_share_controller.h"
+#include "platform/ui/widgets/scroll_rect.h"
 #include "settings_world.h"
 #include "state/config/gdpr_controller.h"
 #include "state/core/settings_keys.h"
@@ -106,6 +107,24 @@ TEST_F(SettingsPopupTest, SwitchesShowWhatIsStoredWhenTheWindowOpensAgain) {
   EXPECT_FLOAT_EQ(w.KnobX("MusicRow/tMusic"), -30);
   EXPECT_FLOAT_EQ(w.KnobX("Emoji/tEmoji"), -30);
   EXPECT_FLOAT_EQ(w.TrackAlpha("Emoji/tEmoji"), 0);
+}
+
+TEST_F(SettingsPopupTest, TheListScrollsOnlyAQuarterSecondAfterTheWindowIsShown) {
+  w.stack->SpawnUIScreen("SettingsPopup", false, true);
+  w.Step();
+  ScrollRect* scroll = w.At(std::string(kSettings) + "ScrollView")->GetComponent<ScrollRect>();
+  ASSERT_TRUE(scroll);
+  EXPECT_FALSE(scroll->enabled());
+  w.Advance(SettingsPopup::kScrollDelay - 0.05);
+  EXPECT_FALSE(scroll->enabled());
+  w.Advance(0.1);
+  EXPECT_TRUE(scroll->enabled());
+  // Shown again, it waits again.
+  w.stack->PeekScreen()->SetActive(false);
+  w.stack->PeekScreen()->SetActive(true);
+  EXPECT_FALSE(scroll->enabled());
+  w.Advance(0.3);
+  EXPECT_TRUE(scroll->enabled());
 }
 
 TEST_F(SettingsPopupTest, RowsFollowTheMultiplayerSwitchAndLegalIsAlwaysLast) {
