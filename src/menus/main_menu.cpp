@@ -11,10 +11,19 @@
 #include "platform/ui/rect_transform.h"
 #include "lives/life_controller.h"
 #include "lives/life_panel.h"
+#include "gameplay/help/help_tips_popup.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
+#include "platform/ui/button.h"
+#include "platform/ui/tween/tween.h"
 #include "popups/notice_popups.h"
 #include "services/banner_ad_listener.h"
+#include "services/facebook_manager.h"
+#include "services/gpgs_manager.h"
+#include "services/spot_ad_controller.h"
+#include "services/tournament_controller.h"
+#include "shell/orientation/orientation_detector.h"
+#include "state/achievements/user_data_manager.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/quit_game_popup.h"
 #include "shell/windows/stack_manager.h"
@@ -45,6 +54,8 @@ constexpr Color kMaster{0.62f, 0.32f, 0.62f, 1};
 constexpr Color kMatch{0.85f, 0.5f, 0.2f, 1};
 constexpr Color kDaily{0.2f, 0.58f, 0.66f, 1};
 constexpr Color kBar{0.2f, 0.26f, 0.4f, 1};
+// How often the achievements pointer was counted for display.
+constexpr std::string_view kAchHelpDisplayCnt = "achHelpDisplayCnt";
 
 }  // namespace
 
@@ -58,6 +69,10 @@ MainMenu* MainMenu::Instance() {
 
 void MainMenu::Start() {
   instance_ = this;
+  startedOnce_ = true;
+  isFromStart = true;
+  animation_.Stop();
+  animation_ = StartRoutine("StartAnimation", StartAnimation(false));
   // The menu is part of the scene and pushes itself, so no window-open event announces it: its own
   // start switches the music to the menu track (which follows the music switch).
   if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
@@ -65,25 +80,349 @@ void MainMenu::Start() {
 }
 
 void MainMenu::OnEnable() {
+  if (GameObject* dd = DDBtn.Get()) dd->SetActive(Constants::difficultyGUI);
   statusSub_ = StackManager::OnScreenStatusChangedEvent.Subscribe(
       this, [this](bool s, const std::string& n, bool f) { OnScreenChangedEvent(s, n, f); });
+  tournamentStartSub_ = TournamentController::OnTournamentStart.Subscribe(this, [this] { TournamentStart(); });
+  tournamentCloseSub_ = TournamentController::OnTournamentCloseEvent.Subscribe(this, [this] { TournamentClose(); });
+  bannerSub_ = BannerAdListener::OnAdBannerShowing.Subscribe(this, [this](bool on) { OnBannerShowing(on); });
+  orientationSub_ =
+      OrientationDetector::OnOrientationChanged.Subscribe(this, [this](ScreenOrientation o) { OrientationChange(o); });
+  spotAdSub_ = SpotAdController::SpotAdStart.Subscribe(this, [this] { SpotAdShow(); });
+  gpgsSub_ = GPGSManager::OnLoginResponse.Subscribe(this, [this](bool) { SetUIofGPGSBtn(); });
+  // The top bar and background show at once; the middle area waits for the entry animation.
+  if (GameObject* top = Topcontainer.Get()) top->SetActive(true);
+  if (GameObject* bg = BgNormal.Get()) bg->SetActive(true);
+  if (GameObject* middle = middleContainer.Get()) middle->SetActive(false);
+  Invoke("CheckTournamentStatus", 0.5, [this] { CheckTournamentStatus(); });
   SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
   UserProfile* profile = UserProfile::Instance();
-  if (settings == nullptr) return;
   // The multiplayer stake the match screens read.
-  if (profile) profile->multiplayer_betCoinValue = settings->GetInt(keys::multiplayer_betCoinValue, 50);
-  if (!settings->HasKey(keys::IsPlayFirstTime)) settings->SetInt(keys::IsPlayFirstTime, 0);
+  if (profile && settings) profile->multiplayer_betCoinValue = settings->GetInt(keys::multiplayer_betCoinValue, 50);
+  if (GameObject* dot = dailyChallengeNotification.Get()) dot->SetActive(false);
+  Invoke("OnNotificationStatus", 2.0, [this] { OnNotificationStatus(); });
+  CustomizeTipStep();
+  if (settings && !settings->HasKey(keys::IsPlayFirstTime)) settings->SetInt(keys::IsPlayFirstTime, 0);
+  // Multiplayer opens by level: once the overall frontier reaches the remote limit.
+  if (settings && profile && profile->LastUnlockLevel() >= RemoteConfig::Data().multiplayer_UnlockAfterLevels) {
+    settings->SetInt(keys::is_multiplayer_Unlocked, 1);
+  }
+  SetUIofGPGSBtn();
+  // A later show (a return to the menu) pops the buttons in again: the middle area hidden above would
+  // otherwise stay hidden, since only the first show's start runs the animation.
+  if (startedOnce_) {
+    isFromStart = true;
+    animation_.Stop();
+    animation_ = StartRoutine("StartAnimation", StartAnimation(false));
+  }
 }
 
 void MainMenu::OnDisable() {
   StackManager::OnScreenStatusChangedEvent.Unsubscribe(statusSub_);
-  statusSub_ = 0;
+  TournamentController::OnTournamentStart.Unsubscribe(tournamentStartSub_);
+  TournamentController::OnTournamentCloseEvent.Unsubscribe(tournamentCloseSub_);
+  BannerAdListener::OnAdBannerShowing.Unsubscribe(bannerSub_);
+  OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
+  SpotAdController::SpotAdStart.Unsubscribe(spotAdSub_);
+  GPGSManager::OnLoginResponse.Unsubscribe(gpgsSub_);
+  statusSub_ = tournamentStartSub_ = tournamentCloseSub_ = bannerSub_ = orientationSub_ = spotAdSub_ = gpgsSub_ = 0;
+  // The show's pending checks belong to that show.
+  CancelInvoke("CheckTournamentStatus");
+  CancelInvoke("OnNotificationStatus");
+  CancelInvoke("OnCustomizeHelpTip");
   // Hidden: the next show is a return to the menu.
   if (UserProfile* profile = UserProfile::Instance()) profile->returnToMainMenu = true;
 }
 
-void MainMenu::OnScreenChangedEvent(bool /*isSpawned*/, const std::string& /*name*/, bool /*flag*/) {
-  InputController::DisableInputForDelay(kTapLock);
+void MainMenu::OnScreenChangedEvent(bool isSpawned, const std::string& /*name*/, bool /*flag*/) {
+  GameObject* blink = TournamentBlink.Get();
+  if (isSpawned) {
+    if (blink) blink->SetActive(false);
+  } else {
+    StackManager* stack = StackManager::instance.Get();
+    if (blink && stack && stack->PeekScreenName() == "MainMenu") blink->SetActive(true);
+    Invoke("OnNotificationStatus", 1.0, [this] { OnNotificationStatus(); });
+  }
+  OnAchievementHelpBG();
+}
+
+// ---- Achievements badge and pointer ----
+
+int MainMenu::CountClaimableTiers(const std::vector<Achievements>& list) {
+  int count = 0;
+  for (const Achievements& a : list) {
+    if (!a.isShow) continue;
+    const int tier = a.star == a.targetCount ? a.star - 1 : a.star;
+    // A record whose tier index lies outside its tiers (a damaged or hostile file) counts nothing.
+    if (tier < 0 || tier >= static_cast<int>(a.target.size())) continue;
+    const Ach_Target& t = a.target[static_cast<std::size_t>(tier)];
+    if (t.targetCompleted && !t.rewardCollected) ++count;
+  }
+  return count;
+}
+
+void MainMenu::OnNotificationStatus() {
+  UserDataManager* data = UserDataManager::instance.Get();
+  notificationStatus = data ? CountClaimableTiers(data->achDetails) : 0;
+  GameObject* badge = achievementNotification.Get();
+  if (notificationStatus == 0) {
+    if (badge) badge->SetActive(false);
+    return;
+  }
+  if (badge) badge->SetActive(true);
+  UserProfile* profile = UserProfile::Instance();
+  StackManager* stack = StackManager::instance.Get();
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (!profile || !profile->AchHelpDisplayEnable || !stack || stack->PeekScreenName() != "MainMenu" || !settings) return;
+  // A stored count below 0 is not a reason to show the pointer more often.
+  const int shown = std::max(0, settings->GetInt(kAchHelpDisplayCnt, 0)) + 1;
+  settings->SetInt(kAchHelpDisplayCnt, shown);
+  if (shown <= 2) {
+    profile->AchHelpDisplayEnable = false;
+    if (GameObject* help = AchievementHelp.Get()) help->SetActive(true);
+  }
+}
+
+// ---- Entry animation ----
+
+void MainMenu::PopIn(GameObject* target, float to, int index) {
+  if (target == nullptr) return;
+  target->SetLocalScale({0, 0, 1});
+  Handle<GameObject> h = target;
+  TweenFloat(target, 0.0f, to, kPopInSpeed,
+             [h](float v) {
+               if (GameObject* o = h.Get()) o->SetLocalScale({v, v, 1});
+             })
+      .SetSpeedBased()
+      .SetDelay((index + 0.1) * 0.1)
+      .SetEase(Ease::OutBack);
+}
+
+namespace {
+bool IsPortraitOrientation(ScreenOrientation o) {
+  return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
+}
+}  // namespace
+
+void MainMenu::OrientationChange(ScreenOrientation /*orientation*/) {
+  animation_.Stop();
+  animation_ = StartRoutine("StartAnimation", StartAnimation(true));
+}
+
+Routine MainMenu::StartAnimation(bool isFromOrientation) {
+  OrientationDetector* detector = OrientationDetector::instance.Get();
+  const ScreenOrientation orientation = detector ? detector->currentOrientation : ScreenOrientation::Portrait;
+  co_await WaitSeconds{0.35};
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (settings && settings->HasKey(keys::GDPRPopup) && !isFromOrientation && mainLogoSound) {
+    if (UIAudioController* audio = UIAudioController::Instance()) audio->OnPlayAudioOneShot(mainLogoSound);
+  }
+  const bool portrait = IsPortraitOrientation(orientation);
+  const float big = portrait ? 1.0f : kLandscapeScale;
+  scaleValueBig = {big, big, big};
+  GameObject* top = Topcontainer.Get();
+  GameObject* middle = middleContainer.Get();
+  if (!isFromStart) {
+    // A turn after the first animation: the top bar takes the new scale at once.
+    co_await WaitEndOfFrame{};
+    if (top) {
+      for (const auto& c : top->children()) {
+        GameObject* child = c.get();
+        const float s = child->name() == "SpotAd" && !portrait ? kSpotAdLandscapeScale : big;
+        child->SetLocalScale({s, s, 1});
+      }
+    }
+  } else {
+    co_await WaitSeconds{0.2};
+    if (middle) middle->SetActive(true);
+    co_await WaitSeconds{0.2};
+    if (GameObject* modes = middle ? middle->Find("Modes_ALL") : nullptr) {
+      int i = 0;
+      for (const auto& c : modes->children()) PopIn(c.get(), scaleValue.x, i++);
+    }
+    if (GameObject* logo = Logo_EN.Get()) {
+      logo->SetActive(true);
+      logo->SetLocalScale({1, 1, 1});
+    }
+    co_await WaitSeconds{0.2};
+    if (middle) {
+      std::vector<GameObject*> hidden;
+      for (const auto& c : middle->children())
+        if (!c->activeSelf()) hidden.push_back(c.get());
+      int i = 0;
+      for (GameObject* child : hidden) {
+        const int at = i++;
+        if (child->name() == "btn_Tournament") continue;  // its own rule shows it
+        if (child->name() == "SpotAd") {
+          SpotAdShow();
+          continue;
+        }
+        child->SetActive(true);
+        PopIn(child, big, at);
+      }
+    }
+    co_await WaitSeconds{0.2};
+    if (top) {
+      int i = 0;
+      for (const auto& c : top->children()) {
+        GameObject* child = c.get();
+        if (child->name() == "SpotAd") SpotAdShow();
+        PopIn(child, big, i++);
+      }
+    }
+    co_await WaitSeconds{0.2};
+  }
+  isFromStart = false;
+  // A recorded tournament's countdown would restart here; no tournament service exists in this build.
+}
+
+void MainMenu::SpotAdShow() {
+  GameObject* spot = SpotAdObject.Get();
+  if (spot == nullptr) return;
+  if (!SpotAdController::ButtonShown()) {
+    spot->SetActive(false);
+    return;
+  }
+  spot->SetActive(true);
+  TweenScale(spot, scaleValueBig, kPopInSpeed).SetSpeedBased().SetEase(Ease::OutBack);
+}
+
+// ---- Tournament button ----
+
+void MainMenu::CheckTournamentStatus() {
+  if (!gameObject()->activeInHierarchy()) return;
+  UserProfile* profile = UserProfile::Instance();
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  const auto& remote = RemoteConfig::Data();
+  if (remote.LeaderboardEnabled != 0 && profile && profile->LastUnlockLevel() > remote.LeaderboardStartLevel) {
+    const bool running = settings && settings->GetInt(TournamentController::kIsTournamentRunning, 0) == 1;
+    StartRoutine("TournamentButtonOnOff", TournamentButtonOnOff(running));
+  } else {
+    TournamentController::ResetTournamentdata(settings);
+  }
+}
+
+Routine MainMenu::TournamentButtonOnOff(bool visible) {
+  GameObject* button = TournamentButton.Get();
+  if (visible) {
+    // Waits (as long as the menu is shown) for a controller with its leaderboard.
+    auto fetched = [] {
+      const TournamentController* t = TournamentController::Instance();
+      return t != nullptr && t->IsLeaderBoardFetch;
+    };
+    co_await WaitUntil{fetched};
+    button = TournamentButton.Get();
+    if (button) {
+      button->SetActive(true);
+      if (Button* b = button->GetComponent<Button>()) b->interactable = true;
+    }
+    co_return;
+  }
+  if (button) {
+    button->SetActive(false);
+    if (Button* b = button->GetComponent<Button>()) b->interactable = false;
+  }
+}
+
+void MainMenu::TournamentStart() {
+  const TournamentController* t = TournamentController::Instance();
+  if (t && t->IsTournamentstart && t->IsLeaderBoardFetch && !t->IsTournamentComplete && !t->LeaderboardList.empty() &&
+      TournamentTimerController::TournamentRemainingTime > 0 && gameObject()->activeInHierarchy()) {
+    StartRoutine("TournamentButtonOnOff", TournamentButtonOnOff(true));
+  }
+}
+
+void MainMenu::TournamentClose() {
+  if (GameObject* button = TournamentButton.Get()) {
+    button->SetActive(false);
+    if (Button* b = button->GetComponent<Button>()) b->interactable = false;
+  }
+}
+
+// ---- Banner room, game-service button, rate us ----
+
+void MainMenu::OnBannerShowing(bool isShowing) {
+  const float bottom = isShowing ? kBannerBottom : kNoBannerBottom;
+  const float delta = bottom - bannerBottom;
+  bannerBottom = bottom;
+  // The middle area's bottom edge moves up (or back down) by the change.
+  if (GameObject* middle = middleContainer.Get(); middle && delta != 0) {
+    RectTransform* r = RectTransform::Ensure(middle);
+    const Vec2 min = r->offsetMin();
+    r->SetOffsetMin({min.x, min.y + delta});
+  }
+}
+
+void MainMenu::SetUIofGPGSBtn() {
+  GameObject* gpgs = Btn_GPGS.Get();
+  if (gpgs == nullptr) return;
+  if (GameObject* ach = gpgs->Find("imgAchievement")) ach->SetActive(GPGSManager::isGPGSLogin);
+  if (GameObject* login = gpgs->Find("imgLogin")) login->SetActive(!GPGSManager::isGPGSLogin);
+  gpgs->SetActive(true);
+  if (GameObject* ach = Btn_Achievement.Get()) ach->SetActive(false);
+}
+
+void MainMenu::OnGPGSBtnPressed() {
+  if (!AcceptTap(kTapLock, true)) return;
+  // Signed in, the game service's own achievements list would open; no game service exists here, so
+  // the player is never signed in and the tap starts the sign-in.
+  if (!GPGSManager::isGPGSLogin) Invoke("OnSignInButton", Constants::MethodInvokeDelay(), [] { GPGSManager::Login(); });
+}
+
+void MainMenu::CheckForRateUS() {
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  GameObject* rate = rateUSBtn.Get();
+  if (settings == nullptr || rate == nullptr) return;
+  rate->SetActive(settings->GetInt(keys::currentSessionCount, 0) >= 2 && settings->GetInt(keys::RateUsDone, 0) == 0);
+}
+
+// ---- Customise tip ----
+
+void MainMenu::CustomizeTipStep() {
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  UserProfile* profile = UserProfile::Instance();
+  if (settings == nullptr || profile == nullptr) return;
+  const int v = settings->GetInt(keys::OnCustomizeHelpTip, 0);
+  if (v == 2 || !profile->returnToMainMenu) return;
+  if (v == 1) {
+    InputController::DisableInputForDelay(3.0f);
+    Invoke("OnCustomizeHelpTip", 2.5, [this] { OnCustomizeHelpTip(); });
+  } else if (v == 0) {
+    settings->SetInt(keys::OnCustomizeHelpTip, 1);
+  }
+}
+
+void MainMenu::OnCustomizeHelpTip() {
+  StackManager* stack = StackManager::instance.Get();
+  if (stack == nullptr || stack->PeekScreenName() != "MainMenu") return;
+  if (BannerAdListener* banner = BannerAdListener::Instance()) banner->HideBannerAndHouseAd();
+  GameObject* tipWindow = stack->SpawnUIScreen("HelpTipsPopup", false, true);
+  GameObject* button = btnCustmize_P.Get();
+  if (button != nullptr) {
+    // The tip moves the button 70 units in from the edge while it points at it.
+    RectTransform* r = RectTransform::Ensure(button);
+    if (!customizeMoved_) customizeRest_ = r->anchoredPosition();
+    customizeMoved_ = true;
+    r->SetAnchoredPosition({customizeRest_.x - 70, customizeRest_.y});
+    if (Canvas* c = button->GetComponent<Canvas>()) c->overrideSorting = true;
+  }
+  HelpTipsPopup* tip = tipWindow ? tipWindow->GetComponent<HelpTipsPopup>() : nullptr;
+  if (tip && button) {
+    HelpTipsPopup::onCustomizeTipHidden = [h = Handle<MainMenu>(this)] {
+      if (MainMenu* m = h.Get()) m->SetCustomizeButton();
+    };
+    tip->OnPlayHelpTip(7, button);
+  }
+  if (SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr) {
+    settings->SetInt(keys::OnCustomizeHelpTip, 2);
+  }
+}
+
+void MainMenu::SetCustomizeButton() {
+  GameObject* button = btnCustmize_P.Get();
+  if (button == nullptr || !customizeMoved_) return;
+  RectTransform::Ensure(button)->SetAnchoredPosition(customizeRest_);
+  customizeMoved_ = false;
 }
 
 void MainMenu::OnPlayButton() {
@@ -258,8 +597,7 @@ void MainMenu::CheckForDelete() {
 void MainMenu::CheckForOtherPopups() { Log("MainMenu", "start popups: none of the chain's popups is due"); }
 
 void MainMenu::OnMoreAppsButtonPressed() {
-  // No house-ad catalogue is fetched in this build, so the offline wall is the one to open.
-  if (AcceptTap(kTapLock)) OpenLater("MoreGamesOfflineFinal");
+  if (AcceptTap(kTapLock)) OpenLater(SpotAdController::CatalogueAvailable() ? "MoreGamesMainMenu" : "MoreGamesOfflineFinal");
 }
 
 void MainMenu::OnEditProfileButtonPressed() {
@@ -298,10 +636,12 @@ void MainMenu::OnFacebookButtonPressed() {
   Invoke("OnFacebookButton", Constants::MethodInvokeDelay(), [] {
     UserProfile* profile = UserProfile::Instance();
     const bool online = profile != nullptr && profile->isInternetAvailable();
-    // Offline or with the social network switched off the player is told so; the login itself is
-    // offered once a social-network layer exists.
+    // Offline or with the social network switched off the player is told so; else a player not
+    // logged in starts the login.
     if (!online || !Constants::IsFacebookAvailable) {
       StackManager::Instance()->SpawnUIScreen("ConnectionLostPopup", false, true);
+    } else if (!FacebookManager::IsUserLoggedIn()) {
+      FacebookManager::Login();
     }
   });
 }
@@ -438,6 +778,7 @@ void RegisterMenuWindowTemplates() {
   WindowTemplates::Register("PausePopup", BuildPausePopup);
   RegisterStandInWindowTemplates();
   RegisterModeSelectionTemplate();
+  RegisterHelpTipsWindowTemplate();
 }
 
 namespace {
@@ -462,6 +803,10 @@ GameObject* AddBadge(GameObject* button, const std::string& name, Vec2 at) {
 }  // namespace
 
 MainMenu* BuildMainMenuContent(GameObject* menu) {
+  // Built switched off, as a scene's objects are loaded: the menu's show steps run once its elements
+  // are in place.
+  const bool wasActive = menu->activeSelf();
+  menu->SetActive(false);
   MainMenu* m = menu->AddComponent<MainMenu>();
   GameObject* bg = AddStretchChild(menu, "BgNormal");
   AddImage(bg, Color{0.12f, 0.16f, 0.26f, 1});
@@ -494,7 +839,7 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   topRect->SetAnchors({0.5f, 1}, {0.5f, 1});
   topRect->SetAnchoredPosition({0, -68});
   m->Btn_Settings = AddBarButton(top, "Btn_Settings", "txt_menuSettings", -255, kPanel, [m] { m->OnSettingButtonPressed(); });
-  GameObject* gpgs = AddBarButton(top, "Btn_GPGS", "txt_menuGameService", -150, kPanel, nullptr);
+  GameObject* gpgs = AddBarButton(top, "Btn_GPGS", "txt_menuGameService", -150, kPanel, [m] { m->OnGPGSBtnPressed(); });
   AddImage(AddBox(gpgs, "imgLogin", {24, 24}, {30, -26}), kGo);
   AddImage(AddBox(gpgs, "imgAchievement", {24, 24}, {30, -26}), kGold)->gameObject()->SetActive(false);
   m->Btn_GPGS = gpgs;
@@ -505,16 +850,24 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   AddBarButton(top, "btnEditProfile", "txt_menuProfile", -45, kPanel, [m] { m->OnEditProfileButtonPressed(); });
   Button* coins = AddButton(top, "btnAddCoin", "txt_menuCoins", {150, 84}, {90, 0}, kGold);
   coins->AddListener([m] { m->OnAddCoinButtonPressed(); });
-  GameObject* customize = AddBarButton(top, "btnCustmize_P", "txt_menuCustomize", 255, kMatch,
-                                       [m] { m->OnSpotShopButtonPressed(); });
+  // Bound like a template's handler: the customise tip replaces the run-time listeners of its target.
+  GameObject* customize = AddBarButton(top, "btnCustmize_P", "txt_menuCustomize", 255, kMatch, nullptr);
+  customize->GetComponent<Button>()->BindTemplate(m, &MainMenu::OnSpotShopButtonPressed);
   customize->AddComponent<Canvas>();  // its own canvas: the help tip lifts it above the tip's dimmer
   m->btnCustmize_P = customize;
   m->Btn_btnCustomize = customize;
+  // In landscape the entry animation scales the bar's buttons to 1.2: the bar and its row widen with them.
+  PlaceForOrientations(top, {0.5f, 1}, {0, -18}, {620, 100}, {0.5f, 1}, {0, -18}, {620 * MainMenu::kLandscapeScale, 100});
+  for (const auto& child : top->children()) {
+    const Vec2 at = RectTransform::Ensure(child.get())->anchoredPosition();
+    PlaceByOrientation(child.get(), at, {at.x * MainMenu::kLandscapeScale, at.y});
+  }
 
   // The logo.
   GameObject* logo = AddBox(safe, "Logo_EN", {520, 130}, {0, 340});
   AddTextById(logo, "txt_title", "txt_gameTitle", {520, 130}, {0, 0}, 72, kGold);
   m->Logo_EN = logo;
+  m->mainLogoSound = UIAudioController::LoadClip("Sounds/MainLogo");
   PlaceByOrientation(logo, {0, 340}, {-380, 170});
 
   // The middle area: the mode buttons, then the offers row.
@@ -559,19 +912,26 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   m->txt_24HoutTimer = timer;
   m->dailyChallengeNotification = AddBadge(daily, "img_notification", {200, 34});
 
-  // The offers row: social login, more games, rate us (hidden until asked), the tournament button and
-  // the house ad, each hidden until its own rule shows it.
+  // The offers row: social login and more games (hidden until the entry animation pops them in), the
+  // tournament button and the house ad (each hidden until its own rule shows it).
   Button* facebook = AddButton(middle, "btnFacebook", "txt_menuFacebook", {180, 64}, {-200, -250}, kExpert);
   facebook->AddListener([m] { m->OnFacebookButtonPressed(); });
+  facebook->gameObject()->SetActive(false);
   Button* more = AddButton(middle, "btnMoreApps", "txt_menuMoreGames", {180, 64}, {0, -250}, kPanel);
+  more->gameObject()->SetActive(false);
+  PlaceByOrientation(facebook->gameObject(), {-200, -250}, {-200 * MainMenu::kLandscapeScale, -250});
   more->AddListener([m] { m->OnMoreAppsButtonPressed(); });
-  Button* rate = AddButton(middle, "rateUSBtn", "txt_menuRateUs", {180, 64}, {200, -250}, kGold);
+  // The rate-us button sits outside the middle area: the entry animation shows that area's hidden
+  // buttons, and this one follows its own rule.
+  Button* rate = AddButton(safe, "rateUSBtn", "txt_menuRateUs", {180, 64}, {200, -310}, kGold);
   rate->gameObject()->SetActive(false);
   m->rateUSBtn = rate->gameObject();
+  PlaceByOrientation(rate->gameObject(), {200, -310}, {450, -330});
   Button* tournament = AddButton(middle, "btn_Tournament", "txt_menuTournament", {180, 64}, {200, -250}, kMaster);
   GameObject* blink = AddBox(tournament->gameObject(), "TournamentBlink", {190, 74}, {0, 0});
   AddImage(blink, Color{1, 1, 1, 0.25f});
   tournament->gameObject()->SetActive(false);
+  PlaceByOrientation(tournament->gameObject(), {200, -250}, {200 * MainMenu::kLandscapeScale, -250});
   m->TournamentButton = tournament->gameObject();
   m->TournamentBlink = blink;
   GameObject* spot = AddBox(middle, "SpotAd", {84, 84}, {250, 180});
@@ -619,6 +979,7 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
     creator->AddListener([m] { m->OnCreatorButtonPressed(); });
     PlaceByOrientation(creator->gameObject(), {160, -540}, {-380, -290});
   }
+  menu->SetActive(wasActive);
   return m;
 }
 

@@ -4,18 +4,25 @@
 // level. Also holds the stand-in level window and pause popup, and the builder of the main scene
 // (canvas, window stack, input gate, main menu).
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/vec.h"
 #include "shell/windows/window_answers.h"
 #include "state/core/game_modes.h"
 
 namespace pel {
 
+class AudioClip;
 class Engine;
+struct Achievements;
+enum class ScreenOrientation;
 
 class MainMenu : public ComponentT<MainMenu> {
  public:
@@ -31,6 +38,23 @@ class MainMenu : public ComponentT<MainMenu> {
   Handle<GameObject> Btn_Achievement, Btn_Settings, Btn_btnCustomize, txt_24HoutTimer, btnDailyChallenge_Text;
   // The Classic level count from which the mode selection shows Expert as open.
   int ExpertMode_StartLevel = 5;
+  // The entry animation: mode buttons pop in to scaleValue, the other buttons to scaleValueBig (1 in
+  // portrait, 1.2 in landscape), each at kPopInSpeed scale units per second after (i + 0.1) x 0.1 s.
+  static constexpr float kPopInSpeed = 5.0f;
+  static constexpr float kLandscapeScale = 1.2f;
+  static constexpr float kSpotAdLandscapeScale = 1.4f;
+  Vec3 scaleValue{1, 1, 1};
+  Vec3 scaleValueBig{1, 1, 1};
+  // From the first show until the first entry animation has ended.
+  bool isFromStart = false;
+  // Played once when the buttons pop in (only once consent was given).
+  std::shared_ptr<const AudioClip> mainLogoSound;
+  // The achievement tiers whose reward waits to be collected.
+  int notificationStatus = 0;
+  // The bottom room left for a banner under the middle area: 120 with a banner, 20 without.
+  static constexpr float kBannerBottom = 120;
+  static constexpr float kNoBannerBottom = 20;
+  float bannerBottom = kNoBannerBottom;
 
   void Start() override;  // pushes its own window onto the stack
   // Each show: the multiplayer stake from the settings and "IsPlayFirstTime" created as 0.
@@ -72,8 +96,42 @@ class MainMenu : public ComponentT<MainMenu> {
   void OffUnlockExpert();
   // Locks input for 0.7 s and hides the achievements pointer.
   void OnAchievementHelpBG();
-  // Listener of the stack's status event: locks the input gate for 0.7 s on every open and close.
+  // Listener of the stack's status event: an open hides the tournament blink; a close shows it again
+  // when the menu is on top and recounts the achievements badge 1 s later; both hide the achievements
+  // pointer and lock input for 0.7 s.
   void OnScreenChangedEvent(bool isSpawned, const std::string& name, bool flag);
+  // The game-service button: gated, 0.7 s lock, close sound; signed in it would list the service's
+  // achievements, else it starts the sign-in.
+  void OnGPGSBtnPressed();
+  // The achievements badge: shown while some tier's reward waits; while the menu is on top it also
+  // shows the pointer once a run and twice in all ("achHelpDisplayCnt").
+  void OnNotificationStatus();
+  // The tiers counted by the badge: per listed achievement its tier in hand (the last once all are
+  // done), counted when reached and not collected; a tier index outside the tiers counts nothing.
+  static int CountClaimableTiers(const std::vector<Achievements>& list);
+  // The entry animation routine (started with false by Start, with true on an orientation change).
+  Routine StartAnimation(bool isFromOrientation);
+  void OrientationChange(ScreenOrientation orientation);
+  // The house-ad button: shown (popping to scaleValueBig) only with a catalogue controller that allows it.
+  void SpotAdShow();
+  // 0.5 s after each show: with leaderboards on and the frontier above the start level, the tournament
+  // button follows "IsTournamentRunning"; otherwise the tournament record is reset.
+  void CheckTournamentStatus();
+  // Shows the tournament button once a controller has fetched its leaderboard; hides it at once.
+  Routine TournamentButtonOnOff(bool visible);
+  void TournamentStart();
+  void TournamentClose();
+  // The banner listener's announcement: the bottom room of the middle area becomes 120 or 20.
+  void OnBannerShowing(bool isShowing);
+  // The game-service button's look: "imgAchievement" when signed in, else "imgLogin"; the game-service
+  // button shown and the achievements button hidden.
+  void SetUIofGPGSBtn();
+  // The customise tip (tip 7 of "HelpTipsPopup" on the customise button), once the menu is on top.
+  void OnCustomizeHelpTip();
+  // Puts the customise button back where the tip moved it from.
+  void SetCustomizeButton();
+  // The rate-us button: shown from the second session on until the player rated.
+  void CheckForRateUS();
 
   // After a cloud sync raised the unlock level: the kept level text of the old progress
   // ("PersistDataString") is deleted.
@@ -96,8 +154,19 @@ class MainMenu : public ComponentT<MainMenu> {
   // (when given) and opens "Gameplay".
   static void PlayLevelNow(GameModes mode, int level, std::string_view firstKey);
 
+  // Each show's customise-tip step: the second return to the menu (over all runs) plays the tip.
+  void CustomizeTipStep();
+  void PopIn(GameObject* target, float to, int index);
+  // The customise button's rest position, kept while the tip has moved it.
+  Vec2 customizeRest_{};
+  bool customizeMoved_ = false;
+  bool startedOnce_ = false;  // a show after the first is a return
+
   static inline Handle<MainMenu> instance_;
   SubscriptionId statusSub_ = 0;
+  SubscriptionId orientationSub_ = 0, bannerSub_ = 0, gpgsSub_ = 0, spotAdSub_ = 0;
+  SubscriptionId tournamentStartSub_ = 0, tournamentCloseSub_ = 0;
+  RoutineHandle animation_;
 };
 
 // Shows exactly one of three alternative layouts of the menu: ABTestingOption (0 to 2; anything above

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "gameplay/help/help_tips_popup.h"
 #include "menus/main_menu.h"
+#include "platform/storage/settings_store.h"
+#include "shell/locale/locale_manager.h"
+#include "state/core/settings_keys.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/ui/button.h"
@@ -24,10 +28,29 @@ bool GameModeSelection::IsWindowCopy() const {
 }
 
 void GameModeSelection::OnEnable() {
+  localeSub_ = LocaleManager::OnLocaleChangedEvent.Subscribe(this, [this](const Locale&) { OnLocalChanged(); });
+  if (LocaleManager::Instance() != nullptr) OnLocalChanged();
   // Only a freshly built window copy (not yet renamed by the stack) starts the screen's behaviour.
   if (gameObject()->name() != "ModeSelection(Clone)") return;
   freshCopy_ = true;
+  SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (settings && settings->GetInt(keys::MainMenuTips, 0) != 1) {
+    Invoke("OnDisplayHelpTips", kHelpTipDelay, [this] { OnDisplayHelpTips(); });
+  }
   ShowExpertState(true);
+}
+
+void GameModeSelection::OnLocalChanged() {
+  if (IsWindowCopy()) ShowExpertState(false);
+}
+
+void GameModeSelection::OnDisplayHelpTips() {
+  if (ButtonanimatorList.empty()) return;
+  GameObject* first = ButtonanimatorList.front().Get();
+  GameObject* target = first ? first->parent() : nullptr;
+  if (target == nullptr) return;
+  GameObject* window = StackManager::Instance()->SpawnUIScreen("HelpTipsPopup", false, true);
+  if (HelpTipsPopup* tip = window ? window->GetComponent<HelpTipsPopup>() : nullptr) tip->OnPlayHelpTip(1, target);
 }
 
 void GameModeSelection::Start() {
@@ -38,7 +61,11 @@ void GameModeSelection::Start() {
   ButtonAnim();
 }
 
-void GameModeSelection::OnDisable() { CancelInvoke(); }
+void GameModeSelection::OnDisable() {
+  CancelInvoke();
+  LocaleManager::OnLocaleChangedEvent.Unsubscribe(localeSub_);
+  localeSub_ = 0;
+}
 
 void GameModeSelection::ShowExpertState(bool looks) {
   GameObject* expert = gameObject()->Find("SafeArea/btnExpertMode");

@@ -8,6 +8,7 @@
 
 #include "platform/base/prng.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 
 namespace pel {
@@ -15,6 +16,9 @@ namespace pel {
 class GameModeSelection : public ComponentT<GameModeSelection> {
  public:
   static constexpr float kTapLock = 0.7f;
+  // The modes tip (tip 1, a hand pointing at the mode buttons) comes this long after the window
+  // opens, until it has been closed once ("MainMenuTips" 1).
+  static constexpr double kHelpTipDelay = 0.7;
   // The animated mode buttons (each with an animator taking the trigger "resetTrigger").
   std::vector<Handle<GameObject>> ButtonanimatorList;
   // The indices still to animate in this cycle.
@@ -37,6 +41,10 @@ class GameModeSelection : public ComponentT<GameModeSelection> {
   void OnExpertModeHelpClicked();   // "ExpertModeHelpPopup"
   void OnBackButtonPressed();       // closes the top window
 
+  // A change of language: the Expert description again (the looks are left as they are).
+  void OnLocalChanged();
+  // Opens "HelpTipsPopup" with tip 1 on the mode buttons' parent.
+  void OnDisplayHelpTips();
   // The Expert description, open or locked (with the start level in place of "###"), and, with
   // `looks`, the open or locked look.
   void ShowExpertState(bool looks);
@@ -44,6 +52,7 @@ class GameModeSelection : public ComponentT<GameModeSelection> {
  private:
   bool IsWindowCopy() const;
   bool freshCopy_ = false;
+  SubscriptionId localeSub_ = 0;
   void ButtonAnim();
   void OpenHelp(const char* window);
 };

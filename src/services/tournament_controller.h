@@ -20,6 +20,11 @@ struct LeaderboardData {
   std::string UniqueId;
 };
 
+// The running tournament's countdown: the seconds left (0 without a tournament).
+struct TournamentTimerController {
+  static inline double TournamentRemainingTime = 0;
+};
+
 class TournamentController : public ComponentT<TournamentController> {
  public:
   // 1 while a tournament runs (default 0).

@@ -168,17 +168,17 @@ class ProgramGolden : public ProgramTest, public ::testing::WithParamInterface<c
 TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
   const std::string size = GetParam();
   const std::string orientation = size == "540x960" ? "portrait" : "landscape";
-  std::ofstream(dir / "g.txt") << "AT 2.4 screenshot menu.png\nAT 2.4 dump menu.json\n"
-                                  "AT 2.5 key back\n"
-                                  "AT 3.5 screenshot quit.png\nAT 3.5 dump quit.json\n"
-                                  "AT 3.6 key back\n"
-                                  "AT 4.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
-                                  "AT 8.0 screenshot level.png\nAT 8.0 dump level.json\n"
+  std::ofstream(dir / "g.txt") << "AT 3.8 screenshot menu.png\nAT 3.8 dump menu.json\n"
+                                  "AT 3.9 key back\n"
+                                  "AT 4.9 screenshot quit.png\nAT 4.9 dump quit.json\n"
+                                  "AT 5 key back\n"
+                                  "AT 5.9 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+                                  "AT 9.4 screenshot level.png\nAT 9.4 dump level.json\n"
                                   // The first level's drag lesson covers the pause button with its tap
                                   // layer: the first tap there ends the lesson, the second pauses.
-                                  "AT 9.0 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
-                                  "AT 9.3 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
-                                  "AT 10.7 screenshot pause.png\nAT 10.7 dump pause.json\n";
+                                  "AT 10.4 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
+                                  "AT 10.7 tap UICanvas/Gameplay/SafeArea/NormalGamePlay/TopPanel_P/btnPause\n"
+                                  "AT 12.1 screenshot pause.png\nAT 12.1 dump pause.json\n";
   ASSERT_EQ(Run("--headless --size " + size + " --script g.txt", "LC_ALL= LANG=en_US.UTF-8"), 0) << Log();
   const struct {
     const char* shot;

@@ -29,6 +29,7 @@ class MainMenuTest : public ::testing::Test {
   MainMenuTest() {
     Constants::IsEpisodeAvailable = true;
     UserProfile::promptHooks.showGameplayLoadingScreen = [this](bool on) { overlay.push_back(on); };
+    w.store->SetInt(keys::MainMenuTips, 1);  // the modes tip was taken (its own test brings it back)
     w.Advance(1.0);  // the menu's own lock of its first show
   }
   ~MainMenuTest() override { UserProfile::promptHooks.showGameplayLoadingScreen = nullptr; }

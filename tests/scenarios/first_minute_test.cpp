@@ -24,20 +24,20 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
   ASSERT_EQ(Run("run", "540x960",
                 "AT 1.7 tap " + menu + "btnPlay\n"
                 "AT 1.8 dump 01-loading.json\nAT 1.8 screenshot 01-loading.png\n"
-                "AT 3.2 dump 02-menu.json\nAT 3.2 screenshot 02-menu.png\n"
-                "AT 3.3 key back\n"
-                "AT 4 dump 03-quit.json\nAT 4 screenshot 03-quit.png\n"
-                "AT 4.1 resize 450x1200\n"
-                "AT 4.7 dump 04-tall.json\nAT 4.7 screenshot 04-tall.png\n"
-                "AT 4.8 tap " + quit + "btnNo\n"
-                "AT 5.6 dump 05-no.json\n"
-                "AT 5.9 tap " + menu + "btnPlay\n"
-                "AT 9.5 dump 06-level.json\nAT 9.5 screenshot 06-level.png\n"
-                "AT 9.7 key back\n"  // ends the first level's drag lesson
-                "AT 10.5 key back\n"
-                "AT 11.3 dump 07-pause.json\nAT 11.3 screenshot 07-pause.png\n"
-                "AT 11.4 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
-                "AT 12.4 dump 08-home.json\nAT 12.4 screenshot 08-home.png\n"),
+                "AT 3.5 dump 02-menu.json\nAT 3.5 screenshot 02-menu.png\n"
+                "AT 3.6 key back\n"
+                "AT 4.3 dump 03-quit.json\nAT 4.3 screenshot 03-quit.png\n"
+                "AT 4.4 resize 450x1200\n"
+                "AT 5 dump 04-tall.json\nAT 5 screenshot 04-tall.png\n"
+                "AT 5.1 tap " + quit + "btnNo\n"
+                "AT 5.9 dump 05-no.json\n"
+                "AT 6.2 tap " + menu + "btnPlay\n"
+                "AT 9.8 dump 06-level.json\nAT 9.8 screenshot 06-level.png\n"
+                "AT 10 key back\n"  // ends the first level's drag lesson
+                "AT 10.8 key back\n"
+                "AT 11.6 dump 07-pause.json\nAT 11.6 screenshot 07-pause.png\n"
+                "AT 11.7 tap UICanvas/PausePopup/SafeArea/MainContent/btnHome\n"
+                "AT 12.7 dump 08-home.json\nAT 12.7 screenshot 08-home.png\n"),
             0)
       << Log();
 
