@@ -12,6 +12,7 @@
 #include "lives/life_controller.h"
 #include "lives/life_panel.h"
 #include "gameplay/help/help_tips_popup.h"
+#include "lives/life_refill_popup.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "platform/ui/button.h"
@@ -779,6 +780,7 @@ void RegisterMenuWindowTemplates() {
   RegisterStandInWindowTemplates();
   RegisterModeSelectionTemplate();
   RegisterHelpTipsWindowTemplate();
+  RegisterLifeRefillWindowTemplates();
 }
 
 namespace {

@@ -12,6 +12,9 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::GameplayFreePower: return "GameplayFreePower";
     case AdPlacement::MagnetPower: return "MagnetPower";
     case AdPlacement::GroupHintPower: return "GroupHintPower";
+    case AdPlacement::NotDefine: return "NotDefine";
+    case AdPlacement::CoinShopPopup: return "CoinShopPopup";
+    case AdPlacement::KeyPowerShopPopup: return "KeyPowerShopPopup";
   }
   return "?";
 }

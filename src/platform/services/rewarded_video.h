@@ -16,7 +16,15 @@
 namespace pel {
 
 // Where a rewarded video is asked for from; each outcome carries it so every listener acts only on its own.
-enum class AdPlacement { GameplayFreeCoins, GameplayFreePower, MagnetPower, GroupHintPower };
+enum class AdPlacement {
+  GameplayFreeCoins,
+  GameplayFreePower,
+  MagnetPower,
+  GroupHintPower,
+  NotDefine,          // the lives refill popup and the power shop's coin video
+  CoinShopPopup,      // the coin shop's coin video
+  KeyPowerShopPopup,  // the power shop's second video offer (pays nothing)
+};
 std::string_view AdPlacementName(AdPlacement p);
 
 // The port: a network that may have a video loaded and shows it, calling `closed` exactly once when the

@@ -156,6 +156,17 @@ constexpr Entry kEnglish[] = {
     {"txt_settingsDevSounds", "Sound replacement (developer)"},
     {"txt_replaceSoundsTitle", "Replace sounds"},
     {"txt_replaceSoundsStart", "Replace"},
+    // Lives.
+    {"txt_full", "Full"},
+    {"txt_lifein", "Next in ###"},
+    {"txt_lifePlus", "+"},
+    {"txtyouHave", "You have ### lives"},
+    {"txtneedenergy", "Need more lives?"},
+    {"txt_outenergy", "Out of lives"},
+    {"txt_noLivesLeft", "No lives left: get some now"},
+    {"txt_lifeVideo", "+### lives"},
+    {"txt_livesAdded", "Lives added"},
+    {"txt_standInNoOpponent", "No opponent was found. Your life is back."},
 };
 
 }  // namespace

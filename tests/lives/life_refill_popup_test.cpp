@@ -1,0 +1,229 @@
+// The refill popup on the main menu's world: what it shows with and without lives, the video and coin
+// refills with their thanks, the coin shop when coins are short, videos it did not ask for, and closing
+// itself when the refill clock fills the lives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/level_window_world.h"
+#include "lives/life_controller.h"
+#include "lives/life_panel.h"
+#include "lives/life_refill_popup.h"
+#include "menus/stand_in_windows.h"
+#include "platform/services/device_network.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/ui/button.h"
+#include "popups/popup_parts.h"
+#include "popups/video_popups.h"
+#include "shell/windows/input_controller.h"
+
+namespace pel {
+namespace {
+
+class RefillWorld {
+ public:
+  RefillWorld() {
+    GoogleAdMobController::ResetForTests();
+    DeviceNetwork::SetInternetAvailable(true);
+    w.Advance(4.0);  // the controller's start routine
+    lives = LifeController::Instance();
+  }
+  ~RefillWorld() {
+    GoogleAdMobController::ResetForTests();
+    DeviceNetwork::SetInternetAvailable(std::nullopt);
+  }
+  void SetLives(int n) {
+    lives->livesCount = 5;
+    for (int i = 5; i > n; --i) lives->ReduceLife(1);
+  }
+  void SetCoins(int n) { w.profile->UpdateTotalCoin(n - w.profile->GetTotalCoin(), CoinType::freeCoins, false); }
+  GameObject* Open() {
+    GameObject* o = w.stack->SpawnUIScreen("LifeRefillPopup", false, true);
+    w.Advance(0.8);  // past the opening and the gate
+    return o;
+  }
+  // Presses a button of the top window by its path under "SafeArea/MainContent", after the gate opens.
+  void Press(const std::string& button) {
+    ASSERT_TRUE(w.RunUntil([] { return InputController::canInput(); }, 5, "the input gate"));
+    GameObject* top = w.stack->PeekScreen();
+    GameObject* b = top ? top->Find("SafeArea/MainContent/" + button) : nullptr;
+    ASSERT_TRUE(b && b->GetComponent<Button>()) << button << " on " << w.Top();
+    b->GetComponent<Button>()->Invoke();
+  }
+  std::string TextOf(GameObject* window, const std::string& path) {
+    Text* t = TextAt(window, "SafeArea/MainContent/" + path);
+    return t ? t->text : "<none>";
+  }
+
+  test::LevelWindowWorld w;
+  LifeController* lives = nullptr;
+};
+
+TEST(LifeRefillPopup, ShowsTheTitleAndCountOfTheLivesLeft) {
+  struct Case {
+    int lives;
+    const char* title;
+    bool noEnergy;
+    const char* youHave;
+  } cases[] = {{0, "Out of lives", true, nullptr}, {2, "Need more lives?", false, "You have 2 lives"},
+               {4, "Need more lives?", false, "You have 4 lives"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lives);
+    RefillWorld r;
+    r.SetLives(c.lives);
+    GameObject* p = r.Open();
+    ASSERT_EQ(r.w.Top(), "LifeRefillPopup");
+    EXPECT_EQ(r.TextOf(p, "txt_title"), c.title);
+    EXPECT_EQ(p->Find("SafeArea/MainContent/NoEnergy")->activeSelf(), c.noEnergy);
+    EXPECT_EQ(p->Find("SafeArea/MainContent/YouHave")->activeSelf(), !c.noEnergy);
+    if (c.youHave) {
+      EXPECT_EQ(r.TextOf(p, "YouHave/txtyouHave"), c.youHave);
+    }
+    EXPECT_EQ(r.TextOf(p, "btnCoins/Text"), "200");
+    EXPECT_EQ(r.TextOf(p, "btnVideo/Text"), "+3 lives");
+  }
+}
+
+TEST(LifeRefillPopup, AVideoAddsItsLivesUpToTheMaximumAndOnlyACompletedOnePays) {
+  struct Case {
+    int lives;
+    SimulatedVideoOutcome outcome;
+    bool online;
+    int after;
+    const char* top;  // once everything has settled
+    const char* thanks;
+  } cases[] = {
+      {4, SimulatedVideoOutcome::Complete, true, 5, "ThanksForLife", " + 1"},
+      {1, SimulatedVideoOutcome::Complete, true, 4, "ThanksForLife", " + 3"},
+      {0, SimulatedVideoOutcome::Complete, true, 3, "ThanksForLife", " + 3"},
+      {2, SimulatedVideoOutcome::Cancel, true, 2, "LifeRefillPopup", nullptr},
+      {2, SimulatedVideoOutcome::Fail, true, 2, "LifeRefillPopup", nullptr},
+      {2, SimulatedVideoOutcome::None, true, 2, "WatchMoreVideosPopup", nullptr},
+      {2, SimulatedVideoOutcome::Complete, false, 2, "ConnectionLostPopup", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lives) + " " + std::to_string(static_cast<int>(c.outcome)) + (c.online ? "" : " offline"));
+    RefillWorld r;
+    r.SetLives(c.lives);
+    GoogleAdMobController::Simulated().SetOutcome(c.outcome);
+    DeviceNetwork::SetInternetAvailable(c.online);
+    r.Open();
+    r.Press("btnVideo");
+    r.w.Advance(3.0);
+    EXPECT_EQ(r.lives->livesCount, c.after);
+    EXPECT_EQ(r.w.Top(), c.top);
+    if (c.thanks) {
+      EXPECT_EQ(r.TextOf(r.w.stack->PeekScreen(), "txtCoinValue"), c.thanks);
+    }
+    if (c.outcome == SimulatedVideoOutcome::None) {
+      auto* more = r.w.stack->PeekScreen()->GetComponent<WatchMoreVideosPopup>();
+      ASSERT_NE(more, nullptr);
+      EXPECT_EQ(more->placement(), AdPlacement::NotDefine);
+    }
+  }
+}
+
+TEST(LifeRefillPopup, AVideoItDidNotAskForOrOneAlreadyPaidPaysNothing) {
+  RefillWorld r;
+  r.SetLives(1);
+  r.Open();
+  // Another window's video, and a refill-placement video nobody here asked for.
+  RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::CoinShopPopup);
+  RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::NotDefine);
+  r.w.Advance(1.0);
+  EXPECT_EQ(r.lives->livesCount, 1);
+  // Its own video pays once, even when the outcome is announced twice.
+  r.Press("btnVideo");
+  ASSERT_TRUE(r.w.RunUntil([&] { return r.lives->livesCount != 1; }, 3, "the video's lives"));
+  RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::NotDefine);
+  r.w.Advance(1.0);
+  EXPECT_EQ(r.lives->livesCount, 4);
+}
+
+TEST(LifeRefillPopup, CoinsFillEveryLifeAndTooFewOpenTheCoinShop) {
+  struct Case {
+    int lives;
+    int coins;
+    int coinsAfter;
+    int livesAfter;
+    const char* top;
+    const char* thanks;
+  } cases[] = {
+      {1, 200, 0, 5, "ThanksForLife", " + 4"},
+      {0, 450, 250, 5, "ThanksForLife", " + 5"},
+      {1, 199, 199, 1, "CoinShopPopup", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lives) + " lives, " + std::to_string(c.coins) + " coins");
+    RefillWorld r;
+    r.SetLives(c.lives);
+    r.SetCoins(c.coins);
+    r.Open();
+    r.Press("btnCoins");
+    r.w.Advance(1.0);
+    EXPECT_EQ(r.w.profile->GetTotalCoin(), c.coinsAfter);
+    EXPECT_EQ(r.lives->livesCount, c.livesAfter);
+    EXPECT_EQ(r.w.Top(), c.top);
+    if (c.thanks) {
+      EXPECT_EQ(r.TextOf(r.w.stack->PeekScreen(), "txtCoinValue"), c.thanks);
+    } else {
+      ASSERT_GE(r.w.stack->WindowsTopFirst().size(), 2u);
+      EXPECT_EQ(r.w.stack->WindowsTopFirst()[1]->name(), "LifeRefillPopup");  // stays beneath the shop
+    }
+  }
+}
+
+TEST(LifeRefillPopup, ClosesItselfWhenTheRefillClockFillsTheLivesWhileOnTop) {
+  RefillWorld r;
+  r.SetLives(4);
+  r.Open();
+  r.lives->RefillTime = 2;
+  r.w.Advance(2.5);
+  EXPECT_EQ(r.lives->livesCount, 5);
+  EXPECT_EQ(r.w.Top(), "MainMenu");
+}
+
+// The opponent search's stand-in: a search spends a life (the panel counts from 29:59) and gives it back
+// when no opponent is found or the player leaves; with no life it opens the refill popup instead.
+TEST(OpponentSearchStandIn, ASearchSpendsALifeAndGivesItBackWhenNoOpponentIsFound) {
+  {
+    RefillWorld r;
+    GameObject* search = r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
+    ASSERT_NE(search, nullptr);
+    r.w.Step();
+    EXPECT_EQ(r.lives->livesCount, 4);
+    r.w.Advance(1.05);
+    EXPECT_EQ(r.TextOf(search, "LifePanel/txtRefillTime"), "Next in 29:59");
+    EXPECT_EQ(r.TextOf(search, "LifePanel/imgLife/txtLives"), "4");
+    ASSERT_TRUE(LifePanel::searchAllowsLifeButton);
+    EXPECT_FALSE(LifePanel::searchAllowsLifeButton());  // the panel's button waits for the search
+    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
+    EXPECT_EQ(r.lives->livesCount, 5);
+    EXPECT_EQ(r.TextOf(search, "txt_message"), "No opponent was found. Your life is back.");
+    EXPECT_TRUE(LifePanel::searchAllowsLifeButton());
+  }
+  {
+    RefillWorld r;
+    r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
+    r.w.Advance(2.0);
+    EXPECT_EQ(r.lives->livesCount, 4);
+    r.w.stack->OnBackButtonPressed(true);  // left mid-search
+    r.w.Advance(1.0);
+    EXPECT_EQ(r.lives->livesCount, 5);
+    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
+    EXPECT_EQ(r.lives->livesCount, 5) << "one refund only";
+  }
+  {
+    RefillWorld r;
+    r.SetLives(0);
+    r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
+    r.w.Advance(1.0);
+    EXPECT_EQ(r.w.Top(), "LifeRefillPopup");
+    EXPECT_EQ(r.lives->livesCount, 0);
+    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
+    EXPECT_EQ(r.lives->livesCount, 0) << "no search, no refund";
+  }
+}
+
+}  // namespace
+}  // namespace pel
