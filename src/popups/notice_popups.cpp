@@ -4,7 +4,6 @@
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
 #include "popups/popup_parts.h"
-#include "popups/shop_popups.h"
 #include "popups/video_popups.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -71,7 +70,6 @@ void RegisterNoticePopupTemplates() {
 }
 
 void RegisterPopupWindowTemplates() {
-  RegisterShopPopupTemplates();
   RegisterVideoPopupTemplates();
   RegisterNoticePopupTemplates();
 }

@@ -26,7 +26,7 @@ class CustomizeShopPopup : public ComponentT<CustomizeShopPopup> {
 
 void RegisterNoticePopupTemplates();
 
-// Every stand-in popup of this folder: the shops, the video windows and the two above.
+// Every stand-in popup of this folder: the video windows and the two above (the shops are in shops/).
 void RegisterPopupWindowTemplates();
 
 }  // namespace pel

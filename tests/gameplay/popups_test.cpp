@@ -1,4 +1,4 @@
-// The stand-in shops, the customise shop's tab choice and the simulated video card, each opened through
+// The customise shop's tab choice and the simulated video card, each opened through
 // the window stack of the level window's world.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
 #include "popups/notice_popups.h"
-#include "popups/shop_popups.h"
 #include "popups/video_popups.h"
 #include "state/core/settings_keys.h"
 
@@ -34,39 +33,6 @@ class PopupsTest : public ::testing::Test {
   void SetCoins(int n) { w.profile->UpdateTotalCoin(n - w.profile->GetTotalCoin(), CoinType::freeCoins, false); }
   test::LevelWindowWorld w;
 };
-
-TEST_F(PopupsTest, ThePowerShopSellsAPackOfThePowerItWasOpenedForOrSendsToTheCoinShop) {
-  struct Case {
-    int type, coins;
-    GameDataType power;
-    bool bought;
-  };
-  for (const Case& c : {Case{1, 100, GameDataType::MagnetPower, true}, Case{2, 45, GameDataType::GroupHintPower, true},
-                        Case{2, 44, GameDataType::GroupHintPower, false}}) {
-    SCOPED_TRACE(c.type * 1000 + c.coins);
-    SetCoins(c.coins);
-    const int before = w.profile->GetPowerCount(c.power);
-    GameObject* shop = w.stack->SpawnUIScreen("PowerShopPopup", false, true);
-    shop->GetComponent<PowerShopPopup>()->thisPowerDataType = c.type;
-    w.Advance(1.0);
-    Press(shop, "SafeArea/MainContent/btnBuy");
-    EXPECT_EQ(w.profile->GetPowerCount(c.power), before + (c.bought ? PowerShopPopup::kPackSize : 0));
-    EXPECT_EQ(w.profile->GetTotalCoin(), c.coins - (c.bought ? PowerShopPopup::kPackPrice : 0));
-    EXPECT_EQ(w.Top(), c.bought ? "MainMenu" : "CoinShopPopup");
-    while (w.Top() != "MainMenu") {
-      w.stack->OnBackButtonPressed(true);
-      w.Advance(0.5);
-    }
-  }
-}
-
-TEST_F(PopupsTest, TheCoinShopBuyButtonAddsPurchasedCoinsAndCloses) {
-  SetCoins(5);
-  GameObject* shop = Open("CoinShopPopup");
-  Press(shop, "SafeArea/MainContent/btnBuy");
-  EXPECT_EQ(w.profile->GetTotalCoin(), 5 + CoinShopPopup::kPackCoins);
-  EXPECT_EQ(w.Top(), "MainMenu");
-}
 
 TEST_F(PopupsTest, TheCustomiseShopPicksItsTabByOriginThenByTheStoredTab) {
   struct Case {

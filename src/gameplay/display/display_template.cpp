@@ -12,7 +12,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "popups/notice_popups.h"
-#include "popups/shop_popups.h"
+#include "shops/coin_shop_popup.h"
+#include "shops/power_shop_popup.h"
 #include "popups/popup_parts.h"
 #include "shell/layout/custom_anchor_setter.h"
 #include "shell/windows/window_parts.h"
@@ -166,9 +167,14 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
 void RegisterLevelDisplayWindows() {
   RegisterPausePopupTemplate();
   RegisterPopupWindowTemplates();
-  // The power shop stand-in offers the power the level asked for.
+  RegisterPowerShopTemplate();
+  RegisterCoinShopTemplate();
+  // The power shop offers the power the level asked for, and a pack bought refreshes both power buttons.
   Gameplay::onPowerShopOpened = [](GameObject& shop, int powerType) {
     if (auto* p = shop.GetComponent<PowerShopPopup>()) p->thisPowerDataType = powerType;
+  };
+  PowerShopPopup::UpdateGameplayPowerCount = [] {
+    if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
   };
 }
 

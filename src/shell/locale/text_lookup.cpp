@@ -167,6 +167,15 @@ constexpr Entry kEnglish[] = {
     {"txt_lifeVideo", "+### lives"},
     {"txt_livesAdded", "Lives added"},
     {"txt_standInNoOpponent", "No opponent was found. Your life is back."},
+    // Shops.
+    {"txtHintPowerName", "Magnet hints"},
+    {"txtPreviewPowerName", "Previews"},
+    {"txtHintPowerDes", "A magnet hint puts one group in its place."},
+    {"txtPreviewPowerDes", "A preview shows where every group belongs."},
+    {"txtHintPowerCount", "Hints: ###"},
+    {"txtPreviewPowerCount", "Previews: ###"},
+    {"txt_coinCount", "### coins"},
+    {"txt_watchVideo", "Watch"},
 };
 
 }  // namespace
