@@ -34,6 +34,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "popups/video_popups.h"
+#include "results/results_windows.h"
 #include "settings/audio_replace_manager.h"
 #include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
@@ -242,6 +243,7 @@ Status GameApp::Impl::Boot() {
     RegisterEpisodeScreenTemplate();
     RegisterSettingsWindowTemplates();
     AddAudioReplaceManager(e);
+    RegisterResultWindows();
     RegisterDifficultyWindowTemplates();
     InstallDifficultyTuningAids(e);
     if (level) OpenLevelAtStart(e, mode, *level);

@@ -9,6 +9,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "popups/popup_parts.h"
+#include "popups/result_flow.h"
+#include "state/core/constants.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -66,7 +68,30 @@ void ThanksForWatchingPopup::Update() {
 }
 
 void ThanksForWatchingPopup::OnOkButtonPressed() {
-  if (AcceptPopupTap(0.7f, true)) ClosePopupLater(*this);
+  if (!AcceptPopupTap(0.7f, true)) return;
+  Handle<GameObject> window = gameObject();
+  Invoke("ClosePopup", Constants::MethodInvokeDelay(), [this, window] {
+    StackManager* stack = StackManager::Instance();
+    if (!stack || !window.Get() || stack->PeekScreen() != window.Get()) return;
+    stack->OnBackButtonPressed(true);
+    AfterClosed();
+  });
+}
+
+void ThanksForWatchingPopup::AfterClosed() { ResultFlow::ContinueAfterReward(); }
+
+void ThanksForWatchingPopupNew::AfterClosed() {
+  UserProfile* profile = UserProfile::Instance();
+  if (profile && profile->GetGameType() == GameType::MultiplayerMode) return;
+  StackManager* stack = StackManager::Instance();
+  GameObject* below = stack ? stack->PeekScreen() : nullptr;
+  if (!below || below->name() != "GiftBarRewardPopup" || !ResultFlow::continueAfterReward) return;
+  // The gift popup goes with the thanks when the level-complete popup is right under it.
+  const auto windows = stack->WindowsTopFirst();
+  if (windows.size() < 2 || windows[1]->name() != "LevelCompletedPopupAB") return;
+  stack->PopScreeen();
+  if (Engine* e = engine()) e->Destroy(below);
+  ResultFlow::ContinueAfterReward();
 }
 
 // ---------------------------------------------------------------- the simulated video card
@@ -148,9 +173,10 @@ std::unique_ptr<GameObject> BuildWatchMore(const std::string& name) {
   return root;
 }
 
+template <class Popup>
 std::unique_ptr<GameObject> BuildThanks(const std::string& name) {
   auto root = MakeWindowTemplate(name);
-  ThanksForWatchingPopup* popup = root->AddComponent<ThanksForWatchingPopup>();
+  ThanksForWatchingPopup* popup = root->AddComponent<Popup>();
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {480, 420}, popup::kPanel);
@@ -172,7 +198,8 @@ std::unique_ptr<GameObject> BuildThanks(const std::string& name) {
 
 void RegisterVideoPopupTemplates() {
   WindowTemplates::Register("WatchMoreVideosPopup", BuildWatchMore);
-  WindowTemplates::Register("ThanksForWatchingPopup", BuildThanks);
+  WindowTemplates::Register("ThanksForWatchingPopup", BuildThanks<ThanksForWatchingPopup>);
+  WindowTemplates::Register("ThanksForWatchingPopupNew", BuildThanks<ThanksForWatchingPopupNew>);
 }
 
 }  // namespace pel

@@ -39,12 +39,26 @@ class ThanksForWatchingPopup : public ComponentT<ThanksForWatchingPopup> {
 
   void Start() override;   // " + value", the credited message, the balance counted from total - value
   void Update() override;  // the counting balance
+  // Closes the popup; over the level-complete popup (no coin shop open) the player then moves straight
+  // on to the next level.
   void OnOkButtonPressed();
   int shownBalance() const { return shown_; }
+  virtual ~ThanksForWatchingPopup() = default;
+
+ protected:
+  // What follows the close, in the same step.
+  virtual void AfterClosed();
 
  private:
   int from_ = 0, to_ = 0, shown_ = 0;
   float elapsed_ = 0;
+};
+
+// "ThanksForWatchingPopupNew": the same thanks, opened over a gift popup; closed over the level-complete
+// popup it also closes the gift popup below before moving on; in a match it only closes.
+class ThanksForWatchingPopupNew : public ComponentT<ThanksForWatchingPopupNew, ThanksForWatchingPopup> {
+ protected:
+  void AfterClosed() override;
 };
 
 // The simulated video on screen: a card over every window that takes every pointer, shows a countdown

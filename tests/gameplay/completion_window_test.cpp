@@ -6,7 +6,7 @@
 // group on the drag layer, the accuracy entry set).
 #include <gtest/gtest.h>
 
-#include "gameplay/completion/level_result_popups.h"
+#include "results/level_complete/level_completed_popup.h"
 #include "gameplay/display/game_play_ui.h"
 #include "level_window_world.h"
 #include "play_world.h"
@@ -86,8 +86,10 @@ TEST_F(CompletionWindow, TheTimelinePaysAndUnlocksAtTheCheckAndOpensThePopupAtTh
   EXPECT_EQ(LevelDownloadHandler::checks, checks + 1);
   EXPECT_NEAR(g->NormalGamePlay->GetComponent<CanvasGroup>()->alpha, 0.0f, 1e-4f);
   ASSERT_NE(LevelCompletedPopupAB::Instance(), nullptr);
-  EXPECT_EQ(LevelCompletedPopupAB::Instance()->EarnedCoins->GetComponent<Text>()->text, "+5 coins");
-  // The level window's balance shows the paid coins (it stays on screen for the next level).
+  EXPECT_EQ(LevelCompletedPopupAB::Instance()->coinText_Normal->GetComponent<Text>()->text, "+5");
+  // Once the popup's coins have flown in, the level window's balance shows them too (it stays on screen
+  // for the next level).
+  ASSERT_TRUE(w.RunUntil([] { return LevelCompletedPopupAB::Instance()->coinsAnnounced(); }, 4));
   ASSERT_NE(GamePlayUI::Instance(), nullptr);
   EXPECT_EQ(GamePlayUI::Instance()->totalCoinsText->GetComponent<Text>()->text, std::to_string(coins + 5));
 }
@@ -179,7 +181,7 @@ TEST(CompletionReplay, AReplayPaysNothingButGetsItsStars) {
   EXPECT_EQ(w.profile->ClassicLastUnlockLevel(), 4);
   EXPECT_EQ(w.profile->LastUnlockLevel(), last);
   EXPECT_EQ(w.profile->Star, 3);
-  EXPECT_EQ(LevelCompletedPopupAB::Instance()->EarnedCoins->GetComponent<Text>()->text, "+0 coins");
+  EXPECT_EQ(LevelCompletedPopupAB::Instance()->coinText_Normal->GetComponent<Text>()->text, "+0");
 }
 
 TEST(CompletionAchievements, AFirstCompletionReportsItsProgressAndAReplayNothing) {
@@ -235,9 +237,8 @@ TEST_F(CompletionWindow, NextOpensTheNextLevelInTheSameWindow) {
   w.Advance(3.2);
   ASSERT_EQ(w.Top(), "LevelCompletedPopupAB");
   ASSERT_TRUE(w.RunUntil([] { return InputController::canInput(); }));
-  LevelCompletedPopupAB::Instance()->NextBtn->GetComponent<Button>()->Invoke();
-  w.Advance(0.3);
-  EXPECT_EQ(w.Top(), "Gameplay");
+  LevelCompletedPopupAB::Instance()->NextBlueBtn->GetComponent<Button>()->Invoke();
+  EXPECT_TRUE(w.RunUntil([&] { return w.Top() == "Gameplay"; }, 1));
   EXPECT_EQ(UserProfile::CurrentLevel(), 2);
   EXPECT_FALSE(g->isLevelCompleted());
   ASSERT_TRUE(w.WaitReady(g));
@@ -316,7 +317,7 @@ TEST_F(CompletionWindow, HomeFromThePopupClosesTheLevel) {
   w.Advance(3.2);
   ASSERT_EQ(w.Top(), "LevelCompletedPopupAB");
   ASSERT_TRUE(w.RunUntil([] { return InputController::canInput(); }));
-  LevelCompletedPopupAB::Instance()->HomeBtn->GetComponent<Button>()->Invoke();
+  LevelCompletedPopupAB::Instance()->NothanksBtn->GetComponent<Button>()->Invoke();
   w.Advance(0.5);
   EXPECT_EQ(w.Top(), "MainMenu");
   EXPECT_EQ(w.stack->WindowsTopFirst().size(), 1u);

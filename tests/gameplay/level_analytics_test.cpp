@@ -71,6 +71,12 @@ struct AnalyticsWorld {
 
 json Ev(const std::string& name, json params = json::object()) { return {{"event", name}, {"params", params}}; }
 
+// The completion's events followed by the level-complete popup's orientation event of its entry.
+std::vector<json> ThenPopupEntry(std::vector<json> events) {
+  events.push_back(Ev("gameplay_orientation", {{"orientation", "Portrait"}}));
+  return events;
+}
+
 TEST(LevelAnalytics, StartAndCompletionEventsOfEachMode) {
   struct Case {
     const char* what;
@@ -106,7 +112,7 @@ TEST(LevelAnalytics, StartAndCompletionEventsOfEachMode) {
     if (c.mode == GameModes::MasterMode) a.w.profile->SetMasterLastUnlockLevel(c.unlocked);
     a.PlayToTheEnd(c.level, c.mode);
     EXPECT_EQ(a.started, c.started);
-    EXPECT_EQ(a.completed, c.completed);
+    EXPECT_EQ(a.completed, ThenPopupEntry(c.completed));
   }
 }
 
@@ -117,9 +123,9 @@ TEST(LevelAnalytics, TheFifthSlotCompletionAndTheTutorialsEndPastLevelFour) {
   a.w.profile->SetLastUnlockLevel(5);
   a.w.store->SetInt(keys::DDSlotLevelCompleteCount, 4);
   a.PlayToTheEnd(5, GameModes::ClassicMode);
-  EXPECT_EQ(a.completed, (std::vector<json>{Ev("level_up", {{"level", "5"}}), Ev("level_end", {{"level_name", "5"}}),
-                                            Ev("level_completed", {{"classic", "level-5"}}), Ev("level_5_completed"),
-                                            Ev("tutorial_complete")}));
+  EXPECT_EQ(a.completed, ThenPopupEntry({Ev("level_up", {{"level", "5"}}), Ev("level_end", {{"level_name", "5"}}),
+                                         Ev("level_completed", {{"classic", "level-5"}}), Ev("level_5_completed"),
+                                         Ev("tutorial_complete")}));
   EXPECT_EQ(a.w.store->GetInt(keys::TutorialEnd, 0), 1);
 }
 

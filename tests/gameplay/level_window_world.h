@@ -20,6 +20,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
+#include "results/results_windows.h"
 #include "shell/orientation/check_orientation.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/input_controller.h"
@@ -62,6 +63,7 @@ class LevelWindowWorld {
     p->SetActive(true);
     BuildMainMenuScene(engine);
     RegisterGameplayWindowTemplate();
+    RegisterResultWindows();
     FindByPath(engine, "UICanvas")->AddComponent<CheckOrientation>();
     stack = StackManager::instance.Get();
     Step();

@@ -57,8 +57,8 @@ class AnalyticsRun : public PlayerRun {
     std::string script = play + "AT 10.4 dump level.json\n" + CarryGroups(groups, at);
     at += 3.5;
     script += "AT " + std::to_string(at) + " dump complete.json\n";
-    script += "AT " + std::to_string(at + 0.2) + " tap UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/NextBtn\n";
-    script += "AT " + std::to_string(at + 6.0) + " dump next.json\n";
+    script += "AT " + std::to_string(at + 3.0) + " tap UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/MiddleContianer/NextBlueBtn\n";
+    script += "AT " + std::to_string(at + 9.0) + " dump next.json\n";
     return script;
   }
   void ExpectPlayed() {

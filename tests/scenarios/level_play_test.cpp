@@ -32,17 +32,22 @@ TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
 
   double at = 8.0;
   std::string script = play + CarryGroups(groups, at);
+  // The popup opens 3 s after the last drop; its stars and coins are in 1.5 s later, Next is shown by 3 s.
   const double popupAt = at + 3.5;
-  script += "AT " + std::to_string(popupAt) + " dump complete.json\nAT " + std::to_string(popupAt) + " screenshot complete.png\n";
-  script += "AT " + std::to_string(popupAt + 0.2) + " tap " + kPopup + "NextBtn\n";
-  script += "AT " + std::to_string(popupAt + 5.5) + " dump next.json\n";
+  script += "AT " + std::to_string(popupAt + 1.5) + " dump complete.json\nAT " + std::to_string(popupAt + 1.5) + " screenshot complete.png\n";
+  script += "AT " + std::to_string(popupAt + 3.0) + " tap " + kPopup + "MiddleContianer/NextBlueBtn\n";
+  script += "AT " + std::to_string(popupAt + 8.5) + " dump next.json\n";
   ASSERT_EQ(Run("play", "540x960", script), 0) << Log();
   EXPECT_EQ(Log().find("script line"), std::string::npos) << Log();
 
   const nlohmann::json done = Dump("complete.json");
   EXPECT_EQ(Windows(done), (std::vector<std::string>{"LevelCompletedPopupAB", "Gameplay", "MainMenu"}));
-  EXPECT_EQ(TextOf(done, kPopup + "EarnedCoins"), "+5 coins");
-  EXPECT_EQ(TextOf(done, kPopup + "StarContainer/txt_stars"), "3 stars");
+  EXPECT_EQ(TextOf(done, kPopup + "RewardsPanel/EarnedHolder/EarnedCoins/coinText_Normal"), "+5");
+  for (int i = 1; i <= 3; ++i) {
+    const nlohmann::json* star = Object(done, kPopup + "StarContainer/Star_" + std::to_string(i));
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE((*star)["active"].get<bool>()) << i;
+  }
   EXPECT_EQ(done["player"]["coins"], before["coins"].get<int>() + 5);
   EXPECT_EQ(done["player"]["classicLastUnlockLevel"], 2);
   EXPECT_EQ(done["player"]["lastUnlockLevel"], before["lastUnlockLevel"].get<int>() + 1);

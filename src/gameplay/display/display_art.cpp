@@ -38,26 +38,7 @@ float PlayMark(float x, float y, float cx, float cy, float s) {
 struct Painter {
   PixelImage img;
   explicit Painter(int size) : img(size, size) {}
-  // Paints `c` where d < 0, antialiased over one pixel, composited over what is there.
-  void Fill(const Sdf& d, Rgba8 c) {
-    const float px = 2.0f / static_cast<float>(img.width);
-    for (int j = 0; j < img.height; ++j) {
-      for (int i = 0; i < img.width; ++i) {
-        const float x = (static_cast<float>(i) + 0.5f) * px - 1, y = (static_cast<float>(j) + 0.5f) * px - 1;
-        const float cover = std::clamp(0.5f - d(x, y) / px, 0.0f, 1.0f) * (static_cast<float>(c.a) / 255.0f);
-        if (cover <= 0) continue;
-        const Rgba8 under = img.At(i, j);
-        const float ua = static_cast<float>(under.a) / 255.0f;
-        const float oa = cover + ua * (1 - cover);
-        auto mix = [&](std::uint8_t top, std::uint8_t bottom) {
-          const float v = (static_cast<float>(top) * cover + static_cast<float>(bottom) * ua * (1 - cover)) / oa;
-          return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-        };
-        img.Set(i, j, Rgba8{mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b),
-                            static_cast<std::uint8_t>(std::lround(oa * 255))});
-      }
-    }
-  }
+  void Fill(const Sdf& d, Rgba8 c) { FillSdf(img, d, c); }
 };
 
 constexpr Rgba8 kRed{222, 60, 60, 255};
@@ -67,6 +48,26 @@ constexpr Rgba8 kGoldDark{196, 132, 20, 255};
 constexpr Rgba8 kInk{40, 46, 66, 255};
 
 }  // namespace
+
+void FillSdf(PixelImage& img, const std::function<float(float, float)>& d, Rgba8 c) {
+  const float px = 2.0f / static_cast<float>(img.width);
+  for (int j = 0; j < img.height; ++j) {
+    for (int i = 0; i < img.width; ++i) {
+      const float x = (static_cast<float>(i) + 0.5f) * px - 1, y = (static_cast<float>(j) + 0.5f) * px - 1;
+      const float cover = std::clamp(0.5f - d(x, y) / px, 0.0f, 1.0f) * (static_cast<float>(c.a) / 255.0f);
+      if (cover <= 0) continue;
+      const Rgba8 under = img.At(i, j);
+      const float ua = static_cast<float>(under.a) / 255.0f;
+      const float oa = cover + ua * (1 - cover);
+      auto mix = [&](std::uint8_t top, std::uint8_t bottom) {
+        const float v = (static_cast<float>(top) * cover + static_cast<float>(bottom) * ua * (1 - cover)) / oa;
+        return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+      };
+      img.Set(i, j, Rgba8{mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b),
+                          static_cast<std::uint8_t>(std::lround(oa * 255))});
+    }
+  }
+}
 
 PixelImage RasterizeDisplayPicture(DisplayPicture picture, int size) {
   Painter p(size);

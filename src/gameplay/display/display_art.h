@@ -3,6 +3,7 @@
 // badge disc and "+" (white, tinted by their images), and the clock face with its ring and hand.
 // DisplayArt registers them as sprites of one UI system's texture store for the level window's life.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace pel {
 class UiSystem;
 
 enum class DisplayPicture { Magnet, Eye, Video, Coin, Palette, Disc, Plus, ClockFace, ClockRing, ClockHand, Count };
+
+// Paints `c` where the signed distance d(x, y) is below 0 (the picture spans -1..1 on both axes, y down),
+// antialiased over one pixel and composited over what is there.
+void FillSdf(PixelImage& img, const std::function<float(float, float)>& d, Rgba8 c);
 
 // The picture, `size` x `size` pixels.
 PixelImage RasterizeDisplayPicture(DisplayPicture picture, int size);

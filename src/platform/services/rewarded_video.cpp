@@ -15,6 +15,9 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::NotDefine: return "NotDefine";
     case AdPlacement::CoinShopPopup: return "CoinShopPopup";
     case AdPlacement::KeyPowerShopPopup: return "KeyPowerShopPopup";
+    case AdPlacement::LevelCompletedPopup: return "LevelCompletedPopup";
+    case AdPlacement::GiftBarRewardPopup: return "GiftBarRewardPopup";
+    case AdPlacement::CongratulationsScreen: return "CongratulationsScreen";
   }
   return "?";
 }

@@ -24,6 +24,9 @@ enum class AdPlacement {
   NotDefine,          // the lives refill popup and the power shop's coin video
   CoinShopPopup,      // the coin shop's coin video
   KeyPowerShopPopup,  // the power shop's second video offer (pays nothing)
+  LevelCompletedPopup,  // the level-complete popup's 2x/3x offer
+  GiftBarRewardPopup,   // the gift popup's double
+  CongratulationsScreen,
 };
 std::string_view AdPlacementName(AdPlacement p);
 

@@ -1,0 +1,16 @@
+// The level results' window registry (results_windows.h).
+#include "results/results_windows.h"
+
+#include "results/gift/gift_reward_popup.h"
+#include "results/level_complete/level_completed_popup.h"
+#include "results/small/small_popups.h"
+
+namespace pel {
+
+void RegisterResultWindows() {
+  RegisterLevelCompletedWindows();
+  RegisterGiftWindows();
+  RegisterSmallResultWindows();
+}
+
+}  // namespace pel
