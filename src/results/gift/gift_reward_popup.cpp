@@ -117,7 +117,7 @@ Routine GiftRewardPopup::GiftRewardAnim() {
   co_await WaitSeconds{3.5};
   // The box opens: each granted item's slot comes out into the row below.
   if (GameObject* box = BoxParent.Get())
-    if (GameObject* cap = box->Find("box-cap")) TweenLocalMoveY(cap, cap->localPosition().y + 60, 0.3).SetEase(Ease::OutBack);
+    if (GameObject* cap = box->Find("box-cap")) TweenScale(cap, 0.0f, 0.3).SetEase(Ease::InBack);
   GameObject* row = middleGiftContainer.Get();
   GameObject* slots = PowerTransform.Get();
   for (std::size_t i = 0; row && i < ReawrdValue.size() && i < row->childCount(); ++i) row->GetChild(i)->SetActive(true);
@@ -130,10 +130,11 @@ Routine GiftRewardPopup::GiftRewardAnim() {
     if (auto* rt = slot->GetComponent<RectTransform>()) TweenAnchorPos(rt, {-40, 0}, 0.2).SetEase(Ease::Linear);
   }
   co_await WaitSeconds{0.1};
+  // The video and close buttons come in; continue is scaled ready but shows only once a video paid.
   for (const Handle<GameObject>& b : {freeCoin_btn, share_btn, btnContinue}) {
     GameObject* o = b.Get();
     if (!o) continue;
-    o->SetActive(true);
+    if (b != btnContinue) o->SetActive(true);
     TweenScale(o, 1.0f, 0.2).SetEase(Ease::OutBack);
   }
   if (GameObject* h = header.Get())
@@ -364,12 +365,12 @@ std::unique_ptr<GameObject> BuildGift(const std::string& name) {
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {560, 820}, kPanel);
   PlaceForOrientations(content, {0.5f, 0.5f}, {0, 0}, {560, 820}, {0.5f, 0.5f}, {0, 0}, {900, 640});
-  GameObject* header = PlaceByOrientation(AddBox(content, "header", {520, 140}, {0, 320}), {0, 320}, {0, 240});
+  GameObject* header = PlaceByOrientation(AddBox(content, "header", {520, 140}, {0, 270}), {0, 270}, {0, 210});
   GameObject* welldone = AddTextById(header, "txt_Welldone", "txt_giftWellDone", {520, 70}, {0, 30}, 50)->gameObject();
   GameObject* reward = AddTextById(header, "txt_Reward", "txt_giftReward", {520, 50}, {0, -35}, 30)->gameObject();
   for (GameObject* o : {welldone, reward}) o->SetLocalScale({0, 0, 1});
   popup->header = header;
-  GameObject* gift = PlaceByOrientation(AddBox(content, "GiftrewardPopup", {520, 360}, {0, 90}), {0, 90}, {-200, 20});
+  GameObject* gift = PlaceByOrientation(AddBox(content, "GiftrewardPopup", {520, 360}, {0, 50}), {0, 50}, {-200, 0});
   popup->GiftrewardPopup = gift;
   GameObject* box = AddBox(gift, "box_parent", {220, 220}, {0, 20});
   AddImage(AddBox(box, "shadow", {200, 40}, {0, -110}), Color{0, 0, 0, 0.3f})->raycastTarget = false;
@@ -396,7 +397,7 @@ std::unique_ptr<GameObject> BuildGift(const std::string& name) {
     holder->SetActive(false);
   }
   popup->middleGiftContainer = row;
-  Button* video = AddButton(content, "freeCoin_btn_AB", "txt_giftVideoDouble", {380, 84}, {0, -270}, kGreen);
+  Button* video = AddButton(content, "freeCoin_btn_AB", "txt_giftVideoDouble", {460, 84}, {0, -270}, kGreen);
   PlaceByOrientation(video->gameObject(), {0, -270}, {220, -120});
   video->BindTemplate(popup, &GiftRewardPopup::OnVideoDoubleButtonPressed);
   Button* noThanks = AddButton(content, "Nothanks_btn_AB", "txt_close", {220, 70}, {0, -360}, kGrey);

@@ -166,6 +166,8 @@ ScreenOrientation LevelCompletedPopupAB::CurrentOrientation() const {
   return ui && !ui->portrait() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
+void LevelCompletedPopupAB::LateUpdate() { KeepBoardVisible(); }
+
 void LevelCompletedPopupAB::KeepBoardVisible() {
   // The covered-window rule makes every window below the top transparent; while this popup is open the
   // level window under it keeps showing its board (the popup's own dimmer darkens it).

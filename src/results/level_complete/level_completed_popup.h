@@ -50,6 +50,7 @@ class LevelCompletedPopupAB : public ComponentT<LevelCompletedPopupAB> {
   void Awake() override;
   void OnEnable() override;  // the opening steps
   void Start() override;     // the entry routine, one frame after opening
+  void LateUpdate() override;  // keeps the level window below visible
   void OnDisable() override;  // the closing steps (once)
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;

@@ -165,13 +165,13 @@ void BuildTopRow(GameObject* content, LevelCompletedPopupAB* popup) {
   popup->coinPurchaseText = Label(coins->gameObject(), "coinPurchaseText", {130, 50}, {25, 0}, 30);
   popup->btnCoinPurchase = coins->gameObject();
   Button* shop = AddButton(content, "btnSpotShop", "txt_theme", {150, 60}, {-210, 470}, kPurple);
-  PlaceByOrientation(shop->gameObject(), {-210, 470}, {-440, 300});
+  PlaceByOrientation(shop->gameObject(), {-210, 470}, {-480, 300});
   shop->BindTemplate(popup, &LevelCompletedPopupAB::OnSpotShopButtonPressed);
   GameObject* title = PlaceByOrientation(AddTextById(content, "txt_title", "txt_levelCompleteTitle", {520, 70}, {0, 400}, 50)->gameObject(),
-                                         {0, 400}, {-270, 280});
+                                         {0, 400}, {-200, 290});
   (void)title;
   GameObject* levelText = AddValueText(content, "LevelText", "txt_levelNo", {400, 44}, {0, 348}, 30)->gameObject();
-  PlaceByOrientation(levelText, {0, 348}, {-270, 228});
+  PlaceByOrientation(levelText, {0, 348}, {-200, 236});
   popup->LevelText = levelText;
   GameObject* hard = Label(content, "HardLevelTag", {120, 40}, {0, 310}, 24, Color{1, 0.45f, 0.4f, 1});
   PlaceByOrientation(hard, {0, 310}, {-270, 196});

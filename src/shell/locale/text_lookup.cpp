@@ -192,7 +192,7 @@ constexpr Entry kEnglish[] = {
     {"txt_hardTag", "HARD"},
     {"txt_giftWellDone", "Well done!"},
     {"txt_giftReward", "Here is your gift"},
-    {"txt_giftVideoDouble", "Watch a video: coins x3"},
+    {"txt_giftVideoDouble", "Video: your coins x3"},
     {"txt_continue", "Continue"},
     {"txt_giftInfoTitle", "Match gifts"},
     {"txt_giftInfoMsg", "Win matches to fill the gift bar. A full bar opens a gift of coins, lives and hints."},
