@@ -15,6 +15,7 @@
 #include "lives/life_refill_popup.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
+#include "customise/customize_shop_popup.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
 #include "popups/notice_popups.h"

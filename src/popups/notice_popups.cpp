@@ -1,4 +1,4 @@
-// The connection notice and the customise-shop stand-in (notice_popups.h).
+// The connection notice (notice_popups.h).
 #include "popups/notice_popups.h"
 
 #include "platform/engine/engine.h"
@@ -12,24 +12,6 @@
 namespace pel {
 
 void ConnectionLostPopup::OnCloseButtonPressed() {
-  if (AcceptPopupTap(0.7f, true)) ClosePopupLater(*this);
-}
-
-void CustomizeShopPopup::setTab(Origin origin) {
-  if (origin == Origin::customiseAvatarPurchase || origin == Origin::profile) {
-    tab_ = 2;
-  } else {
-    SettingsStore* s = engine() ? engine()->settingsStore() : nullptr;
-    const int stored = s ? s->GetInt(keys::LastOpenedCustomiseTab, 1) : 1;
-    tab_ = stored == 1 || stored == 2 ? stored : 0;
-  }
-  GameObject* label = gameObject()->Find("SafeArea/MainContent/txt_tab");
-  if (!label) return;
-  label->SetActive(tab_ != 0);
-  if (tab_ != 0) ShowTextById(label, tab_ == 1 ? "txt_themes" : "txt_avatars");
-}
-
-void CustomizeShopPopup::OnCloseButtonPressed() {
   if (AcceptPopupTap(0.7f, true)) ClosePopupLater(*this);
 }
 
@@ -48,25 +30,10 @@ std::unique_ptr<GameObject> BuildConnectionLost(const std::string& name) {
   return root;
 }
 
-std::unique_ptr<GameObject> BuildCustomizeShop(const std::string& name) {
-  auto root = MakeWindowTemplate(name);
-  CustomizeShopPopup* popup = root->AddComponent<CustomizeShopPopup>();
-  AddDimmer(root.get());
-  GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  GameObject* content = AddMainContent(safe, {500, 600}, popup::kPanel);
-  AddTextById(content, "txt_title", "txtCustomizeShop", {460, 70}, {0, 240}, 44);
-  GameObject* tab = AddTextById(content, "txt_tab", "txt_themes", {460, 60}, {0, 150}, 34, popup::kGold)->gameObject();
-  tab->SetActive(false);
-  AddButton(content, "btnClose", "txt_close", {220, 70}, {0, -240}, popup::kStop)
-      ->BindTemplate(popup, &CustomizeShopPopup::OnCloseButtonPressed);
-  return root;
-}
-
 }  // namespace
 
 void RegisterNoticePopupTemplates() {
   WindowTemplates::Register("ConnectionLostPopup", BuildConnectionLost);
-  WindowTemplates::Register("CustomizeShopPopup", BuildCustomizeShop);
 }
 
 void RegisterPopupWindowTemplates() {

@@ -271,16 +271,15 @@ TEST(LevelDisplayHighlight, TheButtonsTakeTurnsAndOnlyTheHintAfterThePreviewWasU
   }
 }
 
-TEST(LevelDisplayTheme, TheThemeButtonOpensTheInLevelThemesOnlyWhenTheGameHasThem) {
+TEST(LevelDisplayTheme, TheThemeButtonOpensTheInLevelThemesWithTheirListOnceAndNotOverThemselves) {
   LevelDisplay d;
   d.Press(std::string(kBar) + "btnTheme");
-  EXPECT_EQ(d.w.Top(), "Gameplay");
-  WindowTemplates::Register("CustomizeGameplay", [](const std::string& n) { return MakeWindowTemplate(n); });
-  d.Press(std::string(kBar) + "btnTheme");
-  EXPECT_EQ(d.w.Top(), "CustomizeGameplay");
+  ASSERT_EQ(d.w.Top(), "CustomizeGameplay");
+  GameObject* picker = d.w.stack->PeekScreen();
+  EXPECT_NE(picker->Find("SafeArea/Portrait/Panels/ThemesPanel/Scroll View/Viewport/themeItem_0"), nullptr);
+  const std::size_t depth = d.w.stack->GameWindowStack.size();
   d.Press(std::string(kBar) + "btnTheme");  // not over itself
-  EXPECT_EQ(d.w.stack->GameWindowStack.size(), 3u);
-  WindowTemplates::Unregister("CustomizeGameplay");
+  EXPECT_EQ(d.w.stack->GameWindowStack.size(), depth);
 }
 
 // The display's pictures in their other states: an empty hint with the shop's "+", a preview count of 12

@@ -6,6 +6,7 @@
 #include "level_window_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "customise/customize_shop_popup.h"
 #include "popups/notice_popups.h"
 #include "shell/audio/audio_manager.h"
 #include "state/core/settings_keys.h"

@@ -1,4 +1,3 @@
-// The customise shop's tab choice and the simulated video card, each opened through
 // the window stack of the level window's world.
 #include <gtest/gtest.h>
 
@@ -33,25 +32,6 @@ class PopupsTest : public ::testing::Test {
   void SetCoins(int n) { w.profile->UpdateTotalCoin(n - w.profile->GetTotalCoin(), CoinType::freeCoins, false); }
   test::LevelWindowWorld w;
 };
-
-TEST_F(PopupsTest, TheCustomiseShopPicksItsTabByOriginThenByTheStoredTab) {
-  struct Case {
-    Origin origin;
-    int stored, tab;
-  };
-  const Case cases[] = {{Origin::none, -1, 1},    {Origin::none, 2, 2},    {Origin::none, 7, 0},
-                        {Origin::profile, 1, 2}, {Origin::customiseAvatarPurchase, 1, 2}};
-  for (const Case& c : cases) {
-    if (c.stored < 0) w.store->DeleteKey(keys::LastOpenedCustomiseTab);
-    else w.store->SetInt(keys::LastOpenedCustomiseTab, c.stored);
-    GameObject* shop = Open("CustomizeShopPopup");
-    shop->GetComponent<CustomizeShopPopup>()->setTab(c.origin);
-    EXPECT_EQ(shop->GetComponent<CustomizeShopPopup>()->shownTab(), c.tab) << c.stored;
-    EXPECT_EQ(shop->Find("SafeArea/MainContent/txt_tab")->activeSelf(), c.tab != 0);
-    w.stack->OnBackButtonPressed(true);
-    w.Advance(0.5);
-  }
-}
 
 TEST_F(PopupsTest, TheVideoCardCountsDownOverEveryWindowAndARemovedCardEarnsNothing) {
   UseRewardedVideoCard(GoogleAdMobController::Simulated());

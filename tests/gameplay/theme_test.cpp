@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "support/temp_folder.h"
 #include "gameplay/theme/theme_images_changer.h"
@@ -96,22 +97,53 @@ TEST(ThemeImagesChangerTest, ColourByIdWithFallback) {
 TEST(CatalogueTest, ShippedCatalogueAndItsChecks) {
   auto shipped = LoadCustomiseCatalogue();
   ASSERT_TRUE(shipped.ok()) << shipped.error();
-  ASSERT_EQ(shipped->ThemeDataList.size(), 1u);
+  // At least 8 themes offering every way of getting one, 16 avatars, ids equal to positions, prices
+  // on the coin items only; the first theme is the default one, equipped from the start.
+  ASSERT_GE(shipped->ThemeDataList.size(), 8u);
+  ASSERT_EQ(shipped->AvatarDataList.size(), 16u);
   EXPECT_EQ(shipped->ThemeDataList[0].Id, kDefaultThemeId);
   EXPECT_EQ(shipped->ThemeDataList[0].productType, 0);
-  ASSERT_EQ(shipped->AvatarDataList.size(), 1u);
-  EXPECT_EQ(shipped->AvatarDataList[0].Id, 0);
+  for (const auto* list : {&shipped->ThemeDataList, &shipped->AvatarDataList}) {
+    std::set<int> types;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const CatalogueEntry& e = (*list)[i];
+      EXPECT_EQ(e.Id, static_cast<int>(i));
+      EXPECT_EQ(e.Coins > 0, e.productType == 3) << e.Id;
+      types.insert(e.productType);
+    }
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3}));
+  }
   for (const char* bad : {R"({"ThemeDataList": []})", R"({"ThemeDataList": [{"Id": 1, "productType": 4}], "AvatarDataList": []})",
-                          R"({"ThemeDataList": [{"Id": "1", "productType": 0}], "AvatarDataList": []})", "[]"})
+                          R"({"ThemeDataList": [{"Id": "1", "productType": 0}], "AvatarDataList": []})", "[]",
+                          R"({"ThemeDataList": [{"Id": 1, "productType": 0}], "AvatarDataList": []})",
+                          R"({"ThemeDataList": [{"Id": 0, "productType": 3, "Coins": -5}], "AvatarDataList": []})"})
     EXPECT_FALSE(ReadCustomiseCatalogue(bad).ok()) << bad;
+}
+
+TEST(CatalogueTest, EveryThemeHasALookCoveringEveryColourGroupTheLevelsUse) {
+  auto shipped = LoadCustomiseCatalogue();
+  ASSERT_TRUE(shipped.ok()) << shipped.error();
+  for (const CatalogueEntry& t : shipped->ThemeDataList) {
+    auto look = LoadThemeAsset(t.Id);
+    ASSERT_TRUE(look.ok()) << t.Id << ": " << look.error();
+    const ThemeData& d = look->ThemeImageData;
+    EXPECT_EQ(d.Id, t.Id);
+    EXPECT_GE(d.GroupColor.size(), static_cast<std::size_t>(kThemeGroupColorCount)) << t.Id;
+    EXPECT_GE(d.GroupBoarderColor.size(), static_cast<std::size_t>(kThemeGroupColorCount)) << t.Id;
+    EXPECT_NE(d.PatterntTexture, nullptr) << t.Id;
+    // Slot 0 (the level window's background picture) is never empty; slot 1 (the header) may be.
+    ASSERT_GE(d.ThemeItemSprite.size(), 2u) << t.Id;
+    EXPECT_NE(d.ThemeItemSprite[0], nullptr) << t.Id;
+  }
 }
 
 TEST(CatalogueTest, NewRecordsListTheFreeItemsAndOldRecordsGetThemOnLoad) {
   {
+    // The shipped free items: themes 0 (on) and 1, 7 (off); avatars 0 (on) and 1 to 3 (off).
     test::LevelWindowWorld w;
     UserProfileData* record = w.profile->userProfileData();
-    EXPECT_EQ(record->_EnableTheme, (std::vector<std::string>{"0"}));
-    EXPECT_EQ(record->_EnableAvatar, (std::vector<std::string>{"0"}));
+    EXPECT_EQ(record->_EnableTheme, (std::vector<std::string>{"0", "1", "7"}));
+    EXPECT_EQ(record->_EnableAvatar, (std::vector<std::string>{"0", "1", "2", "3"}));
   }
   // A record written before the catalogue was handed in has neither list; it gets them once.
   UserProfileDataContext ctx;

@@ -14,6 +14,7 @@
 #include "platform/anim/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
+#include "customise/customize_shop_popup.h"
 #include "popups/notice_popups.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -208,6 +209,7 @@ TEST_F(MainMenuTest, TheFirstLevelAfterConsentTurnsTheFlowKeyAndPlaysLevelOne) {
 TEST_F(MainMenuTest, WindowButtonsOpenTheirWindowAfterTheShortDelay) {
   RegisterStandInWindowTemplates();
   RegisterPopupWindowTemplates();
+  RegisterCustomiseWindowTemplates();
   const std::string top = "UICanvas/MainMenu/SafeArea/Topcontainer/";
   struct Case {
     std::string button;

@@ -78,7 +78,7 @@ TEST_F(ProfilePrompts, FirstLaunchMarksTheFreeItemsOnce) {
 
 TEST_F(ProfilePrompts, ThemeAssetOfTheEquippedThemeOrTheFirst) {
   CustomiseCatalogue c;
-  c.ThemeDataList = {{0, 1}, {7, 1}};  // both owned, none equipped
+  c.ThemeDataList = {{0, 1}, {70, 1}};  // both owned, none equipped; no asset for 70
   UserProfile* p = ProfileWith(c);
   EXPECT_EQ(Mark(keys::StatusThemeKey(0)), "1") << "the first catalogue theme is marked equipped";
   ASSERT_NE(p->customiseThemeData, nullptr);
@@ -86,10 +86,10 @@ TEST_F(ProfilePrompts, ThemeAssetOfTheEquippedThemeOrTheFirst) {
   EXPECT_EQ(settings_->GetInt(keys::ThemeIDForLoading, -1), 0);
   // The equipped theme has no asset: nothing is loaded, the screens use their own defaults.
   settings_->SetString(keys::StatusThemeKey(0), "0");
-  settings_->SetString(keys::StatusThemeKey(7), "1");
+  settings_->SetString(keys::StatusThemeKey(70), "1");
   p->ThemeImageContainer();
   EXPECT_EQ(p->customiseThemeData, nullptr);
-  EXPECT_EQ(settings_->GetInt(keys::ThemeIDForLoading, -1), 7);
+  EXPECT_EQ(settings_->GetInt(keys::ThemeIDForLoading, -1), 70);
 }
 
 TEST_F(ProfilePrompts, CountersCountResetAndSaturate) {

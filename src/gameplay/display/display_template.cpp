@@ -11,6 +11,8 @@
 #include "platform/anim/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "customise/customize_shop_popup.h"
+#include "customise/level_screen_link.h"
 #include "popups/notice_popups.h"
 #include "shops/coin_shop_popup.h"
 #include "shops/power_shop_popup.h"
@@ -169,6 +171,17 @@ void RegisterLevelDisplayWindows() {
   RegisterPopupWindowTemplates();
   RegisterPowerShopTemplate();
   RegisterCoinShopTemplate();
+  RegisterCustomiseWindowTemplates();
+  // The customisation windows hide the board while shown; the picker keeps the theme button in front.
+  LevelScreenLink::mainGamePlay = []() -> GameObject* {
+    Gameplay* g = Gameplay::Instance();
+    return g ? g->mainGridPanel.Get() : nullptr;
+  };
+  LevelScreenLink::customizeButton = []() -> GameObject* {
+    Gameplay* g = Gameplay::Instance();
+    GameObject* bar = g ? g->PowerUpContainer.Get() : nullptr;
+    return bar ? bar->Find("btnTheme") : nullptr;
+  };
   // The power shop offers the power the level asked for, and a pack bought refreshes both power buttons.
   Gameplay::onPowerShopOpened = [](GameObject& shop, int powerType) {
     if (auto* p = shop.GetComponent<PowerShopPopup>()) p->thisPowerDataType = powerType;

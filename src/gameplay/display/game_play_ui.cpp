@@ -13,6 +13,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "customise/customize_gameplay.h"
 #include "popups/notice_popups.h"
 #include "popups/popup_parts.h"
 #include "popups/video_popups.h"
@@ -251,7 +252,8 @@ void GamePlayUI::OnSpotShopButtonPressed() {
 }
 
 void GamePlayUI::OnSpotShopButton() {
-  StackManager::Instance()->SpawnUIScreen("CustomizeGameplay", false, 0, true, false);
+  GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeGameplay", false, 0, true, false);
+  if (auto* picker = w ? w->GetComponent<CustomizeGameplay>() : nullptr) picker->setTab(Origin::none);
 }
 
 // ---------------------------------------------------------------- coin button

@@ -8,6 +8,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
+#include "customise/customize_shop_popup.h"
 #include "popups/notice_popups.h"
 #include "popups/popup_parts.h"
 #include "shell/audio/audio_manager.h"

@@ -1,21 +1,37 @@
-// Theme painting by ID: see theme_images_changer.h.
+// Theme painting by tag: see theme_images_changer.h.
 #include "gameplay/theme/theme_images_changer.h"
 
 #include <set>
 
+#include "customise/customise_art.h"
+#include "customise/customise_cells.h"
+#include "customise/customize_gameplay.h"
+#include "customise/customize_shop_popup.h"
+#include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
 namespace {
 
-// The colour of entry `text` of `list`; out of range or unreadable gives the fallback, logged once
-// per ID.
-Color Entry(const std::vector<Color>& list, std::string_view id, std::string_view text) {
-  const auto n = ParseInt32(text);
+constexpr std::string_view kPattern = "PuzzlePatternt";
+constexpr std::string_view kBorder = "GroupBoarderColor";
+
+// The number of a compound tag: between its first "_" and the next "_" or the end.
+std::optional<int> TagNumber(std::string_view id) {
+  const auto at = id.find('_');
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = id.substr(at + 1);
+  rest = rest.substr(0, rest.find('_'));
+  return ParseInt32(rest);
+}
+
+// The colour of entry `n` of `list`; out of range or unreadable gives the fallback, logged once per ID.
+Color Entry(const std::vector<Color>& list, std::string_view id, std::optional<int> n) {
   if (n && *n >= 0 && static_cast<std::size_t>(*n) < list.size()) return list[static_cast<std::size_t>(*n)];
   static std::set<std::string, std::less<>> logged;
   if (logged.insert(std::string(id)).second)
@@ -23,16 +39,17 @@ Color Entry(const std::vector<Color>& list, std::string_view id, std::string_vie
   return ThemeImagesChanger::kFallbackColor;
 }
 
+bool IsNumberTag(std::string_view id) { return !id.empty() && ParseInt32(id).has_value(); }
+
 }  // namespace
 
 std::optional<Color> ThemeImagesChanger::ColorFor(const ThemeData& theme, std::string_view id, Color current) {
-  constexpr std::string_view kPattern = "PuzzlePatternt_";
-  constexpr std::string_view kBorder = "GroupBoarderColor_";
+  if (id == "GameplayLevelText") return theme.GameplayLevelText;
   if (id == "BoardBGColor") return theme.BoardBGColor;
-  if (id.starts_with(kPattern)) return Entry(theme.GroupColor, id, id.substr(kPattern.size()));
-  if (id.starts_with(kBorder)) {
+  if (id.find(kPattern) != std::string_view::npos) return Entry(theme.GroupColor, id, TagNumber(id));
+  if (id.find(kBorder) != std::string_view::npos) {
     if (current == Color::White()) return std::nullopt;
-    return Entry(theme.GroupBoarderColor, id, id.substr(kBorder.size()));
+    return Entry(theme.GroupBoarderColor, id, TagNumber(id));
   }
   return std::nullopt;
 }
@@ -44,17 +61,19 @@ const ThemeData* ThemeImagesChanger::EquippedTheme() {
 }
 
 void ThemeImagesChanger::OnEnable() {
-  sub_ = OnThemeChanged.Subscribe(this, [this] { Apply(); });
+  shopSub_ = CustomizeShopPopup::OnThemeChanged.Subscribe(this, [this] { OnThemeChanged(); });
+  pickerSub_ = CustomizeGameplay::OnThemeChanged.Subscribe(this, [this] { OnThemeChanged(); });
   if (!ID.empty()) {
-    Apply();
+    SetCustomiseDefaultDataOnLaunch();
   } else {
-    Invoke("Apply", 0.05, [this] { Apply(); });
+    Invoke("SetCustomiseDefaultDataOnLaunch", 0.05, [this] { SetCustomiseDefaultDataOnLaunch(); });
   }
 }
 
 void ThemeImagesChanger::OnDisable() {
-  OnThemeChanged.Unsubscribe(sub_);
-  sub_ = 0;
+  CustomizeShopPopup::OnThemeChanged.Unsubscribe(shopSub_);
+  CustomizeGameplay::OnThemeChanged.Unsubscribe(pickerSub_);
+  shopSub_ = pickerSub_ = 0;
 }
 
 void ThemeImagesChanger::Apply() {
@@ -62,6 +81,70 @@ void ThemeImagesChanger::Apply() {
   Graphic* g = gameObject()->GetComponent<Graphic>();
   if (!theme || !g) return;
   if (auto c = ColorFor(*theme, ID, g->color)) g->color = *c;
+}
+
+void ThemeImagesChanger::SetCustomiseDefaultDataOnLaunch() {
+  const ThemeData* theme = EquippedTheme();
+  if (!theme || ID.empty()) return;
+  if (IsNumberTag(ID)) {
+    value = *ParseInt32(ID);
+    PaintPicture(*theme, value, false);
+    return;
+  }
+  if (auto n = TagNumber(ID)) value = *n;
+  Apply();
+}
+
+void ThemeImagesChanger::OnThemeChanged() {
+  const ThemeData* theme = EquippedTheme();
+  if (!theme || ID.empty()) return;
+  if (IsNumberTag(ID)) {
+    value = *ParseInt32(ID);
+    PaintPicture(*theme, value, true);
+    return;
+  }
+  if (ID.find(kPattern) == std::string::npos) {
+    if (auto n = TagNumber(ID)) value = *n;
+    Apply();
+    return;
+  }
+  // A group cell: the look's pattern on its material and its group's colour, then drawn anew.
+  Image* img = gameObject()->GetComponent<Image>();
+  UiSystem* ui = UiSystem::Of(engine());
+  if (img && img->material && ui) img->material->SetTexture("_MainTex", ThemePatternTexture(*ui, *theme));
+  value = TagNumber(ID).value_or(0);
+  if (!img) return;
+  img->color = Entry(theme->GroupColor, ID, TagNumber(ID));
+  if (img->material && img->material->HasProperty("_Color")) img->material->SetColor("_Color", img->color);
+  img->SetEnabled(false);
+  img->SetEnabled(true);
+}
+
+void ThemeImagesChanger::PaintPicture(const ThemeData& theme, int n, bool repaint) {
+  // Pictures come only from the look of the equipped theme (the first in the list when none is).
+  UserProfile* profile = UserProfile::instance.Get();
+  const auto& themes = profile ? profile->customiseData.ThemeDataList : std::vector<CatalogueEntry>{};
+  int equipped = themes.empty() ? -1 : themes.front().Id;
+  for (const CatalogueEntry& t : themes)
+    if (IsEquipped(CustomiseKind::Theme, t.Id)) {
+      equipped = t.Id;
+      break;
+    }
+  Image* img = gameObject()->GetComponent<Image>();
+  UiSystem* ui = UiSystem::Of(engine());
+  const bool listed = n >= 0 && static_cast<std::size_t>(n) < theme.ThemeItemSprite.size();
+  if (equipped == theme.Id && img && ui && listed) {
+    if (SpritePtr sprite = ThemeSlotSprite(*ui, theme, n)) {
+      img->sprite = sprite;
+      // An element hidden for an empty slot of an earlier look is shown again.
+      img->SetEnabled(true);
+      if (n == 1) img->SetNativeSize();
+    } else {
+      img->SetEnabled(false);
+    }
+  }
+  if (repaint && ui)
+    if (Gameplay* g = Gameplay::Instance()) g->SetSelectedImageBg(ThemePatternTexture(*ui, theme));
 }
 
 }  // namespace pel

@@ -1,8 +1,16 @@
-// Paints a display element from the equipped theme by an ID: "BoardBGColor" (the board colour),
-// "PuzzlePatternt_<c>" (group colour c) and "GroupBoarderColor_<c>" (group outline colour c, only
-// while the element is not opaque white). Paints when enabled (at once when the ID is set, else
-// 0.05 s later) and again whenever a theme is equipped. A colour number outside the theme's list
-// paints a fallback colour and is logged once. Does nothing while there is no profile or theme.
+// Paints a screen element from the loaded theme look by its tag (ID):
+//   "GameplayLevelText"      the text's colour,
+//   "BoardBGColor"           the image's colour (the board's cells),
+//   "PuzzlePatternt_<c>"     group c's colour and, on a repaint, the pattern picture of the image's
+//                            material ("_MainTex", shared by every image using that material),
+//   "GroupBoarderColor_<c>"  group c's outline colour, only while the image is not opaque white,
+//   "<n>"                    picture n of the look (n = 1 also takes the picture's own size); an empty
+//                            slot hides the image, and a later look with a picture shows it again; a
+//                            repaint also hands the look's pattern to an open level screen.
+// Paints when enabled (at once when the ID is set, else 0.05 s later: a painter added at run time is
+// enabled before its creator sets the tag) and repaints whenever the customisation shop or the
+// in-level picker raises its theme event. A colour number outside the look's list paints a fallback
+// colour, logged once. Does nothing while there is no profile or look.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,26 +25,30 @@ namespace pel {
 
 class ThemeImagesChanger : public ComponentT<ThemeImagesChanger> {
  public:
-  // Raised when a theme is equipped (the customisation screens raise it).
-  static inline Event<> OnThemeChanged;
   // Drawn for a colour number the theme has no colour for.
   static constexpr Color kFallbackColor{0.6f, 0.6f, 0.6f, 1};
 
   std::string ID;
+  int value = 0;  // the number taken from the tag while painting
 
-  // The colour `id` takes from `theme`; none for an ID this component does not know (or a border
-  // colour ID on an element that is opaque white, which keeps its colour).
+  // The colour `id` takes from `theme`; none for an ID that takes no colour (or a border colour ID
+  // on an element that is opaque white, which keeps its colour).
   static std::optional<Color> ColorFor(const ThemeData& theme, std::string_view id, Color current);
-  // The equipped theme's data, or null.
+  // The loaded theme look, or null.
   static const ThemeData* EquippedTheme();
 
   void OnEnable() override;
   void OnDisable() override;
-  // Paints the element's graphic now.
+  // Paint at start: the colours and the numbered picture.
+  void SetCustomiseDefaultDataOnLaunch();
+  // Repaint after a theme change: as at start, plus the pattern picture of group cells.
+  void OnThemeChanged();
+  // Paints the element's colour now (the level screen calls it after setting a run-time tag).
   void Apply();
 
  private:
-  SubscriptionId sub_ = 0;
+  void PaintPicture(const ThemeData& theme, int n, bool repaint);
+  SubscriptionId shopSub_ = 0, pickerSub_ = 0;
 };
 
 }  // namespace pel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "customise/customise_art.h"
 #include "gameplay/art/cell_art.h"
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
@@ -149,8 +150,7 @@ void Gameplay::Awake() {
   gateHandedOver_ = std::make_shared<bool>(true);
   if (UiSystem* ui = UiSystem::Of(engine())) {
     art_ = CellArt::Create(*ui);
-    if (const ThemeData* theme = ThemeImagesChanger::EquippedTheme(); theme && theme->PatterntTexture)
-      selectedImageBg_ = ui->textures().Add(*theme->PatterntTexture, TextureFilter::Bilinear);
+    if (const ThemeData* theme = ThemeImagesChanger::EquippedTheme()) selectedImageBg_ = ThemePatternTexture(*ui, *theme);
   }
   ParticleSpawner::Ensure(*engine());
   Puzzle_Select = UIAudioController::LoadClip("Sounds/Puzzle_Select");
@@ -229,7 +229,6 @@ void Gameplay::OnDisable() {
 void Gameplay::OnDestroy() {
   if (UiSystem* ui = UiSystem::Of(engine())) {
     if (art_) art_->Release(*ui);
-    if (selectedImageBg_ != kWhiteTexture) ui->textures().Remove(selectedImageBg_);
   }
   art_.reset();
 }

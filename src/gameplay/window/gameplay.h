@@ -365,6 +365,11 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
 
+  // The pattern picture new group cells are drawn with (the equipped theme's, shared with the store's
+  // other users of that theme).
+  TextureId selectedImageBg() const { return selectedImageBg_; }
+  void SetSelectedImageBg(TextureId texture) { selectedImageBg_ = texture; }
+
  private:
   bool laterLevelLoads_ = false;  // the window's first level was loaded: later loads record their start
   Routine FirstShown();

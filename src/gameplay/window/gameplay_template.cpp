@@ -7,6 +7,7 @@
 #include "gameplay/completion/level_result_popups.h"
 #include "gameplay/display/display_template.h"
 #include "gameplay/tutorial/lesson_parts.h"
+#include "gameplay/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
@@ -119,6 +120,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   GameObject* bg = Stretch(root.get(), "BG");
   AddImage(bg, Color{0.12f, 0.14f, 0.2f, 1});
   gp->Background = bg;
+  // The theme's background picture over the plain colour (slot 0 of the look).
+  GameObject* themed = Stretch(bg, "ThemeBG");
+  AddImage(themed, Color::White())->raycastTarget = false;
+  themed->AddComponent<ThemeImagesChanger>()->ID = "0";
   GameObject* safe = Stretch(root.get(), "SafeArea");
 
   // Board panel, board container and hint effect.
@@ -139,12 +144,19 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   // The top panel: across the top in portrait, over the tray column in landscape.
   GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
   PlaceForOrientations(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
+  // The theme's header ribbon behind the level texts (slot 1, at its own size; hidden when empty).
+  GameObject* ribbon = AddBox(top, "HeaderRibbon", {260, 64}, {0, 0});
+  PlaceForOrientations(ribbon, {0.5f, 0.5f}, {0, 0}, {260, 64}, {1, 0.5f}, {-10, 0}, {260, 64});
+  AddImage(ribbon, Color::White())->raycastTarget = false;
+  ribbon->AddComponent<ThemeImagesChanger>()->ID = "1";
   Button* pause = AddButton(top, "btnPause", "txt_pause", {130, 64}, {0, 0}, kPanel);
   pause->BindTemplate(gp, &Gameplay::OnPausePlay);
   PlaceForOrientations(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
   gp->LevelLableText = PlainText(top, "LevelLableText", {250, 40}, {0, 18}, 30);
   PlaceForOrientations(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
   gp->levelNoText = PlainText(top, "levelNoText", {250, 36}, {0, -20}, 26);
+  for (GameObject* t : {gp->LevelLableText.Get(), gp->levelNoText.Get()})
+    t->AddComponent<ThemeImagesChanger>()->ID = "GameplayLevelText";
   PlaceForOrientations(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-10, -20}, {250, 36});
   GameObject* hard = AddBox(top, "HardLevelTag", {110, 40}, {0, 0});
   PlaceForOrientations(hard, {1, 0.5f}, {-130, 0}, {110, 40}, {1, 0}, {-10, -50}, {110, 40});

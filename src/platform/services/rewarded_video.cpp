@@ -18,6 +18,7 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::LevelCompletedPopup: return "LevelCompletedPopup";
     case AdPlacement::GiftBarRewardPopup: return "GiftBarRewardPopup";
     case AdPlacement::CongratulationsScreen: return "CongratulationsScreen";
+    case AdPlacement::CustomiseShopPopup: return "CustomiseShopPopup";
   }
   return "?";
 }

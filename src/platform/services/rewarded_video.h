@@ -27,6 +27,7 @@ enum class AdPlacement {
   LevelCompletedPopup,  // the level-complete popup's 2x/3x offer
   GiftBarRewardPopup,   // the gift popup's double
   CongratulationsScreen,
+  CustomiseShopPopup,  // the customisation shop's and the in-level picker's unlock videos
 };
 std::string_view AdPlacementName(AdPlacement p);
 

@@ -205,6 +205,17 @@ constexpr Entry kEnglish[] = {
     {"txt_earnMoreCoinsMsg", "Finish levels and watch videos to earn coins."},
     {"txt_freeRewardsTitle", "Free rewards"},
     {"txt_freeRewardsMsg", "Come back every day for free rewards."},
+    // Customisation.
+    {"txt_equip", "Use"},
+    {"txt_equipped", "In use"},
+    {"txt_watchFree", "Free"},
+    {"txt_coinPrice", "###"},
+    {"txt_plus", "+"},
+    {"txtPurchaseTitle", "Unlocked!"},
+    {"txtPurchaseShape", "Your new theme is ready. Enjoy it!"},
+    {"txtPurchaseColor", "Your new colours are ready. Enjoy them!"},
+    {"txtPurchaseAvatar", "Your new avatar is ready. Enjoy it!"},
+    {"txtGreat", "Great!"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Theme and catalogue assets: see customise_theme.h.
 #include "state/profile/customise_theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/prng.h"
@@ -93,6 +94,36 @@ PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color sha
   return img;
 }
 
+std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width, int height, Color light, Color shade) {
+  width = std::clamp(width, 4, 2048);
+  height = std::clamp(height, 4, 2048);
+  PixelImage img(width, height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  if (kind == "gradient") {
+    for (int y = 0; y < height; ++y) {
+      const Rgba8 c = ToRgba8(Lerp(light, shade, (static_cast<float>(y) + 0.5f) / h));
+      for (int x = 0; x < width; ++x) img.Set(x, y, c);
+    }
+    return img;
+  }
+  if (kind == "ribbon") {
+    // A rounded rectangle inset by 2 pixels, its rim 12% of the height thick.
+    const float r = h * 0.5f - 2.0f, rim = std::max(2.0f, h * 0.12f);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+        const float cx = std::clamp(fx, r + 2.0f, w - r - 2.0f);
+        const float d = std::sqrt((fx - cx) * (fx - cx) + (fy - h * 0.5f) * (fy - h * 0.5f)) - r;
+        const float inside = Soft(d, 1.5f);
+        if (inside <= 0) continue;
+        const Color c = Lerp(light, shade, Soft(-d - rim, 1.5f) > 0.5f ? 0.0f : 1.0f);
+        img.Set(x, y, ToRgba8(c, inside));
+      }
+    return img;
+  }
+  return std::nullopt;
+}
+
 Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text) {
   auto parsed = ParseJson(text);
   if (!parsed) return Result<CustomiseThemeChanger>::Fail(parsed.error());
@@ -113,6 +144,31 @@ Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text) {
     auto list = ColorList(j, name);
     if (!list) return Result<CustomiseThemeChanger>::Fail(list.error());
     *field = std::move(*list);
+  }
+  d.Id = theme.Id;
+  if (j.contains("GameplayLevelText")) {
+    auto c = ColorField(j, "GameplayLevelText");
+    if (!c) return Result<CustomiseThemeChanger>::Fail(c.error());
+    d.GameplayLevelText = *c;
+  }
+  if (j.contains("ThemeItemSprite")) {
+    const Json& list = j["ThemeItemSprite"];
+    if (!list.is_array() || list.size() > 64) return Result<CustomiseThemeChanger>::Fail("\"ThemeItemSprite\" is not a list");
+    for (const Json& e : list) {
+      if (e.is_null()) {
+        d.ThemeItemSprite.push_back(nullptr);
+        continue;
+      }
+      auto w = e.is_object() ? IntField(e, "width") : std::nullopt;
+      auto h = e.is_object() ? IntField(e, "height") : std::nullopt;
+      auto light = e.is_object() ? ColorField(e, "light") : Result<Color>::Fail("");
+      auto shade = e.is_object() ? ColorField(e, "shade") : Result<Color>::Fail("");
+      std::optional<PixelImage> picture;
+      if (w && h && *w >= 4 && *w <= 2048 && *h >= 4 && *h <= 2048 && light && shade && e.contains("kind") && e["kind"].is_string())
+        picture = MakeThemeSlotPicture(e["kind"].get<std::string>(), *w, *h, *light, *shade);
+      if (!picture) return Result<CustomiseThemeChanger>::Fail("an entry of \"ThemeItemSprite\" does not read");
+      d.ThemeItemSprite.push_back(std::make_shared<const PixelImage>(std::move(*picture)));
+    }
   }
   if (j.contains("PatterntTexture")) {
     const Json& p = j["PatterntTexture"];
@@ -148,9 +204,14 @@ Result<CustomiseCatalogue> ReadCustomiseCatalogue(std::string_view text) {
     for (const Json& e : j[name]) {
       auto id = e.is_object() ? IntField(e, "Id") : std::nullopt;
       auto type = e.is_object() ? IntField(e, "productType") : std::nullopt;
-      if (!id || *id < 0 || !type || *type < 0 || *type > 3)
+      std::optional<int> coins = 0;
+      if (e.is_object() && e.contains("Coins")) coins = IntField(e, "Coins");
+      if (!id || *id < 0 || !type || *type < 0 || *type > 3 || !coins || *coins < 0)
         return Result<CustomiseCatalogue>::Fail(std::string("an entry of \"") + name + "\" does not read");
-      list->push_back({*id, *type});
+      // Cells are named by Id and the number read back from a name is used as the position.
+      if (*id != static_cast<int>(list->size()))
+        return Result<CustomiseCatalogue>::Fail(std::string("an entry of \"") + name + "\" is not at the position of its Id");
+      list->push_back({*id, *type, *coins});
     }
   }
   return out;

@@ -19,11 +19,16 @@
 namespace pel {
 
 struct ThemeData {
+  int Id = 0;
   std::shared_ptr<const PixelImage> PatterntTexture;
   std::vector<Color> GroupColor;
   std::vector<Color> GroupBoarderColor;
   Color BoardBGColor{0.85f, 0.87f, 0.9f, 1};
   Color BackgroundColor{0.1f, 0.12f, 0.18f, 1};
+  // The colour of the level texts ("GameplayLevelText" painters).
+  Color GameplayLevelText{1, 1, 1, 1};
+  // Pictures of numbered painters, by number; a null slot hides the element painted from it.
+  std::vector<std::shared_ptr<const PixelImage>> ThemeItemSprite;
 };
 
 // The theme a new player starts with.
@@ -49,13 +54,21 @@ std::optional<Color> ParseHexColor(std::string_view text);
 // `seed` at `size` x `size` pixels; the same arguments give the same pixels.
 PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color shade);
 
+// A numbered slot picture of a theme: "gradient" (top colour `light` to bottom colour `shade`) or
+// "ribbon" (a rounded band of `light` with a `shade` rim, clear around it); `width` x `height` pixels.
+// Unknown kinds give nothing.
+std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width, int height, Color light, Color shade);
+
 // Reads a theme asset's text: "Id", "themeTitle", "BoardBGColor", "BackgroundColor", "GroupColor" and
-// "GroupBoarderColor" (lists of colour texts), "PatterntTexture" ({"size", "seed", "light", "shade"}).
+// "GroupBoarderColor" (lists of colour texts), "PatterntTexture" ({"size", "seed", "light", "shade"}),
+// optionally "GameplayLevelText" (a colour, white when absent) and "ThemeItemSprite" (a list whose
+// entries are null, an empty slot, or {"kind", "width", "height", "light", "shade"}).
 Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text);
 // Loads the resource "ThemeScriptable/Theme_" + id.
 Result<CustomiseThemeChanger> LoadThemeAsset(int id);
 
-// Reads the catalogue text: "ThemeDataList" and "AvatarDataList", entries {"Id", "productType"}.
+// Reads the catalogue text: "ThemeDataList" and "AvatarDataList", entries {"Id", "productType",
+// "Coins"} ("Coins" 0 when absent, 0..1000000). Every entry's Id must equal its position.
 Result<CustomiseCatalogue> ReadCustomiseCatalogue(std::string_view text);
 // Loads the resource "CustomiseData".
 Result<CustomiseCatalogue> LoadCustomiseCatalogue();

@@ -228,6 +228,11 @@ void UserProfile::UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool c
   userProfileData()->setTotalCoinsInDatabase(amount, coinType, coinsFromAdmin);
 }
 
+void UserProfile::UnlockWithCoins(bool avatar, int id, int price) {
+  userProfileData()->UnlockWithCoins(avatar, id, price);
+  Announce(GameDataType::Coin, GetTotalCoin());
+}
+
 void UserProfile::setTotalCoinsFromDataBase() { Announce(GameDataType::Coin, GetTotalCoin()); }
 
 void UserProfile::OnSpentCoinUpdate(const std::string& location, int amount) {

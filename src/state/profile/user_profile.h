@@ -90,6 +90,8 @@ class UserProfile : public Singleton<UserProfile> {
   void UpdateTotalCoinInBackEnd(int amount, CoinType coinType, bool coinsFromAdmin);
   // Announces the balance the cloud synchronisation has written.
   void setTotalCoinsFromDataBase();
+  // A catalogue item bought with coins: owned and paid in one save, then the balance is announced.
+  void UnlockWithCoins(bool avatar, int id, int price);
   // The spent-coins analytics event (coins, the place, the amount) once the service runs; changes no coins.
   void OnSpentCoinUpdate(const std::string& location, int amount);
   // MagnetPower and GroupHintPower give their counts; any other kind gives 3.
@@ -155,6 +157,9 @@ class UserProfile : public Singleton<UserProfile> {
   // Loads the equipped theme's asset into customiseThemeData (the first catalogue theme, then marked
   // equipped, when none is); a missing asset leaves it empty. Sets "ThemeIDForLoading".
   void ThemeImageContainer();
+  // Loads a theme's look for ThemeImageContainer; unset, each load reads the asset anew (the
+  // customisation windows install a loader that shares one look per theme).
+  static inline std::function<std::shared_ptr<const CustomiseThemeChanger>(int)> themeLookLoader;
   // Opens the rating page (RateUsURL) and sets "RateUsDone" to 1.
   void OnRateus();
   void OpenApplicationReviewPage();

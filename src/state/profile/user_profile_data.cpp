@@ -257,6 +257,11 @@ void UserProfileData::AddToEnabledAvatars(int id) {
   UserProfileDataClassToAWS(false);
 }
 
+void UserProfileData::UnlockWithCoins(bool avatar, int id, std::int32_t price) {
+  AddIdOnce(avatar ? _EnableAvatar : _EnableTheme, id);
+  setTotalCoinsInDatabase(-Magnitude(price), CoinType::spentCoins, false);
+}
+
 bool UserProfileData::AddMissingFreeItems() {
   if (!context_) return false;
   bool added = false;

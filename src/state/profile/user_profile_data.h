@@ -17,11 +17,12 @@
 
 namespace pel {
 
-// A customisation catalogue entry as the new record reads it (id and product type: 0 DefaultOn,
-// 1 DefaultOff, 2 Video, 3 Coin).
+// A customisation catalogue entry (id, product type: 0 DefaultOn, 1 DefaultOff, 2 Video, 3 Coin, and
+// the price in coins of a Coin entry).
 struct CatalogueEntry {
   int Id = 0;
   int productType = 0;
+  int Coins = 0;
 };
 // Free entries are on (0) or off (1) by default; video (2) and coin (3) entries are earned.
 inline bool IsFreeCatalogueEntry(const CatalogueEntry& e) { return e.productType == 0 || e.productType == 1; }
@@ -79,6 +80,9 @@ class UserProfileData {
   // before the catalogue was known); saves once when something was added. True when it added any.
   bool AddMissingFreeItems();
   void AddToEnabledAvatars(int id);
+  // Adds the theme (or, with `avatar`, the avatar) to its owned list and takes `price` as spent coins,
+  // in one save and one cloud push, so no file holds the item without the payment or the reverse.
+  void UnlockWithCoins(bool avatar, int id, std::int32_t price);
   void UpdateLastUnlockedLevel();
   // Move the player type one step (Normal <-> Hard) and save; a step that changes the type is
   // announced with the new type after the save.

@@ -103,7 +103,10 @@ void UserProfile::ThemeImageContainer() {
     chosen = &themes.front();
     if (s) s->SetString(keys::StatusThemeKey(chosen->Id), "1");
   }
-  if (auto asset = LoadThemeAsset(chosen->Id)) {
+  if (themeLookLoader) {
+    customiseThemeData = themeLookLoader(chosen->Id);
+    if (!customiseThemeData) LogWarning(kTag, "no theme asset for theme " + FormatInt(chosen->Id));
+  } else if (auto asset = LoadThemeAsset(chosen->Id)) {
     customiseThemeData = std::make_shared<const CustomiseThemeChanger>(std::move(*asset));
   } else {
     LogWarning(kTag, "no theme asset for theme " + FormatInt(chosen->Id) + ": " + asset.error());
