@@ -189,10 +189,12 @@ void AddPickerLayout(CustomizeGameplay* picker, GameObject* safe, bool portrait)
   GameObject* panel = AddListPanel(holder, "ThemesPanel");
   GameObject* viewport = panel->Find("Scroll View/Viewport");
   GameObject* cell = AddThemeCellTemplate(viewport, "themeItem", {136, 200});
-  GameObject* pointer = AddBox(safe, portrait ? "arrow" : "arrowLandscape", {28, 28}, {0, 0});
+  // The pointer sits on the sheet's lower edge; its x follows the customise button when shown.
+  GameObject* pointer = AddBox(layout, portrait ? "arrow" : "arrowLandscape", {28, 28}, {0, 0});
   AddImage(pointer, popup::kGold)->raycastTarget = false;
   RectTransform* pr = RectTransform::Ensure(pointer);
-  pr->SetAnchors({0, 0.5f}, {0, 0.5f});
+  pr->SetAnchors({0, 0}, {0, 0});
+  pr->SetAnchoredPosition({0, 30});
   if (portrait) {
     picker->ContentObjects_Portrait = panel;
     picker->themeItem = cell;

@@ -116,7 +116,8 @@ std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width,
         const float d = std::sqrt((fx - cx) * (fx - cx) + (fy - h * 0.5f) * (fy - h * 0.5f)) - r;
         const float inside = Soft(d, 1.5f);
         if (inside <= 0) continue;
-        const Color c = Lerp(light, shade, Soft(-d - rim, 1.5f) > 0.5f ? 0.0f : 1.0f);
+        // Inside the rim the band's colour, on the rim the rim's (`Soft` is 1 on the inner side).
+        const Color c = Lerp(shade, light, Soft(d + rim, 1.5f));
         img.Set(x, y, ToRgba8(c, inside));
       }
     return img;
