@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "customise/customize_shop_popup.h"
 #include "gameplay/window/gameplay.h"
 #include "map/map_rules.h"
 #include "map/thumbnails.h"
