@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "customise/customize_shop_popup.h"
 #include "gameplay/completion/completion_rules.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
