@@ -102,6 +102,11 @@ class Component : public HandleTarget {
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
+  // Whether the type has an Update or LateUpdate of its own (ComponentT answers from the type; a type
+  // written without it answers yes). Components without either stay out of the engine's update list,
+  // so the per-frame passes visit only components with work to do.
+  virtual bool HasFrameUpdates() const { return true; }
+
   // --- Routines owned by this component (they stop when its object goes inactive in the hierarchy
   // or dies; disabling the component does not stop them). Start runs the body to its first wait.
   RoutineHandle StartRoutine(Routine routine);
@@ -148,6 +153,12 @@ class ComponentT : public Base {
     } else {
       return nullptr;  // the engine logs the type and skips it in the copy
     }
+  }
+  // A member pointer to Update names the class that declares the nearest one: Component's no-op unless
+  // the type or a base between overrides it.
+  bool HasFrameUpdates() const override {
+    return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()> ||
+           !std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>;
   }
 };
 

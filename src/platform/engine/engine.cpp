@@ -219,6 +219,7 @@ void Engine::QueueStart(Component* c) {
 
 void Engine::AddUpdater(Component* c) {
   if (c->updateIndex_ >= 0) return;  // still in its slot (disabled and enabled again before the list was tidied)
+  if (!c->HasFrameUpdates()) return;  // nothing to call each frame
   c->updateIndex_ = static_cast<std::int32_t>(in_->updaters.size());
   in_->updaters.push_back(c);
 }

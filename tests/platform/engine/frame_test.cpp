@@ -237,5 +237,40 @@ TEST(Frame, SettingsAreCommittedAtTheEndOfEveryFrameAndAtPause) {
   std::filesystem::remove_all(dir);
 }
 
+// Only components with an Update or LateUpdate of their own take part in the per-frame passes; one whose
+// Update comes from a base between it and Component still does, and so does one with only LateUpdate.
+class CountingBase : public Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+class InheritsUpdate : public ComponentT<InheritsUpdate, CountingBase> {};
+class OnlyLate : public ComponentT<OnlyLate> {
+ public:
+  int lates = 0;
+  void LateUpdate() override { ++lates; }
+};
+class NoFrameWork : public ComponentT<NoFrameWork> {};
+
+TEST(Frame, OnlyComponentsWithFrameWorkAreUpdatedAndInheritedUpdatesCount) {
+  EngineHarness h;
+  GameObject* o = h.engine().CreateObject("O");
+  auto* inherited = o->AddComponent<InheritsUpdate>();
+  auto* late = o->AddComponent<OnlyLate>();
+  auto* none = o->AddComponent<NoFrameWork>();
+  EXPECT_TRUE(inherited->HasFrameUpdates());
+  EXPECT_TRUE(late->HasFrameUpdates());
+  EXPECT_FALSE(none->HasFrameUpdates());
+  h.Steps(3);
+  EXPECT_EQ(inherited->updates, 3);
+  EXPECT_EQ(late->lates, 3);
+  // Disabled and enabled again within the list's life: still updated once per frame.
+  inherited->SetEnabled(false);
+  h.Step();
+  inherited->SetEnabled(true);
+  h.Steps(2);
+  EXPECT_EQ(inherited->updates, 5);
+}
+
 }  // namespace
 }  // namespace pel::test
