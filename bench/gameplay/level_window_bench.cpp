@@ -217,9 +217,10 @@ BENCHMARK(BM_DragFrameLargestLevel)->Unit(benchmark::kMicrosecond);
 
 // The whole largest level solved in the harness by a finger: each group lifted, moved onto its own
 // place and released, the drop settled before the next press (the input gate's 0.2 s included).
-void SolveLargestLevelByFinger(benchmark::State& state, bool keepWork) {
+void SolveLargestLevelByFinger(benchmark::State& state, bool keepWork, bool drawScreen = true) {
   World& w = TheWorld();
   w.ui.SetKeepWork(keepWork);
+  w.ui.SetDrawScreen(drawScreen);
   std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,6 +253,7 @@ void SolveLargestLevelByFinger(benchmark::State& state, bool keepWork) {
   }
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   w.ui.SetKeepWork(true);
+  w.ui.SetDrawScreen(true);
 }
 
 void BM_SolveLargestLevelByFinger(benchmark::State& state) { SolveLargestLevelByFinger(state, true); }
@@ -260,6 +262,11 @@ BENCHMARK(BM_SolveLargestLevelByFinger)->Unit(benchmark::kMillisecond)->MeasureP
 // The same with the UI passes starting from scratch every frame (a comparison under the same load).
 void BM_SolveLargestLevelByFingerFromScratch(benchmark::State& state) { SolveLargestLevelByFinger(state, false); }
 BENCHMARK(BM_SolveLargestLevelByFingerFromScratch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same in a harness that presents nothing: the screen's draw list is not built (off-screen cameras
+// still draw), so this is the play itself: input, hit tests, play code, animation, contacts and layout.
+void BM_SolveLargestLevelByFingerNoScreen(benchmark::State& state) { SolveLargestLevelByFinger(state, true, false); }
+BENCHMARK(BM_SolveLargestLevelByFingerNoScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace pel

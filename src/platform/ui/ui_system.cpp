@@ -680,9 +680,8 @@ void UiSystem::DrawOffscreen(OffscreenCamera& camera) {
   }
 }
 
-void UiSystem::DrawNow() {
-  // Off-screen cameras first, so the screen can show their pictures in the same frame; the store's
-  // copies of render textures that no longer exist are dropped.
+void UiSystem::DrawOffscreenCameras() {
+  // The store's copies of render textures that no longer exist are dropped.
   std::erase_if(renderTextures_, [this](const auto& entry) {
     if (!entry.first.expired()) return false;
     textures_.Remove(entry.second);
@@ -692,6 +691,11 @@ void UiSystem::DrawNow() {
   const std::vector<Handle<OffscreenCamera>> cameras = offscreenCameras_;
   for (const auto& c : cameras)
     if (OffscreenCamera* cam = c.Get(); cam && cam->isActiveAndEnabled() && cam->targetTexture) DrawOffscreen(*cam);
+}
+
+void UiSystem::DrawNow() {
+  // Off-screen cameras first, so the screen can show their pictures in the same frame.
+  DrawOffscreenCameras();
   const int h = screenHeight();
   drawList_.Reset(screenWidth(), h, clearColor);
   Collect(batches_, false);
@@ -701,7 +705,10 @@ void UiSystem::DrawNow() {
 void UiSystem::RunDraw(Engine& engine) {
   (void)engine;
   DropStaleTextFocus();  // the front end reads the request after this frame
-  DrawNow();
+  if (drawScreen_)
+    DrawNow();
+  else
+    DrawOffscreenCameras();
 }
 
 }  // namespace pel

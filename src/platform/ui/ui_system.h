@@ -151,6 +151,13 @@ class UiSystem final : public EngineSystem {
   void SetKeepWork(bool on) { keepWork_ = on; }
   bool keepWork() const { return keepWork_; }
 
+  // On (the default), the draw stage builds the screen's draw list every frame. A host that presents
+  // nothing (a headless run that only plays) turns it off: the stage then draws the off-screen cameras
+  // alone (their pictures are game data, e.g. level pictures saved to files), the screen's list keeps its
+  // last contents, and DrawNow() still builds it when asked.
+  void SetDrawScreen(bool on) { drawScreen_ = on; }
+  bool drawScreen() const { return drawScreen_; }
+
  private:
   struct PointerState {
     PointerEventData data;
@@ -197,6 +204,7 @@ class UiSystem final : public EngineSystem {
   Camera ViewOf(const OffscreenCamera& camera) const;
   Affine2D WorldToScreenAffine(Camera cam) const;
   void DrawOffscreen(OffscreenCamera& camera);
+  void DrawOffscreenCameras();
   void EmitBatches(DrawList& list, int targetHeight);
   // Lays out the subtree (all of it when `whole`); true when it holds a canvas or a layout driver.
   bool LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot, bool whole,
@@ -224,6 +232,7 @@ class UiSystem final : public EngineSystem {
   std::map<std::string, ShaderEmitter, std::less<>> shaders_;
   std::uint64_t shaderVersion_ = 1;
   bool keepWork_ = true;
+  bool drawScreen_ = true;
   BatchList batches_;     // reused between frames
   BatchList hitBatches_;  // reused between hit tests
   bool hitBatchesBusy_ = false;

@@ -97,5 +97,26 @@ TEST_F(OffscreenTest, AFreshTargetStartsClearADisabledCameraDrawsNothingAndDropp
   EXPECT_EQ(ui.drawList().commands.back().texture, camera->targetTexture->texture());
 }
 
+// With the screen's drawing off (a host that presents nothing), the draw stage still draws the off-screen
+// cameras, the screen's list keeps its last contents, and an asked-for draw gives what a drawn frame gives.
+TEST_F(OffscreenTest, WithTheScreenOffOnlyOffscreenCamerasDrawAndAnAskedDrawMatchesADrawnFrame) {
+  Image* bg = MakeImage(screen, "ScreenBg", {0, 0}, {1080, 1920}, Color{0, 0, 1, 1});
+  RigImage("Cell", {0, 0}, {244, 200}, Color{1, 0, 0, 1}, 8);
+  h.Step();
+  const DrawList first = ui.drawList();
+  ui.SetDrawScreen(false);
+  bg->color = Color{0, 1, 0, 1};
+  rig->Find("Cell")->GetComponent<Image>()->color = Color{1, 1, 0, 1};
+  h.Step();
+  EXPECT_EQ(target->ReadPixels().At(122, 100), (Rgba8{255, 255, 0, 255}));  // the camera drew this frame
+  EXPECT_EQ(ui.drawList(), first);                                           // the screen did not
+  ui.DrawNow();
+  const DrawList asked = ui.drawList();
+  EXPECT_EQ(asked.vertices.at(0).color, (Rgba8{0, 255, 0, 255}));
+  ui.SetDrawScreen(true);
+  h.Step();
+  EXPECT_EQ(ui.drawList(), asked);
+}
+
 }  // namespace
 }  // namespace pel::test
