@@ -76,13 +76,26 @@ Image* AddResultPicture(GameObject* object, ResultPicture picture, Color tint) {
   return img;
 }
 
+namespace {
+// The pictures are drawn once per run; each window only uploads them.
+const PixelImage& CachedPicture(int k) {
+  static std::vector<PixelImage> pictures = [] {
+    std::vector<PixelImage> v;
+    for (int i = 0; i < static_cast<int>(ResultPicture::Count); ++i)
+      v.push_back(RasterizeResultPicture(static_cast<ResultPicture>(i), ResultArt::kSize));
+    return v;
+  }();
+  return pictures[static_cast<std::size_t>(k)];
+}
+}  // namespace
+
 std::unique_ptr<ResultArt> ResultArt::Create(UiSystem& ui) {
   auto art = std::make_unique<ResultArt>();
   for (int k = 0; k < static_cast<int>(ResultPicture::Count); ++k) {
     auto s = std::make_shared<Sprite>();
     s->name = "Result_" + std::to_string(k);
     s->sizePx = {static_cast<float>(kSize), static_cast<float>(kSize)};
-    s->texture = ui.textures().Add(RasterizeResultPicture(static_cast<ResultPicture>(k), kSize), TextureFilter::Bilinear);
+    s->texture = ui.textures().Add(CachedPicture(k), TextureFilter::Bilinear);
     art->sprites_.push_back(std::move(s));
   }
   return art;
