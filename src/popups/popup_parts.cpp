@@ -2,6 +2,8 @@
 #include "popups/popup_parts.h"
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/tween/tween.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/locale/locale_formatted_text.h"
 #include "shell/locale/locale_manager.h"
@@ -74,6 +76,25 @@ void MakeValueText(GameObject* textObject, const std::string& id) {
 Text* TextAt(GameObject* window, std::string_view path) {
   GameObject* o = window ? window->Find(std::string(path)) : nullptr;
   return o ? o->GetComponent<Text>() : nullptr;
+}
+
+void DrawOnOffSwitch(GameObject* toggle, bool on, float seconds, Color onBadge, Color offBadge) {
+  if (!toggle) return;
+  if (GameObject* knob = toggle->Find("btnOn/btnOn_sliced")) {
+    if (Image* img = knob->GetComponent<Image>()) img->color = on ? onBadge : offBadge;
+    RectTransform* rt = knob->GetComponent<RectTransform>();
+    KillTweens(rt);
+    const float x = on ? 30.0f : -30.0f;
+    if (seconds <= 0) rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
+    else TweenAnchorPosX(rt, x, seconds).SetEase(Ease::Linear).SetUnscaled();
+  }
+  if (GameObject* lit = toggle->Find("btnOn/btnEnable_sliced")) {
+    if (Image* img = lit->GetComponent<Image>()) {
+      KillTweens(img);
+      if (seconds <= 0) img->color.a = on ? 1.0f : 0.0f;
+      else TweenFade(img, on ? 1.0f : 0.0f, seconds).SetEase(Ease::Linear).SetUnscaled();
+    }
+  }
 }
 
 }  // namespace pel

@@ -37,6 +37,10 @@ Text* AddValueText(GameObject* parent, const std::string& name, const std::strin
                    int fontSize, Color color = Color::White());
 // Turns a text written by id (a button's label) into one that keeps a value (AddValueText's kind).
 void MakeValueText(GameObject* textObject, const std::string& id);
+// Draws an on/off switch: the knob "btnOn/btnOn_sliced" in its badge colour at x +30 (on) or -30 (off)
+// and the track "btnOn/btnEnable_sliced" lit or dark; at once when `seconds` <= 0, else moved and faded
+// linearly over `seconds` of unscaled time (a new call replaces a running move).
+void DrawOnOffSwitch(GameObject* toggle, bool on, float seconds, Color onBadge, Color offBadge);
 // The object's text component, searched from the window by path.
 Text* TextAt(GameObject* window, std::string_view path);
 

@@ -138,22 +138,7 @@ void SettingsPopup::SetSwitches(float seconds) {
 }
 
 void SettingsPopup::DrawSwitch(GameObject* toggle, bool on, float seconds) const {
-  if (!toggle) return;
-  if (GameObject* knob = toggle->Find("btnOn/btnOn_sliced")) {
-    if (Image* img = knob->GetComponent<Image>()) img->color = on ? onBadge : offBadge;
-    RectTransform* rt = knob->GetComponent<RectTransform>();
-    KillTweens(rt);
-    const float x = on ? 30.0f : -30.0f;
-    if (seconds <= 0) rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
-    else TweenAnchorPosX(rt, x, seconds).SetEase(Ease::Linear).SetUnscaled();
-  }
-  if (GameObject* lit = toggle->Find("btnOn/btnEnable_sliced")) {
-    if (Image* img = lit->GetComponent<Image>()) {
-      KillTweens(img);
-      if (seconds <= 0) img->color.a = on ? 1.0f : 0.0f;
-      else TweenFade(img, on ? 1.0f : 0.0f, seconds).SetEase(Ease::Linear).SetUnscaled();
-    }
-  }
+  DrawOnOffSwitch(toggle, on, seconds, onBadge, offBadge);
 }
 
 std::string SettingsPopup::DisplayId() const {
