@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 # The local cloud: database, object storage, identity and the maker's server, on free ports.
 source scripts/cloud-emulators.sh
