@@ -6,79 +6,35 @@
 // The world steps through the headless harness.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "../support/game_world.h"
+#include "../support/largest_level.h"
 #include "gameplay/window/gameplay.h"
-#include "menus/main_menu.h"
 #include "platform/base/numtext.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
-#include "platform/storage/files.h"
-#include "platform/storage/resources.h"
-#include "platform/storage/settings_store.h"
-#include "platform/ui/ui_system.h"
 #include "shell/windows/input_controller.h"
-#include "support/engine_harness.h"
 #include "support/ui_harness.h"
 #include "shell/windows/stack_manager.h"
-#include "state/core/constants.h"
-#include "state/profile/customise_theme.h"
 #include "state/profile/user_profile.h"
-#include "tools/levelgen/level_generator.h"
 
 namespace pel {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string LargestLevel() {
-  std::span<const int> hard{Constants::ClassicHardLevel.data(), Constants::ClassicHardLevel.size()};
-  std::string best;
-  for (const LevelJob& job : AllLevelJobs(hard)) {
-    std::string text = WriteLevelFile(GenerateLevel(job.folder, job.name, job.shape));
-    if (text.size() > best.size()) best = std::move(text);
-  }
-  return best;
-}
-
 // The main scene's shell with the profile and the real level window, the largest level as level 1 of
 // the persistent folder.
-struct World {
-  fs::path root = fs::temp_directory_path() / "pel_bench_level_window";
-  std::unique_ptr<SettingsStore> store;
-  test::EngineHarness harness;
-  Engine& engine = harness.engine();
-  UiSystem ui{engine};
+struct World : bench::GameWorld {
   PhysicsSystem physics{engine};
   Gameplay* gameplay = nullptr;
 
-  World() {
-    fs::remove_all(root);
-    fs::create_directories(root / "persistent/Levels");
-    std::ofstream(root / "persistent/Levels/1.xml", std::ios::binary) << LargestLevel();
-    Files::SetPersistentDataPath((root / "persistent").string());
-    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
-    engine.SetSettingsStore(store.get());
+  World() : GameWorld("pel_bench_level_window") {
+    PutLevel(1, bench::LargestLevelText());
     store->SetInt("FisrttimeHelpDone", 2);  // past the first level's drag lesson: the level alone is measured
-    engine.SetScreenSize(540, 960);
-    (void)ui.LoadDefaultFont(Resources::AssetsFolder());
-    GameObject* p = engine.CreateObject("UserProfile");
-    p->SetActive(false);
-    UserProfile* profile = p->AddComponent<UserProfile>();
-    profile->persistantPath = (root / "persistent").string();
-    if (auto t = LoadThemeAsset(kDefaultThemeId)) profile->customiseThemeData = std::make_shared<const CustomiseThemeChanger>(*t);
-    p->SetActive(true);
-    BuildMainMenuScene(engine);
+    AddProfileAndMenu(true);
     RegisterGameplayWindowTemplate();
     Step();
     UserProfile::SetCurrentLevel(1);
     gameplay = StackManager::instance->SpawnUIScreen("Gameplay", false, true)->GetComponent<Gameplay>();
     for (int i = 0; i < 600 && !(gameplay->levelReady && InputController::canInput()); ++i) Step();
-  }
-  ~World() {
-    Files::SetPersistentDataPath("");
   }
   void Step() { harness.Step(); }
 };

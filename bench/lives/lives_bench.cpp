@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "../support/game_world.h"
 #include "gameplay/window/gameplay.h"
 #include "lives/life_controller.h"
 #include "menus/main_menu.h"
@@ -22,32 +23,12 @@
 namespace pel {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct World {
-  fs::path root = fs::temp_directory_path() / "pel_bench_lives";
-  std::unique_ptr<SettingsStore> store;
-  test::EngineHarness harness;
-  Engine& engine = harness.engine();
-  UiSystem ui{engine};
-
-  World() {
-    fs::remove_all(root);
-    fs::create_directories(root / "persistent");
-    Files::SetPersistentDataPath((root / "persistent").string());
-    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
-    engine.SetSettingsStore(store.get());
-    engine.SetScreenSize(540, 960);
-    (void)ui.LoadDefaultFont(Resources::AssetsFolder());
-    GameObject* p = engine.CreateObject("UserProfile");
-    p->SetActive(false);
-    p->AddComponent<UserProfile>()->persistantPath = (root / "persistent").string();
-    p->SetActive(true);
-    BuildMainMenuScene(engine);
+struct World : bench::GameWorld {
+  World() : GameWorld("pel_bench_lives") {
+    AddProfileAndMenu();
     RegisterGameplayWindowTemplate();
     harness.Advance(4.0);  // past the lives' start routine
   }
-  ~World() { Files::SetPersistentDataPath(""); }
 };
 
 World& TheWorld() {
@@ -56,7 +37,7 @@ World& TheWorld() {
 }
 
 void BM_LivesTickWithPanel(benchmark::State& state) {
-  World& w = TheWorld();
+  (void)TheWorld();  // the menu with its lives panel
   LifeController* lives = LifeController::Instance();
   lives->ReduceLife(1);  // the countdown runs from here
   for (auto _ : state) {

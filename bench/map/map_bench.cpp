@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include "../support/game_world.h"
+#include "../support/largest_level.h"
 #include "gameplay/art/cell_art.h"
 #include "map/episode_screen.h"
 #include "map/thumbnail_rules.h"
@@ -32,47 +34,15 @@
 namespace pel {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string LargestLevel() {
-  std::span<const int> hard{Constants::ClassicHardLevel.data(), Constants::ClassicHardLevel.size()};
-  std::string best;
-  for (const LevelJob& job : AllLevelJobs(hard)) {
-    std::string text = WriteLevelFile(GenerateLevel(job.folder, job.name, job.shape));
-    if (text.size() > best.size()) best = std::move(text);
-  }
-  return best;
-}
-
-struct World {
-  fs::path root = fs::temp_directory_path() / "pel_bench_map";
-  std::unique_ptr<SettingsStore> store;
-  test::EngineHarness harness;
-  Engine& engine = harness.engine();
-  UiSystem ui{engine};
-  UserProfile* profile = nullptr;
-
-  World() {
-    fs::remove_all(root);
-    fs::create_directories(root / "persistent");
-    Files::SetPersistentDataPath((root / "persistent").string());
-    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
-    engine.SetSettingsStore(store.get());
-    engine.SetScreenSize(540, 960);
-    (void)ui.LoadDefaultFont(Resources::AssetsFolder());
-    GameObject* p = engine.CreateObject("UserProfile");
-    p->SetActive(false);
-    profile = p->AddComponent<UserProfile>();
-    profile->persistantPath = (root / "persistent").string();
-    p->SetActive(true);
-    BuildMainMenuScene(engine);
+struct World : bench::GameWorld {
+  World() : GameWorld("pel_bench_map") {
+    AddProfileAndMenu();
     RegisterEpisodeScreenTemplate();
     Constants::IsEpisodeAvailable = true;
     harness.Step();
     profile->SetGameMode(GameModes::ClassicMode);
     profile->SetClassicLastUnlockLevel(800);
   }
-  ~World() { Files::SetPersistentDataPath(""); }
 
   EpisodeScreen* OpenMap() {
     StackManager::instance->SpawnUIScreen("EpisodeScreen", false, true);
@@ -134,7 +104,7 @@ BENCHMARK(BM_ScrollFrameWith1600Buttons)->Unit(benchmark::kMicrosecond);
 // built, the copy drawn once on the rig, the picture read back, whitened and encoded as the cache file.
 void BM_ThumbnailJobLargestLevel(benchmark::State& state) {
   World& w = TheWorld();
-  const std::string text = LargestLevel();
+  const std::string text = bench::LargestLevelText();
   ThumbnailRig* rig = ThumbnailRig::Get(w.engine);
   std::vector<SpritePtr> sprites;
   for (int i = 0; i < kCellShapeCount; ++i) {

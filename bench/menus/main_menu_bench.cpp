@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "../support/game_world.h"
 #include "menus/main_menu.h"
 #include "platform/anim/anim_system.h"
 #include "platform/engine/engine.h"
@@ -21,42 +22,24 @@
 namespace pel {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct World {
-  fs::path root = fs::temp_directory_path() / "pel_bench_main_menu";
-  std::unique_ptr<SettingsStore> store;
-  test::EngineHarness harness;
-  Engine& engine = harness.engine();
-  UiSystem ui{engine};
+struct World : bench::GameWorld {
   AnimSystem anim{engine};
   StackManager* stack = nullptr;
   MainMenu* menu = nullptr;
 
-  World() {
-    fs::remove_all(root);
-    fs::create_directories(root / "persistent");
+  World() : GameWorld("pel_bench_main_menu", false) {
     InputController::ResetState();
-    Files::SetPersistentDataPath((root / "persistent").string());
-    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
-    engine.SetSettingsStore(store.get());
-    engine.SetScreenSize(540, 960);
     GameObject* detector = engine.CreateObject("OrientationDetector");
     detector->SetActive(false);
     detector->AddComponent<OrientationDetector>()->_gameOrientation = GameOrientation::AutoRotation;
     detector->SetActive(true);
-    GameObject* p = engine.CreateObject("UserProfile");
-    p->SetActive(false);
-    p->AddComponent<UserProfile>()->persistantPath = (root / "persistent").string();
-    p->SetActive(true);
-    BuildMainMenuScene(engine);
+    AddProfileAndMenu();
     stack = StackManager::instance.Get();
     menu = MainMenu::Instance();
     harness.Advance(3.0);  // the first entry animation has ended
   }
   ~World() {
     InputController::ResetState();
-    Files::SetPersistentDataPath("");
     harness.Step();
   }
   // The close request of an entry: the menu is hidden where it stands.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../support/largest_level.h"
 #include "play/level_file_reader.h"
 #include "state/core/constants.h"
 #include "tools/levelgen/level_generator.h"
@@ -17,20 +18,8 @@ namespace {
 
 std::span<const int> Hard() { return {Constants::ClassicHardLevel.data(), Constants::ClassicHardLevel.size()}; }
 
-const std::string& LargestLevel() {
-  static const std::string largest = [] {
-    std::string best;
-    for (const LevelJob& job : AllLevelJobs(Hard())) {
-      std::string text = WriteLevelFile(GenerateLevel(job.folder, job.name, job.shape));
-      if (text.size() > best.size()) best = std::move(text);
-    }
-    return best;
-  }();
-  return largest;
-}
-
 void BM_ReadLargestLevel(benchmark::State& state) {
-  const std::string& text = LargestLevel();
+  const std::string& text = bench::LargestLevelText();
   for (auto _ : state) {
     pugi::xml_document doc;
     GameplayLevelData gp;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/game_world.h"
 #include "gameplay/board_builder.h"
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
@@ -28,34 +29,14 @@
 namespace pel {
 namespace {
 
-namespace fs = std::filesystem;
 
-
-struct World {
-  fs::path root = fs::temp_directory_path() / "pel_bench_results";
-  std::unique_ptr<SettingsStore> store;
-  test::EngineHarness harness;
-  Engine& engine = harness.engine();
-  UiSystem ui{engine};
+struct World : bench::GameWorld {
   PhysicsSystem physics{engine};
 
-  World() {
-    fs::remove_all(root);
-    fs::create_directories(root / "persistent/Levels");
-    std::ofstream(root / "persistent/Levels/1.xml", std::ios::binary) << WriteLevelFile(test::BoardContent({"02:aa 13:bb"}));
-    Files::SetPersistentDataPath((root / "persistent").string());
-    store = std::make_unique<SettingsStore>((root / "settings.sqlite3").string());
-    engine.SetSettingsStore(store.get());
+  World() : GameWorld("pel_bench_results") {
+    PutLevel(1, WriteLevelFile(test::BoardContent({"02:aa 13:bb"})));
     store->SetInt("FisrttimeHelpDone", 2);
-    engine.SetScreenSize(540, 960);
-    (void)ui.LoadDefaultFont(Resources::AssetsFolder());
-    GameObject* p = engine.CreateObject("UserProfile");
-    p->SetActive(false);
-    UserProfile* profile = p->AddComponent<UserProfile>();
-    profile->persistantPath = (root / "persistent").string();
-    if (auto t = LoadThemeAsset(kDefaultThemeId)) profile->customiseThemeData = std::make_shared<const CustomiseThemeChanger>(*t);
-    p->SetActive(true);
-    BuildMainMenuScene(engine);
+    AddProfileAndMenu(true);
     RegisterGameplayWindowTemplate();
     RegisterResultWindows();
     harness.Step();
@@ -63,7 +44,6 @@ struct World {
     StackManager::instance->SpawnUIScreen("Gameplay", false, true);
     for (int i = 0; i < 600; ++i) harness.Step();
   }
-  ~World() { Files::SetPersistentDataPath(""); }
 };
 
 World& TheWorld() {
