@@ -15,6 +15,7 @@
 #include "platform/base/log.h"
 #include "platform/net/cloud_config.h"
 #include "support/cloud_env.h"
+#include "support/no_secret_log.h"
 #include "support/settings_engine_test.h"
 
 namespace pel {
@@ -23,34 +24,10 @@ namespace {
 using Item = AwsRest::Item;
 using CE = AWSManager::conditionExpression;
 
-// Every log line of the cloud component tests, checked at the end for request secrets and for every
+// Every log line of the cloud component tests is checked at the end for request secrets and for every
 // credential and proof text the tests saw.
-std::vector<LogLine>& SeenLines() {
-  static std::vector<LogLine> lines;
-  return lines;
-}
-std::vector<std::string>& Secrets() {
-  static std::vector<std::string> secrets;
-  return secrets;
-}
-class NoSecretInTheLog : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SetLogSink([](const LogLine& line) { SeenLines().push_back(line); });
-  }
-  void TearDown() override {
-    SetLogSink(nullptr);
-    std::vector<std::string> forbidden = {"AWS4-HMAC-SHA256", "Credential=", "Signature=", "X-Amz-Signature",
-                                          "X-Amz-Security-Token", "x-amz-security-token", "Authorization", "key2"};
-    for (const auto& secret : Secrets())
-      if (secret.size() >= 8) forbidden.push_back(secret);
-    for (const LogLine& line : SeenLines())
-      for (const auto& f : forbidden)
-        EXPECT_EQ((line.tag + " " + line.message).find(f), std::string::npos)
-            << "log line [" << line.tag << "] " << line.message.substr(0, 80) << "... holds a secret";
-  }
-};
-const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new NoSecretInTheLog);
+const auto* const kLogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new test::NoSecretInTheLog({"key2"}, 8));
 
 TEST(AwsRestTexts, TableBodiesAsSent) {
   struct Case {
@@ -134,9 +111,9 @@ class AwsRestCloud : public test::SettingsEngineTest {
   }
   void TearDown() override {
     if (rest_) {
-      Secrets().push_back(rest_->sessionToken);
-      Secrets().push_back(rest_->AWSSecretKey);
-      Secrets().push_back(Config("").proofText);
+      test::RememberSecret(rest_->sessionToken);
+      test::RememberSecret(rest_->AWSSecretKey);
+      test::RememberSecret(Config("").proofText);
     }
     DestroyEngine();
     CloseStore();

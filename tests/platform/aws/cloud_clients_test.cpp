@@ -11,39 +11,14 @@
 #include "platform/aws/cloud_services.h"
 #include "platform/base/log.h"
 #include "support/cloud_env.h"
+#include "support/no_secret_log.h"
 
 namespace pel {
 namespace {
 
 // ---- The log sink over every test of this program ----
 
-std::vector<LogLine>& SeenLines() {
-  static std::vector<LogLine> lines;
-  return lines;
-}
-std::vector<std::string>& Secrets() {
-  static std::vector<std::string> secrets;
-  return secrets;
-}
-
-class NoSecretInTheLog : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SetLogSink([](const LogLine& line) { SeenLines().push_back(line); });
-  }
-  void TearDown() override {
-    SetLogSink(nullptr);
-    // Texts that only a request's credentials or signature contain, and every credential the tests saw.
-    std::vector<std::string> forbidden = {"AWS4-HMAC-SHA256", "Credential=", "Signature=", "X-Amz-Signature",
-                                          "X-Amz-Security-Token", "x-amz-security-token", "Authorization"};
-    for (const auto& s : Secrets()) forbidden.push_back(s);
-    for (const LogLine& line : SeenLines())
-      for (const auto& f : forbidden)
-        EXPECT_EQ((line.tag + " " + line.message).find(f), std::string::npos)
-            << "log line [" << line.tag << "] " << line.message.substr(0, 80) << "... holds a secret";
-  }
-};
-const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new NoSecretInTheLog);
+const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new test::NoSecretInTheLog);
 
 std::string RandomId() {
   static std::mt19937_64 gen(std::random_device{}());
@@ -61,7 +36,7 @@ class CloudClientsTest : public ::testing::Test {
     auto loaded = LoadCloudConfig(test::CloudFile());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     config_ = *loaded;
-    Secrets().push_back(config_.proofText);
+    test::RememberSecret(config_.proofText);
   }
   void Make(const CloudConfig& config) {
     services_ = std::make_unique<CloudServices>(queue_, config, [this] { return SystemUnixTime() + clockOffset_; });
@@ -79,8 +54,8 @@ class CloudClientsTest : public ::testing::Test {
   }
   void RecordCredentials() {
     if (const AwsCredentials* c = services_->identity().validCredentials()) {
-      Secrets().push_back(c->secretKey);
-      Secrets().push_back(c->sessionToken);
+      test::RememberSecret(c->secretKey);
+      test::RememberSecret(c->sessionToken);
     }
   }
   CloudConfig WithEndpoint(const std::string& service, const std::string& url) const {
