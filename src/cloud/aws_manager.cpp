@@ -31,6 +31,18 @@ IpAddressManager::GameUser UserType() {
   return m ? m->gameUserType : IpAddressManager::GameUser::NotDefined;
 }
 
+// The answer handler of a conditional write: `lost` when the condition failed because another writer
+// was first (an outcome, not an error to log); nothing is reported once the manager is gone.
+std::function<void(bool, const std::string&)> ClaimAnswer(std::weak_ptr<bool> alive,
+                                                          AWSManager::ClaimCallback callback) {
+  return [alive = std::move(alive), callback = std::move(callback)](bool ok, const std::string& error) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    const bool lost = !ok && error.find("ConditionalCheckFailedException") != std::string::npos;
+    if (!ok && !lost) Log(kTag, error);
+    if (callback) callback(ok, lost);
+  };
+}
+
 }  // namespace
 
 void AWSManager::SetCloudConfig(CloudConfig config) { NextConfig() = std::move(config); }
@@ -450,14 +462,7 @@ void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<A
       Log(kTag, "a conditional update needs a condition");
       return fail();
     }
-    std::weak_ptr<bool> alive = alive_;
-    services_->tables().UpdateIf(table, key, expr->first, condition, allValues,
-                                 [alive, callback](bool ok, const std::string& error) {
-                                   if (auto a = alive.lock(); !a || !*a) return;
-                                   const bool lost = !ok && error.find("ConditionalCheckFailedException") != std::string::npos;
-                                   if (!ok && !lost) Log(kTag, error);
-                                   if (callback) callback(ok, lost);
-                                 });
+    services_->tables().UpdateIf(table, key, expr->first, condition, allValues, ClaimAnswer(alive_, callback));
   };
   Guard(std::move(issue), std::move(fail), true);
 }
@@ -475,13 +480,7 @@ void AWSManager::InsertNewDataInAWS(const std::string& table, const std::vector<
     }
     const TableRow& item = *itemRow;
     if (item.empty()) return fail();
-    std::weak_ptr<bool> alive = alive_;
-    services_->tables().PutIfAbsent(table, item, item.front().first, [alive, callback](bool ok, const std::string& error) {
-      if (auto a = alive.lock(); !a || !*a) return;
-      const bool lost = !ok && error.find("ConditionalCheckFailedException") != std::string::npos;
-      if (!ok && !lost) Log(kTag, error);
-      if (callback) callback(ok, lost);
-    });
+    services_->tables().PutIfAbsent(table, item, item.front().first, ClaimAnswer(alive_, callback));
   };
   Guard(std::move(issue), std::move(fail), true);
 }

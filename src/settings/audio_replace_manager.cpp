@@ -39,6 +39,20 @@ struct Answer {
   HttpResponse response;
 };
 
+// Sends a GET of `url` (a body of at most `maxBytes`); the answer is filled in when it arrives.
+std::shared_ptr<Answer> Fetch(HttpClient& http, const std::string& url, std::size_t maxBytes, double timeoutSeconds) {
+  auto answer = std::make_shared<Answer>();
+  HttpRequest request;
+  request.url = url;
+  request.timeoutSeconds = timeoutSeconds;
+  request.maxBodyBytes = maxBytes;
+  http.Send(request, [answer](HttpResponse r) {
+    answer->response = std::move(r);
+    answer->done = true;
+  });
+  return answer;
+}
+
 std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
 }  // namespace
@@ -187,22 +201,15 @@ Routine AudioReplaceManager::StartProcess() {
   SetButton(false);
   SetText("Getting the Audio file ... ");
   // The list first: only a list that arrives and reads replaces the previous set.
-  auto list = std::make_shared<Answer>();
-  HttpRequest request;
-  request.url = Soundpath + kListName;
-  request.timeoutSeconds = kRequestSeconds;
-  request.maxBodyBytes = kMaxListBytes;
-  http_->Send(request, [list](HttpResponse r) {
-    list->response = std::move(r);
-    list->done = true;
-  });
+  const std::string listUrl = Soundpath + kListName;
+  auto list = Fetch(*http_, listUrl, kMaxListBytes, kRequestSeconds);
   auto listArrived = [list] { return list->done; };
   WaitUntil listArrivedWait{listArrived};  // a named wait: no temporary inside the co_await
   co_await listArrivedWait;
   std::optional<Pairs> fetched = list->response.ok() ? ParseAudioDetails(list->response.body) : std::nullopt;
   if (!fetched) {
     SetText("Audio file not found ... ");
-    if (!audioDetails) LogWarning(kTag, "no replacement list at " + request.url);
+    if (!audioDetails) LogWarning(kTag, "no replacement list at " + listUrl);
     else LogWarning(kTag, "the replacement list could not be fetched: the previous replacements stay");
     running_ = false;
     SetButton(true);
@@ -231,15 +238,7 @@ Routine AudioReplaceManager::StartProcess() {
     dict_audioToReplace.push_back(p);
   }
   // The server folder's listing page names the files.
-  auto page = std::make_shared<Answer>();
-  HttpRequest pageRequest;
-  pageRequest.url = Soundpath;
-  pageRequest.timeoutSeconds = kRequestSeconds;
-  pageRequest.maxBodyBytes = kMaxPageBytes;
-  http_->Send(pageRequest, [page](HttpResponse r) {
-    page->response = std::move(r);
-    page->done = true;
-  });
+  auto page = Fetch(*http_, Soundpath, kMaxPageBytes, kRequestSeconds);
   auto pageArrived = [page] { return page->done; };
   WaitUntil pageArrivedWait{pageArrived};  // a named wait: no temporary inside the co_await
   co_await pageArrivedWait;
@@ -249,15 +248,7 @@ Routine AudioReplaceManager::StartProcess() {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!IsPlainName(names[i])) continue;  // a name with a folder part is not ours to fetch
       if (!TagOf(WithoutWav(names[i]))) continue;
-      auto file = std::make_shared<Answer>();
-      HttpRequest fileRequest;
-      fileRequest.url = Soundpath + names[i];
-      fileRequest.timeoutSeconds = kRequestSeconds;
-      fileRequest.maxBodyBytes = kMaxWavBytes;
-      http_->Send(fileRequest, [file](HttpResponse r) {
-        file->response = std::move(r);
-        file->done = true;
-      });
+      auto file = Fetch(*http_, Soundpath + names[i], kMaxWavBytes, kRequestSeconds);
       auto fileArrived = [file] { return file->done; };
       WaitUntil fileWait{fileArrived};  // a named wait: no temporary inside the co_await
       co_await fileWait;
