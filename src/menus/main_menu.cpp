@@ -856,7 +856,10 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   // Bound like a template's handler: the customise tip replaces the run-time listeners of its target.
   GameObject* customize = AddBarButton(top, "btnCustmize_P", "txt_menuCustomize", 255, kMatch, nullptr);
   customize->GetComponent<Button>()->BindTemplate(m, &MainMenu::OnSpotShopButtonPressed);
-  customize->AddComponent<Canvas>();  // its own canvas: the help tip lifts it above the tip's dimmer
+  // Its own canvas, so the help tip can lift it above the tip's dimmer; a canvas takes taps only with
+  // its own hit tester.
+  customize->AddComponent<Canvas>();
+  HitTester::AddTo(customize);
   m->btnCustmize_P = customize;
   m->Btn_btnCustomize = customize;
   // In landscape the entry animation scales the bar's buttons to 1.2: the bar and its row widen with them.

@@ -19,6 +19,7 @@
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/settings_keys.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(MainMenuTest, WindowButtonsOpenTheirWindowAfterTheShortDelay) {
                         {std::string(kModes) + "btnDailyChallenge", "DailyChallenge"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    Press(c.button);
+    ASSERT_TRUE(test::Tap(w.harness, c.button)) << "a real tap, through hit testing";
     EXPECT_EQ(w.Top(), "MainMenu") << "nothing before the common short delay";
     w.Advance(0.3);
     EXPECT_EQ(w.Top(), c.window);
