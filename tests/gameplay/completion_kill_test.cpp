@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "gameplay/completion/completion_rules.h"
 #include "platform/base/prng.h"
+#include "support/kill_child.h"
 #include "platform/storage/files.h"
 #include "state/profile/user_profile.h"
 #include "support/temp_folder.h"
@@ -32,33 +35,20 @@ TEST(KilledWhileCompleting, CoinsAndUnlockedLevelsStayTogether) {
   Prng prng(1307);
   int advanced = 0;
   for (int round = 0; round < 30; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(ready[0]);
-      UserProfile profile;
-      profile.LoadUserProfileData();
-      profile.userProfileData()->_EnableTheme.assign(200, "3");  // a larger record widens the save's window
-      for (int i = 0; i < 1'000'000; ++i) {
-        // The next level is a first completion exactly when it is the unlocked one; a level already
-        // unlocked is a replay, as the level loader decides.
-        PayCompletion(profile, GameModes::ClassicMode, true, true, kCoins);
-        if (i == 0) (void)!write(ready[1], "p", 1);
+    std::unique_ptr<UserProfile> profile;  // made in the child only
+    const test::KillResult r = test::KillWhileStepping(prng, 200, 15000, [&](int i) {
+      if (i == 0) {
+        profile = std::make_unique<UserProfile>();
+        profile->LoadUserProfileData();
+        profile->userProfileData()->_EnableTheme.assign(200, "3");  // a larger record widens the save's window
       }
-      _exit(0);
-    }
-    close(ready[1]);
-    char c = 0;
-    const bool paying = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(prng.Range(200, 15000)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(paying) << "round " << round;
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+      // The next level is a first completion exactly when it is the unlocked one; a level already
+      // unlocked is a replay, as the level loader decides.
+      PayCompletion(*profile, GameModes::ClassicMode, true, true, kCoins);
+    });
+    ASSERT_TRUE(r.waited) << "round " << round;
+    ASSERT_TRUE(r.stepped) << "round " << round;
+    ASSERT_TRUE(r.killed) << "round " << round;
 
     UserProfile next;
     next.LoadUserProfileData();

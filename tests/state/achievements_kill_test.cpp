@@ -17,15 +17,10 @@
 
 #include "achievement_world.h"
 #include "platform/base/prng.h"
+#include "support/kill_child.h"
 
 namespace pel {
 namespace {
-
-int Kills(int byDefault) {
-  const char* v = std::getenv("PELMORA_KILLS");
-  const int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : byDefault;
-}
 
 bool Reads(const std::string& path) {
   auto bytes = Files::ReadText(path);
@@ -48,37 +43,16 @@ TEST_F(AchievementsKilled, WhileSavingTheFileOrItsCopyStaysReadable) {
   Prng prng(2025);
   int killedWhileSaving = 0;
   for (int round = 0; round < 40; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // Child: restore and save again and again until killed; says so after the first save.
-      close(ready[0]);
-      UserDataManager* m = LoadedManager();
-      for (int i = 0; i < 1'000'000; ++i) {
-        m->AchievementSaveInXml("4_" + std::to_string(i % 4) + "_0");
-        if (i == 0) (void)!write(ready[1], "s", 1);
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    char c = 0;
-    const bool saving = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(prng.Range(200, 20000)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(saving) << "round " << round << ": the child never finished its first save";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended before the kill";
-    bool halfMade = false;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-      if (e.path().filename().string().rfind("AchievementData.xml.tmp", 0) != 0) continue;
-      halfMade = true;
-      std::filesystem::remove(e.path());
-    }
-    killedWhileSaving += halfMade ? 1 : 0;
+    // Child: restore and save again and again until killed.
+    UserDataManager* m = nullptr;
+    const test::KillResult r = test::KillWhileStepping(prng, 200, 20000, [&](int i) {
+      if (i == 0) m = LoadedManager();
+      m->AchievementSaveInXml("4_" + std::to_string(i % 4) + "_0");
+    });
+    ASSERT_TRUE(r.waited) << "round " << round;
+    ASSERT_TRUE(r.stepped) << "round " << round << ": the child never finished its first save";
+    ASSERT_TRUE(r.killed) << "round " << round << ": the child ended before the kill";
+    killedWhileSaving += test::RemoveHalfMadeCopies(dir_, "AchievementData.xml.tmp") ? 1 : 0;
     // The saved file is replaced whole, never left half written.
     EXPECT_TRUE(Reads(FilePath()) || Reads(FilePath() + ".bak")) << "round " << round;
     EXPECT_TRUE(Reads(FilePath())) << "round " << round;
@@ -102,47 +76,39 @@ void Spoil(const std::string& path, Damage how) {
 
 TEST_F(AchievementsKilled, WhileLoadingThePlayersAchievementsAreNeverReplacedByTheShippedList) {
   ClaimTwoTiers();
-  auto* phase = static_cast<std::atomic<int>*>(
-      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(phase, MAP_FAILED);
-  const int kills = Kills(40);
+  test::SharedPhase phase;
+  ASSERT_TRUE(phase.ok());
+  const int kills = test::KillCount(40);
   const Damage damages[] = {Damage::Missing, Damage::Garbage, Damage::Folder, Damage::Truncated};
   int killedIn[kPhases] = {};
   Prng prng(78);
   for (int round = 0; round < kills; ++round) {
     const Damage damage = damages[round % 4];
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const test::KillResult r = test::KillAfterRandomDelay(prng, 500, 25000, [&] {
       // Spoil the file only while its copy reads: the test never destroys the last good copy itself.
-      phase->store(kDamaging);
+      phase.Set(kDamaging);
       bool copyReads = Reads(FilePath() + ".bak");
       for (;;) {
-        phase->store(kDamaging);
+        phase.Set(kDamaging);
         if (copyReads) Spoil(FilePath(), damage);
-        phase->store(kLoading);
+        phase.Set(kLoading);
         UserDataManager* m = LoadedManager();
         if (m->achDetails.size() != 4 || m->Find("1")->star < 1) ::_exit(3);  // the player's state is lost
-        phase->store(kSaving);
+        phase.Set(kSaving);
         m->AchievementSaveInXml("4_1_0");
         copyReads = true;
         harness_->engine().Destroy(m->gameObject());
         harness_->Step();
       }
-    }
-    usleep(static_cast<useconds_t>(prng.Range(500, 25000)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child lost the achievements (status "
-                                     << WEXITSTATUS(status) << ")";
-    ++killedIn[phase->load()];
+    });
+    ASSERT_TRUE(r.waited) << "round " << round;
+    ASSERT_TRUE(r.killed) << "round " << round << ": the child lost the achievements (status " << r.exitCode << ")";
+    ++killedIn[phase.Get()];
     Restart();
     UserDataManager* next = LoadedManager();
     ASSERT_EQ(next->achDetails.size(), 4u) << "round " << round;
     ASSERT_GE(next->Find("1")->star, 1) << "round " << round;
   }
-  ::munmap(phase, sizeof(std::atomic<int>));
   EXPECT_GT(killedIn[kLoading], 0) << killedIn[kDamaging] << "/" << killedIn[kLoading] << "/" << killedIn[kSaving];
   EXPECT_GT(killedIn[kSaving], 0);
   std::printf("kills while spoiling/loading/saving: %d/%d/%d\n", killedIn[kDamaging], killedIn[kLoading], killedIn[kSaving]);
