@@ -1,6 +1,7 @@
 // Shared popup parts (popup_parts.h).
 #include "popups/popup_parts.h"
 
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
@@ -76,6 +77,18 @@ void MakeValueText(GameObject* textObject, const std::string& id) {
 Text* TextAt(GameObject* window, std::string_view path) {
   GameObject* o = window ? window->Find(std::string(path)) : nullptr;
   return o ? o->GetComponent<Text>() : nullptr;
+}
+
+GameObject* AddOnOffSwitch(GameObject* parent, const std::string& name, Vec2 pos) {
+  GameObject* toggle = AddBox(parent, name, {130, 56}, pos);
+  AddImage(toggle, Color{0, 0, 0, 0});
+  toggle->AddComponent<Button>();
+  GameObject* track = AddBox(toggle, "btnOn", {110, 46});
+  AddImage(track, Color{0.35f, 0.37f, 0.45f, 1})->raycastTarget = false;
+  AddImage(AddStretchChild(track, "btnEnable_sliced"), Color{0.25f, 0.6f, 0.4f, 1})->raycastTarget = false;
+  GameObject* knob = AddBox(track, "btnOn_sliced", {40, 40}, {30, 0});
+  AddImage(knob, Color::White())->raycastTarget = false;
+  return toggle;
 }
 
 void DrawOnOffSwitch(GameObject* toggle, bool on, float seconds, Color onBadge, Color offBadge) {

@@ -37,6 +37,9 @@ Text* AddValueText(GameObject* parent, const std::string& name, const std::strin
                    int fontSize, Color color = Color::White());
 // Turns a text written by id (a button's label) into one that keeps a value (AddValueText's kind).
 void MakeValueText(GameObject* textObject, const std::string& id);
+// An on/off switch (a button): the track "btnOn" (grey), its lit part "btnOn/btnEnable_sliced" and the knob
+// "btnOn/btnOn_sliced"; `DrawOnOffSwitch` shows its state.
+GameObject* AddOnOffSwitch(GameObject* parent, const std::string& name, Vec2 pos);
 // Draws an on/off switch: the knob "btnOn/btnOn_sliced" in its badge colour at x +30 (on) or -30 (off)
 // and the track "btnOn/btnEnable_sliced" lit or dark; at once when `seconds` <= 0, else moved and faded
 // linearly over `seconds` of unscaled time (a new call replaces a running move).

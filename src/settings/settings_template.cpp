@@ -32,19 +32,6 @@ GameObject* AddRow(GameObject* list, const std::string& name) {
   return row;
 }
 
-// A switch: the track "btnOn" (grey), its lit part "btnOn/btnEnable_sliced" and the knob "btnOn/btnOn_sliced".
-GameObject* AddSwitch(GameObject* parent, const std::string& name, Vec2 pos) {
-  GameObject* toggle = AddBox(parent, name, {130, 56}, pos);
-  AddImage(toggle, Color{0, 0, 0, 0});
-  toggle->AddComponent<Button>();
-  GameObject* track = AddBox(toggle, "btnOn", {110, 46});
-  AddImage(track, Color{0.35f, 0.37f, 0.45f, 1})->raycastTarget = false;
-  AddImage(AddStretchChild(track, "btnEnable_sliced"), Color{0.25f, 0.6f, 0.4f, 1})->raycastTarget = false;
-  GameObject* knob = AddBox(track, "btnOn_sliced", {40, 40}, {30, 0});
-  AddImage(knob, Color::White())->raycastTarget = false;
-  return toggle;
-}
-
 // A row with a label and a switch bound to `handler`.
 GameObject* AddSwitchRow(GameObject* list, SettingsPopup* popup, const std::string& row, const std::string& textId,
                          const std::string& switchName, void (SettingsPopup::*handler)()) {
@@ -52,7 +39,7 @@ GameObject* AddSwitchRow(GameObject* list, SettingsPopup* popup, const std::stri
   AddImage(r, kRowColor);
   Text* label = AddTextById(r, "txt_label", textId, {340, kRowHeight}, {-80, 0}, 30);
   label->alignment = TextAnchor::MiddleLeft;
-  GameObject* toggle = AddSwitch(r, switchName, {180, 0});
+  GameObject* toggle = AddOnOffSwitch(r, switchName, {180, 0});
   toggle->GetComponent<Button>()->BindTemplate(popup, handler);
   return toggle;
 }

@@ -111,17 +111,10 @@ void PausePopup::OnSpotShopButton() {
 
 namespace {
 
-// A switch: the track "btnOn" (grey), its lit part "btnOn/btnEnable_sliced" and the knob "btnOn/btnOn_sliced".
+// An on/off switch whose knob is drawn as a disc.
 GameObject* AddSwitch(GameObject* parent, const std::string& name, Vec2 pos) {
-  GameObject* toggle = AddBox(parent, name, {130, 56}, pos);
-  AddImage(toggle, Color{0, 0, 0, 0});
-  toggle->AddComponent<Button>();
-  GameObject* track = AddBox(toggle, "btnOn", {110, 46});
-  AddImage(track, Color{0.35f, 0.37f, 0.45f, 1})->raycastTarget = false;
-  AddImage(AddStretchChild(track, "btnEnable_sliced"), Color{0.25f, 0.6f, 0.4f, 1})->raycastTarget = false;
-  GameObject* knob = AddBox(track, "btnOn_sliced", {40, 40}, {30, 0});
-  AddImage(knob, Color::White())->raycastTarget = false;
-  knob->AddComponent<DisplayPictureTag>()->picture = DisplayPicture::Disc;
+  GameObject* toggle = AddOnOffSwitch(parent, name, pos);
+  toggle->Find("btnOn/btnOn_sliced")->AddComponent<DisplayPictureTag>()->picture = DisplayPicture::Disc;
   return toggle;
 }
 
