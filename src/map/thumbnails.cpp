@@ -34,13 +34,63 @@ Handle<ThumbnailRig>& TheRig() {
   return rig;
 }
 
-std::string PersistentFolder() {
+}  // namespace
+
+std::string ThumbnailPersistentFolder() {
   UserProfile* profile = UserProfile::Instance();
   if (profile && !profile->persistantPath.empty()) return profile->persistantPath;
   return Files::PersistentDataPath();
 }
 
-}  // namespace
+std::vector<SpritePtr> MakeThumbnailCellSprites(UiSystem& ui, std::vector<TextureId>& textures) {
+  std::vector<SpritePtr> sprites;
+  for (int i = 0; i < kCellShapeCount; ++i) {
+    const TextureId t = ui.textures().Add(RasterizeCellShape(i, 100), TextureFilter::Bilinear);
+    textures.push_back(t);
+    sprites.push_back(std::make_shared<Sprite>(Sprite{"thumbCell" + std::to_string(i), t, {0, 0, 1, 1}, {100, 100}}));
+  }
+  return sprites;
+}
+
+GameObject* AddThumbnailCell(GameObject* grid, const Piece& p, const std::vector<SpritePtr>& sprites) {
+  GameObject* cell = grid->CreateChild(std::to_string(p.pieceId));
+  RectTransform* rt = RectTransform::Ensure(cell);
+  rt->SetSizeDelta({100, 100});
+  rt->SetAnchoredPosition({p.originalPosition.x, p.originalPosition.y});
+  Image* img = cell->AddComponent<Image>();
+  img->raycastTarget = false;
+  if (p.VisibleNo.empty()) {
+    cell->SetActive(false);
+  } else if (auto shape = CellShapeFor(p.spriteNo, p.VisibleNo); shape && *shape < static_cast<int>(sprites.size())) {
+    img->sprite = sprites[static_cast<std::size_t>(*shape)];
+  }
+  return cell;
+}
+
+std::optional<PixelImage> ReadCachedPicture(const std::string& path) {
+  if (!Files::FileExists(path)) return std::nullopt;
+  std::optional<std::string> bytes = Files::ReadBytes(path);
+  Result<PixelImage> picture = bytes ? DecodeCacheFile({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()})
+                                     : Result<PixelImage>::Fail("unreadable");
+  if (!picture) {
+    // A picture that does not decode is drawn again.
+    LogWarning(kTag, "the cached picture " + path + " does not decode (" + picture.error() + "); it is deleted");
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return std::nullopt;
+  }
+  return std::move(*picture);
+}
+
+void WriteCachedPicture(const std::string& persistent, const std::string& folder, const std::string& name,
+                        const PixelImage& picture) {
+  const std::string path = CacheFilePath(persistent, folder, name);
+  const std::vector<std::uint8_t> bytes = EncodeCacheFile(picture);
+  std::error_code ec;
+  std::filesystem::create_directories(persistent + "/" + folder, ec);
+  Status written = Files::WriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
+  if (!written.ok()) LogWarning(kTag, "the picture " + path + " is not kept: " + written.error());
+}
 
 // ---------------------------------------------------------------- the rig
 
@@ -137,11 +187,7 @@ const std::vector<SpritePtr>& LevelThumbnails::CellSprites() {
   if (!cellSprites_.empty()) return cellSprites_;
   UiSystem* ui = UiSystem::Of(engine());
   if (ui == nullptr) return cellSprites_;
-  for (int i = 0; i < kCellShapeCount; ++i) {
-    const TextureId t = ui->textures().Add(RasterizeCellShape(i, 100), TextureFilter::Bilinear);
-    textures_.push_back(t);
-    cellSprites_.push_back(std::make_shared<Sprite>(Sprite{"thumbCell" + std::to_string(i), t, {0, 0, 1, 1}, {100, 100}}));
-  }
+  cellSprites_ = MakeThumbnailCellSprites(*ui, textures_);
   return cellSprites_;
 }
 
@@ -151,18 +197,7 @@ Routine LevelThumbnails::LoadGridFromXML(GameObject* grid, const GameplayLevelDa
   std::size_t i = 0;
   for (const auto& piece : level->listOfPieces) {
     if (!g.Get()) co_return;
-    const Piece& p = *piece;
-    GameObject* cell = g->CreateChild(std::to_string(p.pieceId));
-    RectTransform* rt = RectTransform::Ensure(cell);
-    rt->SetSizeDelta({100, 100});
-    rt->SetAnchoredPosition({p.originalPosition.x, p.originalPosition.y});
-    Image* img = cell->AddComponent<Image>();
-    img->raycastTarget = false;
-    if (p.VisibleNo.empty()) {
-      cell->SetActive(false);
-    } else if (auto shape = CellShapeFor(p.spriteNo, p.VisibleNo); shape && *shape < static_cast<int>(sprites.size())) {
-      img->sprite = sprites[static_cast<std::size_t>(*shape)];
-    }
+    AddThumbnailCell(g.Get(), *piece, sprites);
     if (i % 5 == 0) co_await WaitEndOfFrame{};
     ++i;
   }
@@ -191,7 +226,7 @@ Routine LevelThumbnails::LoadHexaPuzzle(int levelNo) {
   LoadLevelNoList.Remove(levelNo);
   Handle<EpisodeScreen> map(gameObject()->GetComponent<EpisodeScreen>());
   Handle<GameObject> button(map.Get() ? map->ButtonOf(levelNo) : nullptr);
-  const std::string persistent = PersistentFolder();
+  const std::string persistent = ThumbnailPersistentFolder();
   const std::string folder = map.Get() ? map->IconFolderName : std::string("LevelsIcon");
   bool done = button.Get() == nullptr;
 
@@ -199,19 +234,8 @@ Routine LevelThumbnails::LoadHexaPuzzle(int levelNo) {
   for (const bool hard : {true, false}) {
     if (done) break;
     const std::string name = std::to_string(levelNo) + (hard ? "_h" : "");
-    const std::string path = CacheFilePath(persistent, folder, name);
-    if (!Files::FileExists(path)) continue;
-    std::optional<std::string> bytes = Files::ReadBytes(path);
-    Result<PixelImage> picture =
-        bytes ? DecodeCacheFile({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()})
-              : Result<PixelImage>::Fail("unreadable");
-    if (!picture) {
-      // A picture that does not decode is drawn again.
-      LogWarning(kTag, "the cached picture " + path + " does not decode (" + picture.error() + "); it is deleted");
-      std::error_code ec;
-      std::filesystem::remove(path, ec);
-      continue;
-    }
+    std::optional<PixelImage> picture = ReadCachedPicture(CacheFilePath(persistent, folder, name));
+    if (!picture) continue;
     ShowPicture(button.Get(), std::move(*picture), hard, levelNo);
     ++fromCache;
     co_await WaitEndOfFrame{};
@@ -274,13 +298,7 @@ Routine LevelThumbnails::LoadHexaPuzzle(int levelNo) {
         if (rigHandle.Get() && button.Get()) {
           PixelImage picture = rigHandle->toTexture2D();
           Whiten(picture);
-          const std::string name = std::to_string(levelNo) + (hard ? "_h" : "");
-          const std::string path = CacheFilePath(persistent, folder, name);
-          const std::vector<std::uint8_t> bytes = EncodeCacheFile(picture);
-          std::error_code ec;
-          std::filesystem::create_directories(persistent + "/" + folder, ec);
-          Status written = Files::WriteAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, false);
-          if (!written.ok()) LogWarning(kTag, "the picture of level " + std::to_string(levelNo) + " is not kept: " + written.error());
+          WriteCachedPicture(persistent, folder, std::to_string(levelNo) + (hard ? "_h" : ""), picture);
           ShowPicture(button.Get(), std::move(picture), hard, levelNo);
           ++drawn;
         }

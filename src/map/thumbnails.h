@@ -7,6 +7,7 @@
 // and never touches the input gate. Not responsible for finding buttons (the map) or levels (the finder).
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ namespace pel {
 
 class Engine;
 class GameplayLevelData;
+class UiSystem;
+struct Piece;
+
+// What every screen that makes pictures shares with the map: the cell shapes as sprites (their textures
+// added to `textures`, which the caller removes with its pictures), one cell of a level's picture under
+// a grid (a 100 x 100 image named by the cell's id at its original position, with the shape its sprite
+// number and triangle text choose; hidden when the triangle text is empty), and the cache file's reading
+// (none when absent; a file that does not decode is deleted, so it is drawn again) and atomic writing.
+std::vector<SpritePtr> MakeThumbnailCellSprites(UiSystem& ui, std::vector<TextureId>& textures);
+GameObject* AddThumbnailCell(GameObject* grid, const Piece& piece, const std::vector<SpritePtr>& sprites);
+std::optional<PixelImage> ReadCachedPicture(const std::string& path);
+void WriteCachedPicture(const std::string& persistent, const std::string& folder, const std::string& name,
+                        const PixelImage& picture);
+// The folder the pictures are kept below: the profile's persistent folder, else the platform's.
+std::string ThumbnailPersistentFolder();
 
 class ThumbnailRig final : public ComponentT<ThumbnailRig> {
  public:

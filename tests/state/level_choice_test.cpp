@@ -274,6 +274,9 @@ TEST_F(LevelChoiceTest, DailyWindow) {
   settings_->SetInt(keys::DCEasyDisplyLevel, 4);
   settings_->SetInt(keys::DCMediumDisplyLevel, 100);
   settings_->SetInt(keys::DailyPuzzleLastPlayedEasy, 1);
+  // The Medium puzzle's coin unlock, whichever mode text it was stored under, lasts the window.
+  settings_->SetInt(keys::CoinUsed_1, 1);
+  settings_->SetInt(keys::CoinUsed_Complete, 1);
   // At exactly 86400 s the window stays open.
   r = LC::Daily_Puzzle_timer(*settings_, AddSeconds(start, 86400), ctx_.persistantPath);
   EXPECT_EQ(r.change, DailyWindowChange::StillOpen);
@@ -285,10 +288,15 @@ TEST_F(LevelChoiceTest, DailyWindow) {
 
   fs::create_directories(dir_ / "persistent/DailyChallengeLevelsIcon");
   std::ofstream(dir_ / "persistent/DailyChallengeLevelsIcon/2.png") << "x";
-  r = LC::Daily_Puzzle_timer(*settings_, AddSeconds(start, 86401), ctx_.persistantPath);
+  // Half a second past the day is past it (the whole seconds alone would keep it open).
+  CivilTime justPast = AddSeconds(start, 86400);
+  justPast.subTicks = 5'000'000;
+  r = LC::Daily_Puzzle_timer(*settings_, justPast, ctx_.persistantPath);
   EXPECT_EQ(r.change, DailyWindowChange::Closed);
   EXPECT_FALSE(settings_->HasKey(keys::Dailypuzzle_Timer));
   EXPECT_FALSE(settings_->HasKey(keys::DailyPuzzleLastPlayedEasy));
+  EXPECT_FALSE(settings_->HasKey(keys::CoinUsed_1));
+  EXPECT_FALSE(settings_->HasKey(keys::CoinUsed_Complete));
   EXPECT_EQ(settings_->GetInt(keys::Remaining1hour_Dp, 9), 0);
   EXPECT_EQ(settings_->GetInt(keys::DCEasyLevel, 0), 5);
   // After the 100th daily level the next window starts again at level 1.

@@ -74,6 +74,9 @@ inline constexpr std::string_view DailyPuzzleLastPlayedHard = "DailyPuzzleLastPl
 inline constexpr std::string_view DailyPuzzleLastPlayedMode = "DailyPuzzleLastPlayedMode";
 inline constexpr std::string_view NewDailyPuzlePopUp = "NewDailyPuzlePopUp";  // "Puzle"
 inline constexpr std::string_view CoinUsed = "CoinUsed";
+// The Medium daily puzzle's coin unlock: "CoinUsed_" + the text of DailyPuzzleLastPlayedMode.
+inline constexpr std::string_view CoinUsed_1 = "CoinUsed_1";
+inline constexpr std::string_view CoinUsed_Complete = "CoinUsed_Complete";
 inline constexpr std::string_view DCMediumLevel = "DCMediumLevel";
 inline constexpr std::string_view DCHardLevel = "DCHardLevel";
 inline constexpr std::string_view DCEasyDisplyLevel = "DCEasyDisplyLevel";  // "Disply"

@@ -290,10 +290,13 @@ DailyWindowResult UserProfileLevelChoice::Daily_Puzzle_timer(SettingsStore& sett
       settings.DeleteKey(keys::Dailypuzzle_Timer);
     } else {
       result.DpEnableTime = SecondsBetween(*start, now);
-      if (result.DpEnableTime <= 86400) return result;
+      // Fractions of a second count: 86,400.5 s is past the window (a countdown reads 00:00:00 for one tick).
+      if (TicksFromCivil(now) - TicksFromCivil(*start) <= 86400 * kTicksPerSecond) return result;
       for (std::string_view k : {keys::DailyPuzzleLastPlayedEasy, keys::DailyPuzzleLastPlayedMedium,
                                  keys::DailyPuzzleLastPlayedHard, keys::DailyPuzzleLastPlayedMode,
-                                 keys::Dailypuzzle_Timer, keys::NewDailyPuzlePopUp, keys::CoinUsed}) {
+                                 keys::Dailypuzzle_Timer, keys::NewDailyPuzlePopUp, keys::CoinUsed,
+                                 // The Medium puzzle's coin unlock lasts one window.
+                                 keys::CoinUsed_1, keys::CoinUsed_Complete}) {
         settings.DeleteKey(k);
       }
       settings.SetInt(keys::Remaining1hour_Dp, 0);
