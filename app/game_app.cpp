@@ -18,6 +18,7 @@
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/window/gameplay.h"
 #include "gameplay/window/level_starter.h"
+#include "daily/daily_challenge.h"
 #include "map/episode_screen.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
@@ -241,6 +242,7 @@ Status GameApp::Impl::Boot() {
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
     RegisterEpisodeScreenTemplate();
+    RegisterDailyWindowTemplates();
     RegisterSettingsWindowTemplates();
     AddAudioReplaceManager(e);
     RegisterResultWindows();

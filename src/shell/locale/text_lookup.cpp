@@ -216,6 +216,16 @@ constexpr Entry kEnglish[] = {
     {"txtPurchaseColor", "Your new colours are ready. Enjoy them!"},
     {"txtPurchaseAvatar", "Your new avatar is ready. Enjoy it!"},
     {"txtGreat", "Great!"},
+    {"txtGetPlus", "+### coins"},
+    {"txt_dailyEasy", "Easy"},
+    {"txt_dailyMedium", "Medium"},
+    {"txt_dailyHard", "Hard"},
+    {"txt_dailyEndsIn", "New puzzles in"},
+    {"txt_dailyWatch", "Free"},
+    {"txt_dailyInvite", "Three new puzzles are waiting for you today!"},
+    {"txt_dailyPlayNow", "Play now"},
+    {"txt_dailyAllDone", "All of today's puzzles are done!"},
+    {"txt_dailyNextIn", "The next puzzles come in"},
 };
 
 }  // namespace
