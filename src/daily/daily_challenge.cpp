@@ -57,6 +57,9 @@ void DailyChallenge::RemapReferences(const CloneMap& map) {
 void DailyChallenge::OnEnable() {
   SettingsStore* s = Store();
   if (s && MigrateDailyLevels(*s)) Log(kTag, "the daily puzzle numbers are checked once (above 50 continue at 51)");
+  // A window that ran out while no check ran (the game closed, the clock moved on) is changed first, so
+  // the marks shown are the new window's, not the old one's ticks.
+  if (UserProfile* profile = UserProfile::Instance()) profile->Daily_Puzzle_timer();
   completedSub_ = RewardedAdListener::OnAdVideoCompleted.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoCompleted(p); });
   failedSub_ = RewardedAdListener::OnAdVideoFailed.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoFailed(p); });
   // The coins each difficulty pays, as the level-complete payment reads them.
