@@ -5,6 +5,7 @@
 
 #include "daily/daily_challenge_manager.h"
 #include "daily_world.h"
+#include "platform/ui/button.h"
 
 namespace pel::test {
 namespace {
@@ -107,6 +108,28 @@ TEST(DailyPopups, TheDayFlagOnTheLocalCalendar) {
     EXPECT_FALSE(m->DailyChallengeAvailable());
     d.r.w.engine.Destroy(m->gameObject());
     DailyChallengeManager::instance = Handle<DailyChallengeManager>();
+  }
+}
+
+}  // namespace
+}  // namespace pel::test
+
+namespace pel::test {
+namespace {
+
+TEST(DailyPopups, EveryButtonOfTheDailyWindowsTakesATapOnItsCentreInBothOrientations) {
+  for (const bool landscape : {false, true}) {
+    for (const char* name : {"DailyChallenge", "DailyChallengeEnable", "DailyChallengeDisable"}) {
+      SCOPED_TRACE(std::string(name) + (landscape ? " landscape" : " portrait"));
+      DailyWorld d(landscape ? 960 : 540, landscape ? 540 : 960);
+      GameObject* w = d.r.w.stack->SpawnUIScreen(name, false, true);
+      ASSERT_NE(w, nullptr);
+      d.r.w.Advance(1.0);
+      for (Button* b : w->GetComponentsInChildren<Button>(false)) {
+        if (!b->interactable) continue;  // the locked Medium card: its own unlock buttons take the taps
+        EXPECT_TRUE(HitsObject(d.r.w.harness, DailyWorld::PathOf(b->gameObject())));
+      }
+    }
   }
 }
 
