@@ -16,6 +16,7 @@
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "customise/customize_shop_popup.h"
+#include "gameplay/theme/theme_images_changer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
 #include "popups/notice_popups.h"
@@ -814,6 +815,11 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   GameObject* bg = AddStretchChild(menu, "BgNormal");
   AddImage(bg, Color{0.12f, 0.16f, 0.26f, 1});
   m->BgNormal = bg;
+  // The equipped theme paints the menu: its background picture (slot 0) over the plain colour, and
+  // the decoration behind the buttons in its board colour (see the design layouts below).
+  GameObject* themedBg = AddStretchChild(bg, "ThemeBG");
+  AddImage(themedBg, Color::White())->raycastTarget = false;
+  themedBg->AddComponent<ThemeImagesChanger>()->ID = "0";
   // The three alternative layouts differ in the decoration behind the buttons: a band, two stripes, a
   // frame. The setter shows the one chosen.
   MainMenuDesignSetter* design = menu->AddComponent<MainMenuDesignSetter>();
@@ -825,6 +831,10 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   AddImage(AddBox(d1, "stripeBottom", {2400, 60}, {0, -420}), decor);
   GameObject* d2 = AddStretchChild(bg, "MenuDesign_2");
   AddImage(AddBox(d2, "frame", {560, 700}, {0, -100}), decor);
+  for (GameObject* layout : {d0, d1, d2})
+    for (const auto& piece : layout->children()) {
+      piece->AddComponent<ThemeImagesChanger>()->ID = "BoardBGColor";
+    }
   design->MenuDesignOptions[0] = d0;
   design->MenuDesignOptions[1] = d1;
   design->MenuDesignOptions[2] = d2;
