@@ -5,6 +5,7 @@
 
 #include "daily/daily_challenge_manager.h"
 #include "daily_world.h"
+#include "menus/stand_in_windows.h"
 #include "platform/ui/button.h"
 
 namespace pel::test {
@@ -130,6 +131,25 @@ TEST(DailyPopups, EveryButtonOfTheDailyWindowsTakesATapOnItsCentreInBothOrientat
         EXPECT_TRUE(HitsObject(d.r.w.harness, DailyWorld::PathOf(b->gameObject())));
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace pel::test
+
+namespace pel::test {
+namespace {
+
+TEST(DailyPopups, TheDailyWindowReplacesTheMenusStandInWhicheverRegistersFirst) {
+  DailyWorld d;  // the menus' stand-ins first, then the daily windows
+  RegisterStandInWindowTemplates();  // again, after: a registered builder keeps its name
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "stand-ins after" : "daily windows after");
+    const GameObject* t = WindowTemplates::Find("DailyChallenge");
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->GetComponent<DailyChallenge>(), nullptr);
+    EXPECT_EQ(t->GetComponent<StandInWindow>(), nullptr);
+    RegisterDailyWindowTemplates();
   }
 }
 
