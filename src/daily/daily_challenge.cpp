@@ -203,6 +203,10 @@ void DailyChallenge::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
   // Another window's video, or one this window did not ask for (or was already started for), starts
   // nothing.
   if (placement != AdPlacement::NotDefine || !videoRequested_) return;
+  // The placement is shared: a video another window over this one asked for (its request open or not)
+  // is that window's. This window's own video plays while it is the top window.
+  StackManager* stack = StackManager::Instance();
+  if (stack && stack->PeekScreen() != gameObject()) return;
   videoRequested_ = false;
   InputController::DisableInputForDelay(kVideoLock);
   Invoke("OnVideoAdCompleted", Constants::MethodInvokeDelay(), [this] { OnVideoAdCompleted(); });

@@ -250,13 +250,16 @@ TEST(DailyChallenge, OnlyAVideoItAskedForStartsThePuzzleAndOnlyOnce) {
   ASSERT_TRUE(d.TapOn(w->video2_btn));
   d.r.w.Advance(0.5);
   ASSERT_TRUE(w->videoRequested());
+  // Another window over it plays a video of the shared placement: it is that window's, not this one's.
+  ASSERT_EQ(d.Top(), "WatchMoreVideosPopup");
+  RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::NotDefine);
+  d.r.w.Advance(1);
+  EXPECT_EQ(Gameplay::Instance(), nullptr);
+  EXPECT_TRUE(w->videoRequested());
   d.r.w.stack->OnBackButtonPressed(true);  // the no-video popup
   d.r.w.Advance(0.5);
-  int started = 0;
-  const auto sub = RewardedAdListener::OnAdVideoCompleted.Subscribe([&](AdPlacement) { ++started; });
   RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::NotDefine);
   RewardedAdListener::OnAdVideoCompleted.Raise(AdPlacement::NotDefine);
-  RewardedAdListener::OnAdVideoCompleted.Unsubscribe(sub);
   EXPECT_FALSE(w->videoRequested());
   d.r.w.Advance(1.0);
   EXPECT_EQ(d.Top(), "Gameplay");
