@@ -12,6 +12,7 @@
 #include "map/thumbnails.h"
 #include "platform/ui/button.h"
 #include "popups/video_popups.h"
+#include "shell/audio/ui_audio_controller.h"
 
 namespace pel::test {
 namespace {
@@ -136,8 +137,17 @@ TEST(DailyChallenge, PlayFromTheMenuOpensTheLevelWindowWithThePuzzle) {
   DailyWorld d;
   DailyChallenge* w = d.Open();
   ASSERT_NE(w, nullptr);
+  // The shipped tap and close sounds, as the program loads them.
+  UIAudioController* audio = UIAudioController::Instance();
+  ASSERT_TRUE(audio && audio->thisAudioSource);
+  audio->ButtonTapSound = UIAudioController::LoadClip("Sounds/ButtonTap");
+  audio->Close_Button = UIAudioController::LoadClip("Sounds/CloseButton");
+  ASSERT_TRUE(audio->Close_Button && audio->ButtonTapSound);
   ASSERT_TRUE(d.TapOn(w->levelButton[2]));
   EXPECT_FALSE(InputController::canInput());
+  // The close sound, as a play leaves the window.
+  ASSERT_FALSE(audio->thisAudioSource->OneShotLog().empty());
+  EXPECT_EQ(audio->thisAudioSource->OneShotLog().back(), audio->Close_Button->name);
   d.r.w.Advance(0.3);
   EXPECT_EQ(d.Top(), "DailyChallenge");  // 0.2 s, then the start's own 0.3 s
   d.r.w.Advance(0.3);
