@@ -19,6 +19,7 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::GiftBarRewardPopup: return "GiftBarRewardPopup";
     case AdPlacement::CongratulationsScreen: return "CongratulationsScreen";
     case AdPlacement::CustomiseShopPopup: return "CustomiseShopPopup";
+    case AdPlacement::Achievement: return "Achievement";
   }
   return "?";
 }

@@ -28,6 +28,7 @@ enum class AdPlacement {
   GiftBarRewardPopup,   // the gift popup's double
   CongratulationsScreen,
   CustomiseShopPopup,  // the customisation shop's and the in-level picker's unlock videos
+  Achievement = 23,    // the achievement reward popup's offer of more coins
 };
 std::string_view AdPlacementName(AdPlacement p);
 

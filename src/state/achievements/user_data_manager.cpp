@@ -151,7 +151,7 @@ Achievements* UserDataManager::Find(std::string_view id) {
   return nullptr;
 }
 
-std::optional<RewardData> UserDataManager::UpdateAchievementsData(int id) {
+std::optional<RewardData> UserDataManager::UpdateAchievementsData(int id, bool creditCoins) {
   namespace ax = achievement_xml;
   if (!loaded_) LoadAchievementData();
   const std::string idText = FormatInt(id);
@@ -193,13 +193,20 @@ std::optional<RewardData> UserDataManager::UpdateAchievementsData(int id) {
   } else {
     claimed += "_0";
   }
+  const RewardData reward = tier.Reward() ? *tier.Reward() : RewardData{};
   if (UserProfile* profile = UserProfile::Instance()) {
-    profile->userProfileData()->setCompletedAchievementID(claimed, false);
+    if (creditCoins && reward.Value > 0) {
+      // One save of the record holds both the claimed tier and its coins.
+      profile->userProfileData()->setCompletedAchievementID(claimed, false, false);
+      profile->UpdateTotalCoin(reward.Value, CoinType::freeCoins, false);
+    } else {
+      profile->userProfileData()->setCompletedAchievementID(claimed, false);
+    }
   } else {
     LogError(kTag, "no profile to record the claimed tier " + claimed);
   }
   Save();
-  return tier.Reward() ? *tier.Reward() : RewardData{};
+  return reward;
 }
 
 void UserDataManager::AchievementSaveInXml(const std::string& CompletedAchievementIds) {

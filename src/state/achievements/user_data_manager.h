@@ -35,8 +35,9 @@ class UserDataManager : public Singleton<UserDataManager> {
   // cleared toDayDone in memory): the tier is recorded as collected, the star count rises, the claimed
   // tier is added to the player record's list and the file saved. The reward to pay, once: none when
   // the achievement is unknown, every tier is claimed already, the tier is not reached, or the file
-  // already records this tier's reward as collected.
-  std::optional<RewardData> UpdateAchievementsData(int id);
+  // already records this tier's reward as collected. With `creditCoins` the tier's coins are added to
+  // the player's free coins in the same save of the player record that records the claimed tier.
+  std::optional<RewardData> UpdateAchievementsData(int id, bool creditCoins = false);
 
   // Rebuilds the tier state from a completed-tier text ("id_stars_done" items joined by ";", as the
   // player record keeps it). Star counts are clamped to the achievement's tiers and never go down; an

@@ -212,7 +212,7 @@ void UserProfileData::setMultiplayerMatchResult(int result) {
   Save();
 }
 
-void UserProfileData::setCompletedAchievementID(const std::string& ids, bool fromServer) {
+void UserProfileData::setCompletedAchievementID(const std::string& ids, bool fromServer, bool save) {
   if (fromServer) {
     _CompletedAchievementIds = ids;
     if (!ids.empty() && ids != "NA" && context_ && context_->rebuildAchievements) context_->rebuildAchievements(ids);
@@ -223,7 +223,7 @@ void UserProfileData::setCompletedAchievementID(const std::string& ids, bool fro
   } else {
     _CompletedAchievementIds = ids;
   }
-  Save();
+  if (save) Save();
 }
 
 void UserProfileData::setUserName(const std::string& name) {

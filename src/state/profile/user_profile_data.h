@@ -71,7 +71,9 @@ class UserProfileData {
   void UpdateFromCoinsToAddData(std::int32_t coinsToAdd);
   // 1 win, -1 loss, anything else a tie.
   void setMultiplayerMatchResult(int result);
-  void setCompletedAchievementID(const std::string& ids, bool fromServer);
+  // Appends the claimed tier items (or, from the server, replaces the list and rebuilds the achievements);
+  // the record is saved unless `save` is false (the caller saves it with a change of its own).
+  void setCompletedAchievementID(const std::string& ids, bool fromServer, bool save = true);
   void setUserName(const std::string& name);
   void setUserNickName(const std::string& name);
   void setAdvertisingIdInDatabase(const std::string& id);
