@@ -11,6 +11,7 @@
 
 #include "cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
+#include "achievements/achievement_screen.h"
 #include "cloud/data_base_manager.h"
 #include "device_clock_source.h"
 #include "frame_dump.h"
@@ -239,6 +240,8 @@ Status GameApp::Impl::Boot() {
   UseRewardedVideoCard(videos);
   StartGame(*engine, [mode, level](Engine& e) {
     AddCloudManagers(e);
+    // Before the menu's scene: the real achievements screen keeps its stand-in from registering.
+    RegisterAchievementWindowTemplates();
     BuildMainMenuScene(e);
     RegisterGameplayWindowTemplate();
     RegisterEpisodeScreenTemplate();

@@ -94,3 +94,10 @@ write("ButtonSwap", glide(hz(10), hz(17), 0.05, 0.4, release=0.03) + glide(hz(17
 
 # The main menu's logo: a short rising chime as its buttons pop in.
 write("MainLogo", melody([C5, G5], 0.08, 0.3) + note(C6, 0.35, 0.32, release=0.3, harmonics=(1.0, 0.45, 0.2, 0.08)))
+
+# Achievements: a star lit (a bright two-note ping), the completed check mark (a rising triad), the
+# coins of a reward flying in (quick high ticks) and the toast of an achievement message (a soft bell).
+write("AchievementStar", note(hz(22), 0.06, 0.35, release=0.04) + note(hz(27), 0.18, 0.35, release=0.15, harmonics=(1.0, 0.5, 0.2)))
+write("AchievementCheck", melody([C5, E5, G5], 0.07, 0.32) + note(C6, 0.3, 0.34, release=0.25, harmonics=(1.0, 0.4, 0.15)))
+write("CoinCollect", (note(hz(24), 0.035, 0.3, release=0.02) + silence(0.025)) * 4 + note(hz(29), 0.12, 0.3, release=0.1))
+write("AchievementToast", note(hz(15), 0.35, 0.3, release=0.3, harmonics=(1.0, 0.6, 0.3, 0.1)))

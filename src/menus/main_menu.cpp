@@ -369,7 +369,15 @@ void MainMenu::OnGPGSBtnPressed() {
   if (!AcceptTap(kTapLock, true)) return;
   // Signed in, the game service's own achievements list would open; no game service exists here, so
   // the player is never signed in and the tap starts the sign-in.
-  if (!GPGSManager::isGPGSLogin) Invoke("OnSignInButton", Constants::MethodInvokeDelay(), [] { GPGSManager::Login(); });
+  if (!GPGSManager::isGPGSLogin) Invoke("OnSignInButton", Constants::MethodInvokeDelay(), [this] {
+      GPGSManager::Login();
+      // Without a signed-in game service this button (which carries the badge) is the only way to the
+      // rewards: the game's own achievements screen opens.
+      if (!GPGSManager::isGPGSLogin) {
+        OnAchievementHelpBG();
+        if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("AchievementScreen", false, true);
+      }
+    });
 }
 
 void MainMenu::CheckForRateUS() {

@@ -226,6 +226,14 @@ constexpr Entry kEnglish[] = {
     {"txt_dailyPlayNow", "Play now"},
     {"txt_dailyAllDone", "All of today's puzzles are done!"},
     {"txt_dailyNextIn", "The next puzzles come in"},
+    // Achievements screen and its reward popup
+    {"txt_achievementsTitle", "Achievements"},
+    {"txt_achReward", "Reward"},
+    {"txt_achCollect", "Collect"},
+    {"txtDoubleYourCoins", "Double your coins!"},
+    {"txt_congratulation", "Congratulations!"},
+    {"txt_achWatchVideo", "Watch video"},
+    {"txt_noThanks", "No thanks"},
 };
 
 }  // namespace
