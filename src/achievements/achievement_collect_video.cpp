@@ -51,6 +51,10 @@ void Show(const Handle<GameObject>& h, bool on) {
   if (GameObject* o = h.Get()) o->SetActive(on);
 }
 
+// The counters step by 2; a large amount steps further so that its count takes about a second of frames
+// (every wait lasts at least one frame).
+int Stride(int amount) { return std::max(2, (amount + 59) / 60); }
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> AchievementCollectVideo::CoinSound() {
@@ -137,10 +141,11 @@ Routine AchievementCollectVideo::DecrementCoinEffect() {
   d_coinRemain = rewardValue;
   co_await WaitSeconds{0.1};
   const double step = rewardValue > 0 ? 1.0 / rewardValue : 0.0;
+  const int stride = Stride(rewardValue);
   while (d_coinRemain > 0) {
-    SetText(CoinVal, std::to_string(std::max(0, ReadNumber(CoinVal) - 2)));
+    SetText(CoinVal, std::to_string(std::max(0, ReadNumber(CoinVal) - stride)));
     co_await WaitSeconds{step};
-    d_coinRemain -= 2;
+    d_coinRemain -= stride;
   }
 }
 
@@ -199,9 +204,10 @@ Routine AchievementCollectVideo::IncrementCoinEffect(int coin) {
   UserProfile* profile = UserProfile::Instance();
   const int end = profile ? std::min(profile->GetTotalCoin(), counterBase_ + coin) : counterBase_ + coin;
   const double step = coin > 0 ? 1.0 / coin : 0.0;
+  const int stride = Stride(coin);
   int counted = 0;
   while (counterBase_ + counted < end) {
-    counted = std::min(counted + 2, end - counterBase_);
+    counted = std::min(counted + stride, end - counterBase_);
     SetCounter(counterBase_ + counted);
     co_await WaitSeconds{step};
   }

@@ -31,7 +31,7 @@ void CollectAndOpen(AchievementsWorld& a) {
 std::string Text(AchievementsWorld& a, const std::string& path) { return AchievementsWorld::TextOf(a.w.stack->PeekScreen(), "SafeArea/MainContent/" + path); }
 
 TEST(AchievementCollectVideo, TheOpeningCountsDownThenOffersAndTheCounterEndsAtTheBalance) {
-  for (int reward : {50, 25, 1}) {
+  for (int reward : {50, 25, 1, 5001}) {
     SCOPED_TRACE(reward);
     AchievementsWorld a(ReadyTier(reward));
     a.SetCoins(200);
