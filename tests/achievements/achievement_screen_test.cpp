@@ -244,6 +244,23 @@ TEST(AchievementScreen, ARefusedCollectOpensNothingAndPaysNothing) {
   EXPECT_EQ(a.data->achDetails[0].star, 0);
 }
 
+// No game service can be signed in to: the menu's game-service button (with the badge) opens the screen
+// after its sign-in attempt, with or without the consent that allows one.
+TEST(AchievementScreen, TheMenuGameServiceButtonOpensTheScreen) {
+  for (bool consent : {false, true}) {
+    SCOPED_TRACE(consent ? "consent stored" : "no consent");
+    AchievementsWorld a({{1, 0, kThreeTiers}});
+    if (consent) {
+      a.w.store->SetInt("GDPRPopup", 1);
+      a.w.store->SetInt("PersonalizeOfferAcceptSet", 1);
+    }
+    a.Press(a.w.engine.FindObject("Btn_GPGS"));
+    a.w.Advance(1.0);
+    EXPECT_EQ(a.w.Top(), "AchievementScreen");
+    EXPECT_NE(a.w.stack->PeekScreen()->GetComponent<AchievementScreen>(), nullptr);
+  }
+}
+
 TEST(AchievementScreen, ClosingTheScreenRecountsTheMenuBadge) {
   AchievementsWorld a({{1, 0, Tiers({{10, 10, 25, true}, {50, 0, 50}})}, {2, 0, kThreeTiers}});
   MainMenu* menu = MainMenu::Instance();
