@@ -260,6 +260,19 @@ void AchievementScreen::OnReawrdVideoScreenBack(bool isGotReward) {
   StartRoutine("CollectAnimation", CollectAnimation(CurrentContent));
 }
 
+bool AchievementScreen::ResumeRow(const Handle<GameObject>& rowHandle, GameObject*& row, Achievements*& a) {
+  // The list may be read again meanwhile (a restore from the cloud): the achievement is looked up anew.
+  row = rowHandle.Get();
+  a = RowAchievement(row);
+  if (row && a) return true;
+  if (animating_) {
+    animating_ = false;
+    InputController::EnableInput(false);
+  }
+  SetScrolling(true);
+  return false;
+}
+
 Routine AchievementScreen::CollectAnimation(Handle<GameObject> rowHandle) {
   Achievements* a = RowAchievement(rowHandle.Get());
   if (a == nullptr) {
@@ -271,8 +284,8 @@ Routine AchievementScreen::CollectAnimation(Handle<GameObject> rowHandle) {
   animating_ = true;
   const int s = a->star;
   co_await WaitSeconds{0.5};
-  GameObject* row = rowHandle.Get();
-  if (row == nullptr) co_return;
+  GameObject* row = nullptr;
+  if (!ResumeRow(rowHandle, row, a)) co_return;
   const std::string flash = StarPath(s) + "/achievement_star";
   if (s < a->targetCount) {
     GameObject* barObject = row->Find("progress-content/bar-enable");
@@ -284,21 +297,21 @@ Routine AchievementScreen::CollectAnimation(Handle<GameObject> rowHandle) {
     if (GameObject* reward = row->Find("reward-content"))
       for (const auto& child : reward->children()) child->SetActive(child->name() != "btn-collect");
     co_await WaitSeconds{0.5};
-    if ((row = rowHandle.Get()) == nullptr) co_return;
+    if (!ResumeRow(rowHandle, row, a)) co_return;
     PlaySound(StarSound(), 0.1f);
     Show(row, flash, true);
     co_await WaitSeconds{0.5};
-    if ((row = rowHandle.Get()) == nullptr) co_return;
+    if (!ResumeRow(rowHandle, row, a)) co_return;
     Show(row, "progress-content/achievement_bar_fill", false);
     ShowTier(row, *a, s, false);
     Show(row, "reward-content", true);
     co_await WaitSeconds{0.5};
-    if ((row = rowHandle.Get()) == nullptr) co_return;
+    if (!ResumeRow(rowHandle, row, a)) co_return;
     LightStar(row, s, true);
     Show(row, flash, false);
     // The next tier may be reached already: it offers its collect at once.
-    const Ach_Target& next = a->target[static_cast<std::size_t>(s)];
-    if ((next.targetCompleted && !next.rewardCollected) || next.currentScore >= next.totalScore) {
+    const Ach_Target* next = s < static_cast<int>(a->target.size()) ? &a->target[static_cast<std::size_t>(s)] : nullptr;
+    if (next && ((next->targetCompleted && !next->rewardCollected) || next->currentScore >= next->totalScore)) {
       Show(row, "reward-content/txt-reward", false);
       Show(row, "reward-content/btn-collect", true);
     }
@@ -313,7 +326,7 @@ Routine AchievementScreen::CollectAnimation(Handle<GameObject> rowHandle) {
   co_await WaitSeconds{0.3};
   double d = 0.7;
   for (int n = a->targetCount + 1; n <= kMaxTiers; ++n) {
-    if ((row = rowHandle.Get()) == nullptr) co_return;
+    if (!ResumeRow(rowHandle, row, a)) co_return;
     if (StarLit(row, n)) continue;
     d -= 0.3;
     Show(row, StarPath(n) + "/achievement_star", true);
@@ -323,7 +336,7 @@ Routine AchievementScreen::CollectAnimation(Handle<GameObject> rowHandle) {
   PlaySound(StarSound(), 0.1f);
   ++totalCompletedAchievements;
   co_await WaitSeconds{std::max(0.0, d)};
-  if ((row = rowHandle.Get()) == nullptr) co_return;
+  if (!ResumeRow(rowHandle, row, a)) co_return;
   if (GameObject* check = row->Find("img-checkmark")) {
     check->SetActive(true);
     check->SetLocalScale({0.3f, 0.3f, 1});

@@ -67,6 +67,9 @@ class AchievementScreen : public ComponentT<AchievementScreen> {
   Achievements* RowAchievement(const GameObject* row);
   void SetScrolling(bool on);
   Routine CollectAnimation(Handle<GameObject> row);
+  // After a wait of the animation: the row and its achievement again; false (input and scrolling given
+  // back) when either is gone.
+  bool ResumeRow(const Handle<GameObject>& rowHandle, GameObject*& row, Achievements*& a);
 
   bool animating_ = false;  // a row's animation holds input closed
 };

@@ -225,6 +225,24 @@ TEST(AchievementScreen, CollectingTheLastOfThreeTiersEndsWithTheCheckMark) {
   EXPECT_EQ(a.Saved()._CompletedAchievementIds, "1_3_1");
 }
 
+// The store reads its file again while a row animates (a restore from the cloud does): the animation goes
+// on with the list as read (no stale record is touched) and gives input back at its end.
+TEST(AchievementScreen, TheListReadAgainDuringTheAnimationIsFollowed) {
+  AchievementsWorld a({{1, 0, Tiers({{10, 10, 25, true}, {50, 0, 50}, {200, 0, 100}})}, {2, 0, kThreeTiers}});
+  a.OpenScreen();
+  GameObject* row = a.Row(1);
+  a.Collect(1);
+  a.w.Advance(3.5);
+  a.Press(a.PopupPart("btnNoThanks"));
+  ASSERT_TRUE(a.w.RunUntil([&] { return a.w.Top() == "AchievementScreen"; }, 2, "the popup closed"));
+  a.w.Advance(0.8);
+  a.data->LoadAchievementData();
+  a.w.Advance(3.0);
+  EXPECT_EQ(AchievementsWorld::Stars(row), "100");
+  EXPECT_EQ(AchievementsWorld::TextOf(row, "reward-content/txt-rewardValue"), "50");
+  EXPECT_TRUE(InputController::canInput());
+}
+
 // A tier whose claim the store refuses (its reward already collected in the file) opens nothing and
 // pays nothing; the row stays usable.
 TEST(AchievementScreen, ARefusedCollectOpensNothingAndPaysNothing) {
