@@ -515,6 +515,9 @@ void MainMenu::EnterThroughMap(GameModes mode, int closes) {
     Invoke("ModeEntry", Constants::MethodInvokeDelay(), [this, mode, closes] {
       StackManager* stack = StackManager::Instance();
       for (int i = 0; i < closes; ++i) stack->OnBackButtonPressed(true);
+      // Entered from a window over the menu (the mode selection), the closes above may take only that
+      // window away: the menu, shown on top again, is hidden as well, so the map never opens over it.
+      if (stack->PeekScreen() == gameObject() && gameObject()->activeSelf()) stack->OnBackButtonPressed(true);
       UserProfile* profile = UserProfile::Instance();
       if (profile) {
         profile->SetGameType(GameType::NormalMode);

@@ -81,9 +81,9 @@ TEST_F(MainMenuTest, ModeEntriesPlayAtOnceOnTheFirstTapAndGoThroughTheMapLater) 
       {menu + "btnMasterMode", GameModes::MasterMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
       {menu + "btnExpertMode", GameModes::ExpertMode, -1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
       // From the mode selection the first close takes the selection away: the first tap's two closes
-      // hide the menu too, Classic's single close on the map road leaves the menu under the map.
+      // hide the menu too, and on the map road the menu is hidden under the map as from the menu itself.
       {selection + "btnClassicMode", GameModes::ClassicMode, 0, true, {"Gameplay", "MainMenu"}, false, 1, {}},
-      {selection + "btnClassicMode", GameModes::ClassicMode, 1, true, {"EpisodeScreen", "MainMenu"}, true, 0, {true}},
+      {selection + "btnClassicMode", GameModes::ClassicMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
       {selection + "btnExpertMode", GameModes::ExpertMode, 1, true, {"EpisodeScreen", "MainMenu"}, false, 0, {true}},
       // No map to open: the overlay is hidden again and the menu is shown again on top.
       {menu + "btnClassicMode", GameModes::ClassicMode, 1, false, {"MainMenu"}, true, 0, {true, false}},
