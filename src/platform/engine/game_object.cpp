@@ -87,9 +87,21 @@ int GameObject::siblingIndex() const {
 }
 
 void GameObject::MarkChanged() {
+  reshapeMarked_ = true;
+  MarkMoved();
+}
+
+void GameObject::MarkMoved() {
   changeMarked_ = true;
-  // An ancestor already marked as having a change below has its own ancestors marked too.
-  for (GameObject* o = parent_; o && !o->changeMarkedBelow_; o = o->parent_) o->changeMarkedBelow_ = true;
+  drawMarked_ = true;
+  // An ancestor already marked as having a change below (for both passes) has its own ancestors marked too.
+  for (GameObject* o = parent_; o && !(o->changeMarkedBelow_ && o->drawMarkedBelow_); o = o->parent_)
+    o->changeMarkedBelow_ = o->drawMarkedBelow_ = true;
+}
+
+void GameObject::MarkDrawChanged() {
+  drawMarked_ = true;
+  for (GameObject* o = parent_; o && !o->drawMarkedBelow_; o = o->parent_) o->drawMarkedBelow_ = true;
 }
 
 void GameObject::SetSiblingIndex(int index) {

@@ -81,17 +81,17 @@ class GameObject final : public HandleTarget {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    if (engine_) MarkChanged();
+    if (engine_) MarkMoved();
   }
   float localRotationZ() const { return localRotationZ_; }
   void SetLocalRotationZ(float degrees) {
     localRotationZ_ = degrees;
-    if (engine_) MarkChanged();
+    if (engine_) MarkMoved();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    if (engine_) MarkChanged();
+    if (engine_) MarkMoved();
   }
   Vec3 position() const;  // world
   void SetPosition(Vec3 world);
@@ -109,10 +109,19 @@ class GameObject final : public HandleTarget {
   // them). A scene object is marked when its local transform, activity, parent, place among its siblings
   // or components (added, removed, enabled, disabled) change, or a child leaves it; every ancestor of a
   // marked object is marked as having a change below. New objects start marked.
+  // A mark from local transform writes alone (position, rotation, scale) says the object moved: what
+  // lies below it is placed against its rect, not against where it is, so a system may keep that work.
   bool changeMarked() const { return changeMarked_; }
   bool changeMarkedBelow() const { return changeMarkedBelow_; }
-  void ClearChangeMarks() { changeMarked_ = changeMarkedBelow_ = false; }
+  bool changeMarkedMoveOnly() const { return changeMarked_ && !reshapeMarked_; }
+  void ClearChangeMarks() { changeMarked_ = reshapeMarked_ = changeMarkedBelow_ = false; }
   void MarkChanged();
+  void MarkMoved();
+  // A second pair of the same marks for the draw pass (the layout pass clears its own before the draw
+  // pass runs): set by every change, cleared by the draw pass where it has walked the whole subtree.
+  bool drawMarked() const { return drawMarked_ || drawMarkedBelow_; }
+  void ClearDrawMarks() { drawMarked_ = drawMarkedBelow_ = false; }
+  void MarkDrawChanged();
   // Bits that system keeps about the object between its passes (the layout pass: whether the subtree
   // holds components it must run every pass).
   std::uint8_t passBits() const { return passBits_; }
@@ -219,7 +228,10 @@ class GameObject final : public HandleTarget {
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
   Component* transformExtension_ = nullptr;
   bool changeMarked_ = true;
+  bool reshapeMarked_ = true;
   bool changeMarkedBelow_ = false;
+  bool drawMarked_ = true;
+  bool drawMarkedBelow_ = false;
   std::uint8_t passBits_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -2,6 +2,7 @@
 // layout and emission through the glyph atlas.
 #include "platform/ui/graphic.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -275,7 +276,93 @@ void Text::Emit(DrawContext& ctx) {
   }
   lastFontSize_ = static_cast<int>(std::lround(cache_.fontSize / k));
   const Affine2D layoutToLocal{1.0f / k, 0, 0, -1.0f / k, r.xMin(), r.yMax()};
-  EmitText(ctx.list, ui.atlas(), cache_, style, Multiply(m, layoutToLocal), ctx.clip, ctx.alpha);
+  const Affine2D toTarget = Multiply(m, layoutToLocal);
+  if (!ctx.clip.IsFull() && !cache_.glyphs.empty()) {
+    // A text wholly outside its clip draws no pixel: it adds nothing to the list (its glyphs, every
+    // copy's distance and the grid snapping's pixel counted).
+    float x0 = cache_.glyphs[0].rect.x, y0 = cache_.glyphs[0].rect.y, x1 = x0, y1 = y0;
+    for (const PlacedGlyph& g : cache_.glyphs) {
+      x0 = std::min(x0, g.rect.x);
+      y0 = std::min(y0, g.rect.y);
+      x1 = std::max(x1, g.rect.x + g.rect.w);
+      y1 = std::max(y1, g.rect.y + g.rect.h);
+    }
+    const float gx = 1.0f + (shadow ? std::fabs(style.shadowDistanceX) : 0.0f) +
+                     (outline ? std::fabs(style.outlineDistanceX) : 0.0f);
+    const float gy = 1.0f + (shadow ? std::fabs(style.shadowDistanceY) : 0.0f) +
+                     (outline ? std::fabs(style.outlineDistanceY) : 0.0f);
+    const Vec2 c[4] = {Apply(toTarget, {x0 - gx, y0 - gy}), Apply(toTarget, {x1 + gx, y0 - gy}),
+                       Apply(toTarget, {x1 + gx, y1 + gy}), Apply(toTarget, {x0 - gx, y1 + gy})};
+    float bx0 = c[0].x, bx1 = c[0].x, by0 = c[0].y, by1 = c[0].y;
+    for (const Vec2& p : c) {
+      bx0 = std::min(bx0, p.x);
+      bx1 = std::max(bx1, p.x);
+      by0 = std::min(by0, p.y);
+      by1 = std::max(by1, p.y);
+    }
+    const ClipRect& clip = ctx.clip;
+    if (bx1 <= static_cast<float>(clip.x) || bx0 >= static_cast<float>(clip.x + clip.w) ||
+        by1 <= static_cast<float>(clip.y) || by0 >= static_cast<float>(clip.y + clip.h))
+      return;
+  }
+  EmitText(ctx.list, ui.atlas(), cache_, style, toTarget, ctx.clip, ctx.alpha);
+}
+
+Text::BoundsValues Text::BoundsValuesNow(const UiSystem& ui) const {
+  return BoundsValues{text,     font,    ui.defaultFont(), fontSize, bestFitMin, bestFitMax,     bestFit,
+                      bold,     wrap,    outline,          shadow,   alignment,  lineSpacing,    outlineDistance,
+                      shadowDistance};
+}
+
+bool Text::DrawBoundsHold(const UiSystem& ui) const {
+  // Field by field (no copy of the text): asked for every kept text of the screen each frame.
+  const BoundsValues& v = boundsValues_;
+  return boundsTaken_ && v.text == text && v.font == font && v.defaultFont == ui.defaultFont() &&
+         v.fontSize == fontSize && v.bestFitMin == bestFitMin && v.bestFitMax == bestFitMax && v.bestFit == bestFit &&
+         v.bold == bold && v.wrap == wrap && v.outline == outline && v.shadow == shadow && v.alignment == alignment &&
+         v.lineSpacing == lineSpacing && v.outlineDistance == outlineDistance && v.shadowDistance == shadowDistance;
+}
+
+std::optional<Rect2> Text::DrawBounds(UiSystem& ui, const Affine2D& m, const Rect2& r) {
+  boundsValues_ = BoundsValuesNow(ui);
+  boundsTaken_ = true;
+  // The same steps as Emit up to the glyphs, so the layout made here is the one drawing uses.
+  if (text.empty() || (font < 0 && ui.defaultFont() < 0)) return std::nullopt;
+  const float k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  if (k <= 0) return std::nullopt;
+  const TextStyle style = StyleFor(ui, k);
+  CacheKey key{text, style.font, style.fontSize, style.bestFitMin, style.bestFitMax, bestFit, bold, wrap,
+               alignment, lineSpacing, r.width * k, r.height * k};
+  if (!cacheValid_ || !(key == cacheKey_)) {
+    cache_ = LayoutText(ui.atlas(), text, key.width, key.height, style);
+    cacheKey_ = std::move(key);
+    cacheValid_ = true;
+  }
+  lastFontSize_ = static_cast<int>(std::lround(cache_.fontSize / k));
+  if (cache_.glyphs.empty()) return std::nullopt;
+  float x0 = cache_.glyphs[0].rect.x, y0 = cache_.glyphs[0].rect.y, x1 = x0, y1 = y0;
+  for (const PlacedGlyph& g : cache_.glyphs) {
+    x0 = std::min(x0, g.rect.x);
+    y0 = std::min(y0, g.rect.y);
+    x1 = std::max(x1, g.rect.x + g.rect.w);
+    y1 = std::max(y1, g.rect.y + g.rect.h);
+  }
+  // Layout pixels: the copies move by the distances; the grid snapping by up to half a pixel.
+  float gx = 1.0f, gy = 1.0f;
+  if (shadow) {
+    gx += std::fabs(style.shadowDistanceX);
+    gy += std::fabs(style.shadowDistanceY);
+  }
+  if (outline) {
+    gx += std::fabs(style.outlineDistanceX);
+    gy += std::fabs(style.outlineDistanceY);
+  }
+  x0 -= gx;
+  x1 += gx;
+  y0 -= gy;
+  y1 += gy;
+  // Layout pixels (y down from the rect's top-left) to the rect's own space.
+  return Rect2{r.xMin() + x0 / k, r.yMax() - y1 / k, (x1 - x0) / k, (y1 - y0) / k};
 }
 
 }  // namespace pel

@@ -238,6 +238,13 @@ class Text final : public ComponentT<Text, Graphic> {
   void Emit(DrawContext& ctx) override;
   Vec2 PreferredSize(UiSystem& ui) const override;
   bool DrawsBeyondRect() const override { return true; }
+  // The area the text draws in, in its own rect space, for the map `toScreen` and `rect`: its glyphs
+  // (laid out as drawing lays them out; the layout is kept for the draw) grown by the shadow's and the
+  // outline's distances, and a pixel of the grid snapping. Nothing when it draws nothing.
+  std::optional<Rect2> DrawBounds(UiSystem& ui, const Affine2D& toScreen, const Rect2& rect);
+  // Whether the text's own values (and the default font) are those its last DrawBounds came from; the
+  // map and rect are for the caller to compare.
+  bool DrawBoundsHold(const UiSystem& ui) const;
 
  private:
   TextStyle StyleFor(UiSystem& ui, float pxPerUnit) const;
@@ -252,6 +259,19 @@ class Text final : public ComponentT<Text, Graphic> {
   };
   CacheKey cacheKey_;
   bool cacheValid_ = false;
+  // The values DrawBounds read last (those the layout key does not hold as given).
+  struct BoundsValues {
+    std::string text;
+    int font = 0, defaultFont = 0, fontSize = 0, bestFitMin = 0, bestFitMax = 0;
+    bool bestFit = false, bold = false, wrap = true, outline = false, shadow = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    Vec2 outlineDistance, shadowDistance;
+    bool operator==(const BoundsValues&) const = default;
+  };
+  BoundsValues BoundsValuesNow(const UiSystem& ui) const;
+  BoundsValues boundsValues_;
+  bool boundsTaken_ = false;
   TextLayoutResult cache_;
   int lastFontSize_ = 0;
 };

@@ -111,6 +111,17 @@ class RectTransform final : public ComponentT<RectTransform> {
   Vec2 lastPivot_{0.5f, 0.5f};
   Vec2 reportedSize_{-1.0f, -1.0f};  // size seen by the last size-change check (layout pass)
   Vec2 passPivot_{0.5f, 0.5f};       // pivot seen by the last layout pass
+  // The screen draw pass's kept bounds of the subtree (UiSystem::CollectNode): the screen area
+  // (pixels, y up) everything below can draw in, under the map `keptMap_` it was taken with, and the
+  // texts whose layouts it includes. Valid only while the object carries no draw mark.
+  struct KeptBounds {
+    bool valid = false;
+    bool any = false;  // false: nothing below draws
+    RectF area;
+    float map[6] = {};  // the object's own-rect -> screen map: a, b, c, d, tx, ty
+    std::vector<Handle<Component>> texts;
+  };
+  KeptBounds kept_;
 };
 
 }  // namespace pel

@@ -60,6 +60,7 @@ enum Kind : unsigned {
   kGraphic = 8,
   kLayout = 16,
   kClipper = 32,
+  kText = 64,
 };
 
 // The layout pass's bit on objects whose subtree holds a canvas or a layout driver.
@@ -89,6 +90,7 @@ unsigned KindOf(const Component* c) {
   if (dynamic_cast<const Graphic*>(c)) k |= kGraphic;
   if (dynamic_cast<const LayoutDriver*>(c)) k |= kLayout;
   if (dynamic_cast<const Clipper*>(c)) k |= kClipper;
+  if (dynamic_cast<const Text*>(c)) k |= kText;
   cache.emplace_back(t, k);
   slot = {t, k};
   return k;
@@ -106,6 +108,20 @@ bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
     y1 = std::max(y1, p.y);
   }
   return x1 > area.x && x0 < area.x + area.w && y1 > area.y && y0 < area.y + area.h;
+}
+
+// The on-screen bounds of `rect` (own space, mapped by `toScreen`).
+RectF BoundsOnScreen(const Affine2D& toScreen, const Rect2& rect) {
+  const Vec2 c[4] = {Apply(toScreen, {rect.xMin(), rect.yMin()}), Apply(toScreen, {rect.xMax(), rect.yMin()}),
+                     Apply(toScreen, {rect.xMax(), rect.yMax()}), Apply(toScreen, {rect.xMin(), rect.yMax()})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec2& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -244,8 +260,27 @@ void OffscreenCamera::OnEnable() {
   if (UiSystem* ui = UiSystem::Of(gameObject()->engine())) ui->AddOffscreenCamera(this);
 }
 
+void UiSystem::SubtreeArea::Add(const RectF& r) {
+  if (!any) {
+    area = r;
+    any = true;
+    return;
+  }
+  const float x0 = std::min(area.x, r.x), y0 = std::min(area.y, r.y);
+  const float x1 = std::max(area.x + area.w, r.x + r.w), y1 = std::max(area.y + area.h, r.y + r.h);
+  area = RectF{x0, y0, x1 - x0, y1 - y0};
+}
+
+void UiSystem::SubtreeArea::Add(const SubtreeArea& o) {
+  known = known && o.known;
+  if (o.any) Add(o.area);
+}
+
 void UiSystem::Collect(BatchList& out, bool forHits) {
   out.Clear();
+  // Only the screen's drawing keeps subtree areas (hit tests and off-screen cameras see other things).
+  keepAreas_ = keepWork_ && !forHits && collectView_ == nullptr;
+  areaTexts_.clear();
   const Affine2D base = collectView_ ? WorldToScreenAffine(ViewOf(*collectView_)) : WorldToScreenAffine();
   const ScreenClip viewport = collectView_ ? ScreenClip{} : ViewportClip();
   engine_.ForEachRoot([&](const GameObject& root) {
@@ -260,9 +295,11 @@ void UiSystem::Collect(BatchList& out, bool forHits) {
   });
 }
 
-void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                           bool hittable, ScreenClip clip, BatchList& out, bool forHits) {
-  if (!obj.activeInHierarchy() || !obj.alive()) return;
+UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize,
+                                            float alpha, int batch, bool hittable, ScreenClip clip, BatchList& out,
+                                            bool forHits) {
+  SubtreeArea drawn;
+  if (!obj.activeInHierarchy() || !obj.alive()) return drawn;
   const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
   Canvas* canvas = nullptr;
   CanvasGroup* group = nullptr;
@@ -270,6 +307,7 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
   const Clipper* clippers[2];
   int clipperCount = 0;
   Graphic* graphics[4];
+  bool isText[4];
   int graphicCount = 0;
   const Component* rectComponent = obj.transformExtension();  // the rect transform: nothing to the pass
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
@@ -279,7 +317,10 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
     if (k == kOther) continue;
     if ((k & kClipper) && clipperCount < 2 && c->enabled()) clippers[clipperCount++] = dynamic_cast<const Clipper*>(c);
     if (k & kGraphic) {
-      if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(c);
+      if (graphicCount < 4) {
+        isText[graphicCount] = (k & kText) != 0;
+        graphics[graphicCount++] = static_cast<Graphic*>(c);
+      }
     } else if (k & kCanvas) {
       if (!canvas) canvas = static_cast<Canvas*>(c);
     } else if (k & kGroup) {
@@ -288,10 +329,14 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
       if (!tester) tester = static_cast<HitTester*>(c);
     }
   }
+  // Skipped parts make the area unknown: what they hold may show later with no mark (a group's alpha,
+  // a canvas's binding).
+  SubtreeArea unknown;
+  unknown.known = false;
   if (canvas) {
-    if (!canvas->enabled()) return;
+    if (!canvas->enabled()) return unknown;
     // A root canvas shows in the view it is bound to only: the screen's or one off-screen camera's.
-    if (batch < 0 && canvas->targetCamera.Get() != collectView_) return;
+    if (batch < 0 && canvas->targetCamera.Get() != collectView_) return unknown;
     if (batch < 0 || canvas->overrideSorting) {
       const int sequence = static_cast<int>(out.size());
       Batch& b = out.Add();
@@ -303,11 +348,36 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
     hittable = tester && tester->enabled();
   }
   if (group && group->enabled()) alpha *= group->alpha;
-  if (!forHits && alpha <= 0.0f) return;  // nothing below is drawn
-  const RectTransform* rt = RectTransform::Of(&obj);
+  if (!forHits && alpha <= 0.0f) return unknown;  // nothing below is drawn
+  RectTransform* rt = RectTransform::Of(&obj);
   const Rect2 rect = rt ? rt->RectIn(parentSize) : Rect2{};
   for (int i = 0; i < clipperCount; ++i)
     if (const std::optional<RectF> area = clippers[i]->ClipArea(m, rect)) clip = clip.Intersect(ScreenClip::Of(*area));
+  // Under a clip, a subtree where nothing was marked since its area was taken, whose map to the screen
+  // only moved and whose texts hold the values their layouts came from, can draw only in that area moved
+  // along: wholly outside the clip (with a margin for pixel snapping), nothing of it is collected.
+  const bool keeps = keepAreas_ && rt && clip.on && batch >= 0;
+  if (keeps && !obj.drawMarked() && rt->kept_.valid) {
+    RectTransform::KeptBounds& kept = rt->kept_;
+    bool holds = kept.map[0] == m.a && kept.map[1] == m.b && kept.map[2] == m.c && kept.map[3] == m.d;
+    for (std::size_t i = 0; holds && i < kept.texts.size(); ++i) {
+      const auto* text = static_cast<const Text*>(kept.texts[i].Get());
+      holds = text && text->DrawBoundsHold(*this);
+    }
+    if (holds) {
+      constexpr float kMargin = 2.0f;
+      const RectF a{kept.area.x + (m.tx - kept.map[4]), kept.area.y + (m.ty - kept.map[5]), kept.area.w, kept.area.h};
+      const RectF& c = clip.area;
+      if (!kept.any || a.x + a.w + kMargin <= c.x || a.x - kMargin >= c.x + c.w || a.y + a.h + kMargin <= c.y ||
+          a.y - kMargin >= c.y + c.h) {
+        areaTexts_.insert(areaTexts_.end(), kept.texts.begin(), kept.texts.end());
+        drawn.any = kept.any;
+        drawn.area = a;
+        return drawn;
+      }
+    }
+  }
+  const std::size_t textsFrom = areaTexts_.size();
   // An off-screen camera draws only the graphics on the layers of its culling mask.
   const bool culled = collectView_ && !forHits && (obj.layer() < 0 || obj.layer() > 31 ||
                                                    !((collectView_->cullingMask >> obj.layer()) & 1u));
@@ -317,10 +387,42 @@ void UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2
       if (!g->enabled()) continue;
       if (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f))
         out[batch].items.push_back({g, m, rect, alpha, hittable, clip});
+      if (!keepAreas_) continue;
+      // The area counts every enabled graphic, seen or not (a colour may turn visible with no mark).
+      if (isText[i]) {
+        auto* text = static_cast<Text*>(g);
+        areaTexts_.emplace_back(text);
+        if (const std::optional<Rect2> b = text->DrawBounds(*this, m, rect)) drawn.Add(BoundsOnScreen(m, *b));
+      } else if (g->DrawsBeyondRect()) {
+        drawn.known = false;
+      } else {
+        drawn.Add(BoundsOnScreen(m, rect));
+      }
     }
   }
   for (const auto& child : obj.children())
-    if (child->activeInHierarchy()) CollectNode(*child, m, rect.size(), alpha, batch, hittable, clip, out, forHits);
+    if (child->activeInHierarchy()) {
+      const SubtreeArea below = CollectNode(*child, m, rect.size(), alpha, batch, hittable, clip, out, forHits);
+      if (keepAreas_) drawn.Add(below);
+    }
+  if (keepAreas_) {
+    // The whole subtree was walked: its marks are read. Its area is kept where a clip can use it.
+    obj.ClearDrawMarks();
+    if (rt) {
+      RectTransform::KeptBounds& kept = rt->kept_;
+      kept.valid = keeps && drawn.known;
+      if (kept.valid) {
+        kept.any = drawn.any;
+        kept.area = drawn.area;
+        const float map[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+        std::copy(map, map + 6, kept.map);
+        kept.texts.assign(areaTexts_.begin() + static_cast<std::ptrdiff_t>(textsFrom), areaTexts_.end());
+      } else {
+        kept.texts.clear();
+      }
+    }
+  }
+  return drawn;
 }
 
 // --- Hit testing
@@ -585,6 +687,9 @@ bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
   // (they run every pass: they read values that mark nothing), would be laid out exactly as it is.
   const bool own = whole || obj.changeMarked();
   if (!own && !obj.changeMarkedBelow() && !(obj.passBits() & kHoldsLayout)) return false;
+  // An object that only moved (its position, rotation or scale written) keeps its children's layout:
+  // they are placed against its rect's size and pivot, which the checks below compare.
+  const bool reshaped = whole || (obj.changeMarked() && !obj.changeMarkedMoveOnly());
   obj.ClearChangeMarks();  // before the work below: what it changes is marked again
   Canvas* canvas = nullptr;
   // The object's layout drivers by phase (sizing its own rect, then placing its children), in component
@@ -604,8 +709,9 @@ bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
   if (canvas && canvas->isRootCanvas()) UpdateRootCanvas(*canvas);
   RectTransform* rt = RectTransform::Of(&obj);
   Vec2 size{0, 0}, pivot{0.5f, 0.5f};
-  // The children are laid out whole when this object changed, or its rect's size or pivot did.
-  bool childrenWhole = own;
+  // The children are laid out whole when this object changed other than by moving, or its rect's size
+  // or pivot did.
+  bool childrenWhole = reshaped;
   if (rt) {
     rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
     for (int i = 0; i < driverCount; ++i) drivers[i]->ApplyLayout(*this);
@@ -616,11 +722,13 @@ bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
       const bool seen = rt->reportedSize_.x >= 0;
       rt->reportedSize_ = size;
       childrenWhole = true;
+      obj.MarkDrawChanged();  // the rect changed with no write the marks see
       if (seen) changed.emplace_back(rt);
     }
     if (pivot != rt->passPivot_) {
       rt->passPivot_ = pivot;
       childrenWhole = true;
+      obj.MarkDrawChanged();
     }
   }
   bool holds = canvas != nullptr || driverCount > 0;

@@ -198,8 +198,17 @@ class UiSystem final : public EngineSystem {
   void Collect(BatchList& out, bool forHits);
   // Calls `visit` on every hittable item under the point, topmost first, until it returns false.
   void CollectHits(Vec2 screenPoint, const std::function<bool(const DrawItem&)>& visit);
-  void CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
-                   bool hittable, ScreenClip clip, BatchList& out, bool forHits);
+  // What a subtree can draw on the screen (pixels, y up): `known` is false where it cannot be told
+  // (a part skipped for transparency, a switched-off canvas, a graphic drawing beyond its rect).
+  struct SubtreeArea {
+    bool known = true;
+    bool any = false;
+    RectF area;
+    void Add(const RectF& r);
+    void Add(const SubtreeArea& o);
+  };
+  SubtreeArea CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize, float alpha, int batch,
+                          bool hittable, ScreenClip clip, BatchList& out, bool forHits);
   ScreenClip ViewportClip() const;
   Camera ViewOf(const OffscreenCamera& camera) const;
   Affine2D WorldToScreenAffine(Camera cam) const;
@@ -236,6 +245,8 @@ class UiSystem final : public EngineSystem {
   BatchList batches_;     // reused between frames
   BatchList hitBatches_;  // reused between hit tests
   bool hitBatchesBusy_ = false;
+  bool keepAreas_ = false;                     // this collection keeps and uses subtree areas (the screen's)
+  std::vector<Handle<Component>> areaTexts_;  // the texts of the subtrees walked so far in this collection
   SubscriptionId resizeSubscription_{};
   const OffscreenCamera* collectView_ = nullptr;  // the off-screen camera being collected for, or null
   std::vector<Handle<OffscreenCamera>> offscreenCameras_;

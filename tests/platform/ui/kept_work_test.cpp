@@ -85,6 +85,18 @@ struct World {
     label->AddComponent<SizeReports>();
     GameObject* spare = Rect(canvas, "Spare", {150, -350}, {100, 100});
     Img(spare, "Square", {0, 0}, {50, 50})->color = Color{1, 1, 0, 1};
+    // A clipped view of numbered rows (an image and a label each), most of them outside the clip.
+    GameObject* view = Rect(canvas, "View", {-120, -300}, {200, 150});
+    view->AddComponent<RectMask>();
+    GameObject* content = Rect(view, "Content", {0, 0}, {200, 10});
+    for (int i = 0; i < 8; ++i) {
+      Image* row = Img(content, "Row" + std::to_string(i), {0, 45.0f - 60.0f * static_cast<float>(i)}, {180, 50});
+      row->color = Color{0.1f * static_cast<float>(i), 0.5f, 0.9f, 1};
+      auto* label = Rect(row->gameObject(), "Label", {0, 0}, {160, 40})->AddComponent<Text>();
+      label->text = std::to_string(i);
+      label->fontSize = 20;
+      label->alignment = TextAnchor::MiddleCenter;
+    }
     h.Steps(2);
   }
 
@@ -184,6 +196,38 @@ const Change kChanges[] = {
     {"text behind a fitter (public field)",
      [](World& w) { w.Find("Panel/Label")->GetComponent<Text>()->text = "Kept between frames"; }},
     {"panel off", [](World& w) { w.Find("Panel")->SetActive(false); }},
+    {"moved and resized in one frame",
+     [](World& w) {
+       RectTransform* panel = RectTransform::Of(w.Find("Panel"));
+       panel->SetAnchoredPosition({-30, 20});
+       panel->SetSizeDelta({380, 460});
+     }},
+    {"moved, and a child's anchors changed",
+     [](World& w) {
+       RectTransform::Of(w.Find("Panel"))->SetAnchoredPosition({10, 10});
+       RectTransform::Of(w.Find("Panel/Fill"))->SetAnchors({0.1f, 0}, {1, 0.9f});
+     }},
+    {"rows scrolled in and out of the clip",
+     [](World& w) { RectTransform::Of(w.Find("View/Content"))->SetAnchoredPosition({0, 250}); }},
+    {"rows scrolled by a part of a pixel",
+     [](World& w) { RectTransform::Of(w.Find("View/Content"))->SetAnchoredPosition({0.3f, 60.4f}); }},
+    {"label of a row below the clip grows up into it (public field)",
+     [](World& w) {
+       auto* label = w.Find("View/Content/Row4/Label")->GetComponent<Text>();
+       label->alignment = TextAnchor::LowerCenter;
+       label->text = "a\nb\nc\nd\ne\nf\ng";
+     }},
+    {"label of a row below the clip gets a far shadow (public field)",
+     [](World& w) {
+       auto* label = w.Find("View/Content/Row3/Label")->GetComponent<Text>();
+       label->shadow = true;
+       label->shadowDistance = {0, 60};
+     }},
+    {"row below the clip recoloured", [](World& w) { w.Find("View/Content/Row5")->GetComponent<Image>()->color = Color{1, 1, 1, 1}; }},
+    {"row below the clip moved into it", [](World& w) { RectTransform::Of(w.Find("View/Content/Row6"))->SetAnchoredPosition({0, 0}); }},
+    {"view turned", [](World& w) { w.Find("View")->SetLocalRotationZ(20); }},
+    {"view scaled", [](World& w) { w.Find("View/Content")->SetLocalScale({0.5f, 0.5f, 1}); }},
+    {"clip taken away", [](World& w) { w.h.engine().Destroy(w.Find("View")->GetComponent<RectMask>()); }},
     {"screen size", [](World& w) { w.h.engine().SetScreenSize(960, 540); }},
 };
 
@@ -233,6 +277,48 @@ TEST(KeptUiWork, AFrameAtRestRepeatsTheLastOne) {
   EXPECT_FALSE(before.EmptyOfTriangles());
 }
 
+// Whether the draw list holds a vertex of the colour (as drawn, 8 bits a channel).
+bool Draws(const DrawList& list, Color c) {
+  const Rgba8 want = ToRgba8(c);
+  for (const DrawVertex& v : list.vertices)
+    if (v.color == want) return true;
+  return false;
+}
+
+// A row scrolled out of its clip leaves no trace in the draw list, comes back when scrolled in again,
+// and a change made to it while it was out shows when it comes back (kept and from scratch alike).
+TEST(KeptUiWork, AClippedOutSubtreeDrawsNothingAndComesBackWhenScrolledIn) {
+  World kept(true), scratch(false);
+  const Color first{0, 0.5f, 0.9f, 1};  // row 0's colour
+  const Color recoloured{0.9f, 0.2f, 0.1f, 1};
+  struct Step {
+    const char* what;
+    std::function<void(World&)> apply;
+    bool firstShown, recolouredShown;
+  };
+  auto scroll = [](float y) {
+    return [y](World& w) { RectTransform::Of(w.Find("View/Content"))->SetAnchoredPosition({0, y}); };
+  };
+  const Step steps[] = {
+      {"at rest", [](World&) {}, true, false},
+      {"scrolled up: row 0 above the clip", scroll(300), false, false},
+      {"row 0 recoloured while out",
+       [&](World& w) { w.Find("View/Content/Row0")->GetComponent<Image>()->color = recoloured; }, false, false},
+      {"a frame later", [](World&) {}, false, false},
+      {"scrolled back", scroll(0), false, true},
+      {"scrolled a little, row 0 still in", scroll(20), false, true},
+  };
+  for (const Step& st : steps) {
+    st.apply(kept);
+    st.apply(scratch);
+    kept.h.Step();
+    scratch.h.Step();
+    ExpectSame(kept, scratch, st.what);
+    EXPECT_EQ(Draws(kept.ui.drawList(), first), st.firstShown) << st.what;
+    EXPECT_EQ(Draws(kept.ui.drawList(), recoloured), st.recolouredShown) << st.what;
+  }
+}
+
 TEST(GameObjectChangeMarks, ChangesMarkTheObjectAndItsAncestors) {
   EngineHarness h;
   Engine& e = h.engine();
@@ -241,7 +327,10 @@ TEST(GameObjectChangeMarks, ChangesMarkTheObjectAndItsAncestors) {
   GameObject* leaf = e.CreateObject("Leaf", mid);
   GameObject* other = e.CreateObject("Other", root);
   auto clearAll = [&] {
-    for (GameObject* o : {root, mid, leaf, other}) o->ClearChangeMarks();
+    for (GameObject* o : {root, mid, leaf, other}) {
+      o->ClearChangeMarks();
+      o->ClearDrawMarks();
+    }
   };
   EXPECT_TRUE(leaf->changeMarked());
   EXPECT_TRUE(root->changeMarkedBelow());
@@ -270,7 +359,16 @@ TEST(GameObjectChangeMarks, ChangesMarkTheObjectAndItsAncestors) {
     clearAll();
     c.change();
     EXPECT_TRUE(c.marked->changeMarked()) << c.name;
-    for (GameObject* a = c.marked->parent(); a; a = a->parent()) EXPECT_TRUE(a->changeMarkedBelow()) << c.name;
+    EXPECT_TRUE(c.marked->drawMarked()) << c.name;
+    // Transform writes alone only move the object; everything else reshapes it.
+    const std::string n = c.name;
+    const bool moves = n == "local position" || n == "world position" || n == "rotation" || n == "world rotation" ||
+                       n == "scale";
+    EXPECT_EQ(c.marked->changeMarkedMoveOnly(), moves) << c.name;
+    for (GameObject* a = c.marked->parent(); a; a = a->parent()) {
+      EXPECT_TRUE(a->changeMarkedBelow()) << c.name;
+      EXPECT_TRUE(a->drawMarked()) << c.name;
+    }
     EXPECT_FALSE(root->changeMarked()) << c.name;
     // Moving to a new parent also marks the old one (its children changed).
     EXPECT_EQ(mid->changeMarked(), std::string(c.name) == "new parent") << c.name;

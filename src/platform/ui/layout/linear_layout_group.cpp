@@ -2,6 +2,9 @@
 // layout-children questions of layout_driver.h.
 #include "platform/ui/layout/linear_layout_group.h"
 
+#include <cstdint>
+#include <typeinfo>
+
 #include <algorithm>
 
 #include "platform/ui/graphic.h"
@@ -44,13 +47,40 @@ float PreferredSizeOf(UiSystem& ui, const GameObject& object, int axis) {
   return best < 0 ? 0.0f : best;
 }
 
+namespace {
+
+// Whether a component is a layout element, told by its type once (groups ask for every child each pass,
+// and a type test per component costs more than the placing).
+bool IsLayoutElement(const Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static Slot recent[64];
+  const std::type_info* t = &typeid(*c);
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(t) >> 4) & 63];
+  if (slot.type != t) slot = {t, dynamic_cast<const LayoutElement*>(c) != nullptr};
+  return slot.is;
+}
+
+const LayoutElement* LayoutElementOf(const GameObject& object) {
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    const Component* c = object.GetComponentAt(i);
+    if (c && c->alive() && IsLayoutElement(c)) return static_cast<const LayoutElement*>(c);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::vector<RectTransform*> LayoutChildren(const GameObject& object) {
   std::vector<RectTransform*> out;
+  out.reserve(object.childCount());
   for (const auto& c : object.children()) {
     if (!c->activeSelf() || !c->alive()) continue;
     RectTransform* rt = RectTransform::Of(c.get());
     if (!rt) continue;
-    if (const LayoutElement* e = c->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+    if (const LayoutElement* e = LayoutElementOf(*c); e && e->enabled() && e->ignoreLayout) continue;
     out.push_back(rt);
   }
   return out;
