@@ -69,5 +69,59 @@ TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
   EXPECT_EQ(TextOf(Dump("level2.json"), kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level 2");
 }
 
+// The larger shipped levels, with the saved progress at the level and the first lesson taken: Play opens
+// it, at level 4 with the free combo's help over the board (at level 5 the magnet's tip holds the input
+// for its first seconds). While a lesson is up the presses go to it, and the script says so; once it is
+// tapped away (its full-window catcher lies over its Close), every tray group is carried onto its own
+// place on the board and the level completes.
+TEST_F(LevelPlay, LargerLevelsCarriedToCompletionOnceTheirLessonIsClosed) {
+  struct Level {
+    int level;
+    std::string lesson;  // the window part over the board, empty for none
+  };
+  for (const Level& lv : {Level{4, "UICanvas/Gameplay/HelpComboPower"}, Level{5, ""}}) {
+    const int level = lv.level;
+    SCOPED_TRACE("level " + std::to_string(level));
+    const std::string name = "level" + std::to_string(level);
+    ASSERT_EQ(Run(name, "540x960", "AT 3 dump first.json\n"), 0) << Log();  // makes the record
+    EditSavedProgress(
+        [&](UserProfileData& d) {
+          d._ClassicLastUnlockLevel = level;
+          d._LastUnlockLevel = level;
+        },
+        {{"FisrttimeHelpDone", 1}});
+    const std::string play = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+    ASSERT_EQ(Run(name, "540x960", play + "AT 8 dump level.json\n"), 0) << Log();
+    const nlohmann::json look = Dump("level.json");
+    ASSERT_EQ(TextOf(look, kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level " + std::to_string(level));
+    if (!lv.lesson.empty()) {
+      const nlohmann::json* help = Object(look, lv.lesson);
+      ASSERT_TRUE(help != nullptr && (*help)["activeSelf"].get<bool>()) << "the lesson is up";
+    }
+    const auto groups = TrayGroups(look);
+    ASSERT_GE(groups.size(), 2u);
+
+    // With a lesson: first left up (the carries fail), then closed; without one, carried at once.
+    std::vector<bool> closes = lv.lesson.empty() ? std::vector<bool>{true} : std::vector<bool>{false, true};
+    for (const bool close : closes) {
+      SCOPED_TRACE(close ? "lesson closed" : "lesson left up");
+      double at = 9.0;
+      std::string script = play + (close && !lv.lesson.empty() ? "AT 8.2 tap " + lv.lesson + "/btnRemoveHelp\n" : "");
+      script += CarryGroups(groups, at);
+      script += "AT " + std::to_string(at + 5.0) + " dump complete.json\n";
+      Run(name, "540x960", script);
+      const nlohmann::json done = Dump("complete.json");
+      if (close) {
+        EXPECT_EQ(Log().find("script line"), std::string::npos) << Log();
+        EXPECT_EQ(Windows(done), (std::vector<std::string>{"LevelCompletedPopupAB", "Gameplay", "MainMenu"}));
+        EXPECT_EQ(done["player"]["classicLastUnlockLevel"], level + 1);
+      } else {
+        EXPECT_NE(Log().find("is covered: the press goes to '" + lv.lesson + "/"), std::string::npos) << Log();
+        EXPECT_EQ(Windows(done), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pel::test

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/storage/settings_store.h"
+#include "state/profile/user_profile_data.h"
+#include "state/profile/xml_to_class.h"
 
 
 namespace pel::test {
@@ -47,6 +52,18 @@ class PlayerRun : public ::testing::Test {
                             " --data-dir '" + DataDir().string() + "' --script script.txt " + extra + " > run.log 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // Saved progress for the next run in the current run's data folder: the player record the program
+  // wrote is read back, changed by `edit` and written again the way the program saves it, and
+  // `settings` go into the settings store beside it (a first run has to have made both).
+  void EditSavedProgress(const std::function<void(UserProfileData&)>& edit,
+                         const std::vector<std::pair<std::string, int>>& settings = {}) {
+    auto record = XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, DataDir().string());
+    ASSERT_TRUE(record.ok()) << record.error() << "\n" << Log();
+    edit(*record);
+    ASSERT_TRUE(XmlToClass::ClassToXml(*record, UserProfileData::kFileName, DataDir().string()).ok());
+    SettingsStore store(SettingsPath());
+    for (const auto& [key, value] : settings) store.SetInt(key, value);
   }
   // The data folder of the current run (its settings store sits beside it).
   std::filesystem::path DataDir() const { return run_ / "data"; }
@@ -97,7 +114,9 @@ class PlayerRun : public ::testing::Test {
     EXPECT_TRUE(o != nullptr && o->contains("text")) << path;
     return o != nullptr && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
   }
-  // The tray's groups in a dump of the open level: each group's name and the id of its first cell.
+  // The tray's groups in a dump of the open level: each group's name and the id of its topmost cell (its
+  // last: cells of one group overlap where two triangles share a square, and the one drawn last takes a
+  // press at the square's centre).
   static std::vector<std::pair<std::string, std::string>> TrayGroups(const nlohmann::json& dump) {
     std::vector<std::pair<std::string, std::string>> out;
     const nlohmann::json* tray = Object(dump, "UICanvas/Gameplay/SafeArea/GroupHolderParent/GroupHolder");
@@ -106,7 +125,7 @@ class PlayerRun : public ::testing::Test {
       const std::string name = group["name"];
       if (name.rfind("Group_", 0) != 0) continue;
       for (const auto& part : group["children"])
-        if (part["name"] == "Holder" && !part["children"].empty()) out.emplace_back(name, part["children"][0]["name"]);
+        if (part["name"] == "Holder" && !part["children"].empty()) out.emplace_back(name, part["children"].back()["name"]);
     }
     return out;
   }

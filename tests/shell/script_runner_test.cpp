@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
+#include "support/engine_harness.h"
+
 namespace pel {
 namespace {
 
@@ -295,6 +302,55 @@ TEST(ScriptRunner, ClockLinesFailWhereTheClockCannotMove) {
   ASSERT_EQ(r->errors().size(), 2u);
   EXPECT_NE(r->errors()[0].find("line 1"), std::string::npos) << r->errors()[0];
   EXPECT_TRUE(r->finished());
+}
+
+// The press point on a real screen: the centre when the press reaches the object there, else the point
+// nearest the centre where it does (a sibling drawn later lies over part of it), else the centre with
+// what lies in front.
+TEST(EngineScriptHost, PressesGoWhereTheObjectTakesThem) {
+  test::EngineHarness h;
+  Engine& e = h.engine();
+  UiSystem ui{e};
+  e.SetScreenSize(400, 400);
+  GameObject* canvas = e.CreateObject("UI");
+  RectTransform::Ensure(canvas);
+  canvas->AddComponent<Canvas>();
+  HitTester::AddTo(canvas);
+  auto box = [&](const char* name, Vec2 pos, Vec2 size) {
+    GameObject* o = e.CreateObject(name, canvas);
+    RectTransform* rt = RectTransform::Ensure(o);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    o->AddComponent<Image>();
+    return o;
+  };
+  box("Target", {0, 0}, {100, 100});
+  GameObject* cover = box("Cover", {0, 20}, {100, 60});  // over the target's middle and upper part
+  struct Case {
+    const char* what;
+    Vec2 coverPos, coverSize;
+    bool atCentre;
+    std::string coveredBy;
+  };
+  const Case cases[] = {
+      {"nothing in front", {300, 300}, {10, 10}, true, ""},
+      {"the middle covered", {0, 20}, {100, 60}, false, ""},
+      {"all of it covered", {0, 0}, {120, 120}, true, "UI/Cover"},
+  };
+  EngineScriptHost host(e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RectTransform::Of(cover)->SetAnchoredPosition(c.coverPos);
+    RectTransform::Of(cover)->SetSizeDelta(c.coverSize);
+    h.Step();
+    const auto press = host.PressPointOf("UI/Target");
+    ASSERT_TRUE(press.has_value());
+    const Vec2 centre = *host.ScreenPointOf("UI/Target");
+    EXPECT_EQ(press->point == centre, c.atCentre);
+    EXPECT_EQ(press->coveredBy, c.coveredBy);
+    if (c.coveredBy.empty()) EXPECT_EQ(ui.HitTest(press->point), FindByPath(e, "UI/Target"));
+  }
+  EXPECT_FALSE(host.PressPointOf("UI/Missing").has_value());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
 
 namespace pel {
 namespace {
@@ -35,6 +37,20 @@ std::optional<Vec2> ScriptRunner::Resolve(const ScriptPoint& p, ScriptHost& host
   auto point = host.ScreenPointOf(p.path);
   if (!point) Error(line, "no active object at '" + p.path + "'");
   return point;
+}
+
+std::optional<Vec2> ScriptRunner::ResolvePress(const ScriptPoint& p, ScriptHost& host, int line) {
+  if (!p.IsPath()) return Vec2{p.x, p.y};
+  auto press = host.PressPointOf(p.path);
+  if (!press) {
+    Error(line, "no active object at '" + p.path + "'");
+    return std::nullopt;
+  }
+  // Not an error: a script may press where something lies in front on purpose (a tap during loading).
+  if (!press->coveredBy.empty())
+    LogWarning("script", "line " + std::to_string(line) + ": '" + p.path + "' is covered: the press goes to '" +
+                             press->coveredBy + "'");
+  return press->point;
 }
 
 std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
@@ -87,13 +103,13 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
     }
     switch (c.verb) {
       case ScriptVerb::Tap:
-        if (auto p = Resolve(c.from, host, c.line)) {
+        if (auto p = ResolvePress(c.from, host, c.line)) {
           events.push_back(InputEvent::PointerDown(kPointer, *p));
           pendingRelease_ = *p;
         }
         break;
       case ScriptVerb::Drag:
-        if (auto p = Resolve(c.from, host, c.line)) {
+        if (auto p = ResolvePress(c.from, host, c.line)) {
           if (auto to = Resolve(c.to, host, c.line)) {
             events.push_back(InputEvent::PointerDown(kPointer, *p));
             drag_ = ActiveDrag{*p, *to, now, now + c.duration};
@@ -101,7 +117,7 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
         }
         break;
       case ScriptVerb::Carry:
-        if (auto p = Resolve(c.from, host, c.line)) {
+        if (auto p = ResolvePress(c.from, host, c.line)) {
           if (Resolve(c.to, host, c.line)) {
             events.push_back(InputEvent::PointerDown(kPointer, *p));
             carry_ = ActiveCarry{*p, c.held, c.to, now, now + c.duration, c.line};
@@ -111,7 +127,7 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
       case ScriptVerb::Press:
         if (held_.count(c.pointer)) {
           Error(c.line, "pointer " + std::to_string(c.pointer) + " is already down");
-        } else if (auto p = Resolve(c.from, host, c.line)) {
+        } else if (auto p = ResolvePress(c.from, host, c.line)) {
           events.push_back(InputEvent::PointerDown(c.pointer, *p));
           held_[c.pointer] = HeldPointer{*p, std::nullopt};
         }
@@ -235,6 +251,38 @@ std::optional<Vec2> EngineScriptHost::ScreenPointOf(std::string_view path) {
   GameObject* object = FindByPath(engine_, path);
   if (object == nullptr || !object->activeInHierarchy()) return std::nullopt;
   return ScreenCenterOf(*object);
+}
+
+std::optional<ScriptHost::PressPoint> EngineScriptHost::PressPointOf(std::string_view path) {
+  GameObject* object = FindByPath(engine_, path);
+  if (object == nullptr || !object->activeInHierarchy()) return std::nullopt;
+  const Vec2 centre = ScreenCenterOf(*object);
+  UiSystem* ui = UiSystem::Of(&engine_);
+  if (ui == nullptr) return PressPoint{centre, {}};
+  auto reaches = [&](Vec2 p) {
+    for (GameObject* hit = ui->HitTest(p); hit != nullptr; hit = hit->parent())
+      if (hit == object) return true;
+    return false;
+  };
+  if (reaches(centre)) return PressPoint{centre, {}};
+  // A grid of points over the object's rectangle, nearest the centre first.
+  const RectF r = ui->ScreenRect(*object);
+  constexpr int kSteps = 12;
+  std::optional<Vec2> best;
+  float bestDistance = 0;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j) {
+      const Vec2 p{r.x + r.w * (0.5f + static_cast<float>(i)) / (kSteps + 1),
+                   r.y + r.h * (0.5f + static_cast<float>(j)) / (kSteps + 1)};
+      const float d = (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
+      if ((!best || d < bestDistance) && reaches(p)) {
+        best = p;
+        bestDistance = d;
+      }
+    }
+  if (best) return PressPoint{*best, {}};
+  const GameObject* cover = ui->HitTest(centre);
+  return PressPoint{centre, cover ? cover->Path() : std::string("nothing that takes presses")};
 }
 
 void EngineScriptHost::Resize(int width, int height) {

@@ -28,6 +28,17 @@ class ScriptHost {
   // The centre of the object at `path` in screen pixels (origin bottom-left); none when no active
   // object has that path.
   virtual std::optional<Vec2> ScreenPointOf(std::string_view path) = 0;
+  // Where a finger pressing the object at `path` goes down: a point where the press reaches that object
+  // (or something inside it), and when no point does, the centre with the path of what takes the press
+  // there instead. The centre unless the host knows better; none when there is no such object.
+  struct PressPoint {
+    Vec2 point;
+    std::string coveredBy;  // empty: the press reaches the object
+  };
+  virtual std::optional<PressPoint> PressPointOf(std::string_view path) {
+    if (auto p = ScreenPointOf(path)) return PressPoint{*p, {}};
+    return std::nullopt;
+  }
   // The window changes size (the engine hears of it through the resize event the runner sends).
   virtual void Resize(int width, int height) { (void)width; (void)height; }
   // The device clock moves by `delta` (a "clock" line, or the time a "pause" spends in the background);
@@ -75,6 +86,9 @@ class ScriptRunner {
     Micros end = 0;
   };
   std::optional<Vec2> Resolve(const ScriptPoint& p, ScriptHost& host, int line);
+  // A point where a finger goes down: a path's press point (ScriptHost::PressPointOf); a press that
+  // something in front takes is logged as a warning (and made, as a finger would).
+  std::optional<Vec2> ResolvePress(const ScriptPoint& p, ScriptHost& host, int line);
   void Error(int line, const std::string& what);
 
   std::vector<ScriptCommand> commands_;
@@ -107,6 +121,10 @@ class EngineScriptHost : public ScriptHost {
  public:
   explicit EngineScriptHost(Engine& engine) : engine_(engine) {}
   std::optional<Vec2> ScreenPointOf(std::string_view path) override;
+  // The centre when a hit test there finds the object or something inside it; otherwise the point of its
+  // screen rectangle nearest the centre where one does (a cell shaped as a triangle takes no press at
+  // its rectangle's centre); the centre, covered by what the hit test finds there, when no point does.
+  std::optional<PressPoint> PressPointOf(std::string_view path) override;
   void Resize(int width, int height) override;
   bool MoveClock(Micros delta) override;
   Status Screenshot(const std::string& file) override;
