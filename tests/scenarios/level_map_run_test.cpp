@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "map/thumbnail_rules.h"
+#include "platform/render/image.h"
 #include "platform/storage/files.h"
 #include "player_run.h"
 
@@ -52,6 +56,96 @@ TEST_F(LevelMapRun, ExpertMapShowsItsButtonsDrawsTheFrontiersPictureOnceAndPlays
       << Log();
   EXPECT_EQ(std::filesystem::last_write_time(picture), written) << "drawn again instead of read";
   EXPECT_EQ(Windows(Dump("level.json")), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+}
+
+// The Classic map of a player whose saved progress is at level 57 (the map road taken before): when the
+// overlay goes the first batch is there (levels 1 to 77 in order, 1 to 56 ticked, 57 open and drawn
+// apart, the rest locked) with 57 scrolled into view; in the end every level's button (1,600) with the
+// coming-soon tile last; pictures of the levels in view up to the frontier (the remote value's default
+// takes one level past the last played) are written to "LevelsIcon", and once the first run has drawn
+// them all, a second run in the same data folder reads them and draws none.
+TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEachPictureOnce) {
+  const std::string grid = "UICanvas/EpisodeScreen/SafeArea/episodeScroll/container";
+  ASSERT_EQ(Run("map", "540x960", "AT 3 dump first.json\n"), 0) << Log();  // makes the record
+  EditSavedProgress(
+      [](UserProfileData& d) {
+        d._ClassicLastUnlockLevel = 57;
+        d._LastUnlockLevel = 57;
+      },
+      {{"IsPlayFirstTime", 1}});
+  const std::string tap = "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n";
+  // Each picture takes about a second of waits; the scroll to the frontier passes every level before it.
+  ASSERT_EQ(Run("map", "540x960",
+                tap + "AT 4.3 dump shown.json\nAT 4.3 screenshot shown.png\nAT 14 dump end.json\nAT 80 dump late.json\n"),
+            0)
+      << Log();
+  auto activeButtons = [&](const nlohmann::json& dump) {
+    std::vector<std::string> names;
+    if (const nlohmann::json* c = Object(dump, grid))
+      for (const auto& b : (*c)["children"])
+        if (b["activeSelf"].get<bool>()) names.push_back(b["name"]);
+    return names;
+  };
+
+  const nlohmann::json shown = Dump("shown.json");
+  EXPECT_EQ(Windows(shown), (std::vector<std::string>{"EpisodeScreen", "MainMenu"}));
+  const std::vector<std::string> first = activeButtons(shown);
+  ASSERT_GE(first.size(), 78u) << "the first batch and the tile";
+  for (int n = 1; n <= 77; ++n) EXPECT_EQ(first[static_cast<std::size_t>(n - 1)], std::to_string(n));
+  for (int n : {1, 30, 56, 57, 58, 77}) {
+    SCOPED_TRACE(n);
+    const std::string b = grid + "/" + std::to_string(n);
+    EXPECT_EQ((*Object(shown, b + "/img_lock"))["activeSelf"].get<bool>(), n > 57);
+    EXPECT_EQ((*Object(shown, b + "/img_Right"))["activeSelf"].get<bool>(), n < 57);
+  }
+  const DumpRect view = Rect(shown, "UICanvas/EpisodeScreen/SafeArea/episodeScroll");
+  const DumpRect at57 = Rect(shown, grid + "/57");
+  EXPECT_TRUE(at57.y >= view.y && at57.y + at57.h <= view.y + view.h) << "57 is scrolled into view";
+  // The frontier's button is drawn in its own colour: a point inside its corner differs from its
+  // neighbours' (ticked 56, locked 58), which lie in the same row or the next.
+  auto bytes = Files::ReadBytes(File("shown.png").string());
+  ASSERT_TRUE(bytes);
+  auto shot = DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  auto cornerColour = [&](int n) {
+    const DumpRect r = Rect(shown, grid + "/" + std::to_string(n));
+    const int x = static_cast<int>(r.x + 5), y = shot->height - 1 - static_cast<int>(r.y + 5);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot->width) + static_cast<std::size_t>(x)) * 4;
+    return std::vector<int>{shot->pixels[i], shot->pixels[i + 1], shot->pixels[i + 2]};
+  };
+  EXPECT_NE(cornerColour(57), cornerColour(56));
+  EXPECT_NE(cornerColour(57), cornerColour(58));
+  EXPECT_EQ(cornerColour(56), cornerColour(55)) << "played levels share their look";
+
+  const nlohmann::json end = Dump("end.json");
+  const std::vector<std::string> all = activeButtons(end);
+  ASSERT_EQ(all.size(), 1601u);
+  for (int n = 1; n <= 1600; ++n) ASSERT_EQ(all[static_cast<std::size_t>(n - 1)], std::to_string(n));
+  EXPECT_EQ(all.back(), "CommingSoon");
+
+  // Pictures: up to the frontier only, each a reversed 244 x 200 PNG.
+  std::map<std::string, std::filesystem::file_time_type> written;
+  for (const auto& f : std::filesystem::directory_iterator(DataDir() / "LevelsIcon")) {
+    const std::string stem = f.path().stem().string();
+    const int level = std::stoi(stem);
+    EXPECT_LE(level, 57) << stem;
+    written[f.path().filename().string()] = f.last_write_time();
+  }
+  for (int n = 1; n <= 57; ++n)
+    EXPECT_TRUE(written.count(std::to_string(n) + ".png") || written.count(std::to_string(n) + "_h.png")) << n;
+  auto picture = Files::ReadBytes((DataDir() / "LevelsIcon" / "56.png").string());
+  ASSERT_TRUE(picture);
+  auto img = DecodeCacheFile({reinterpret_cast<const std::uint8_t*>(picture->data()), picture->size()});
+  ASSERT_TRUE(img.ok()) << img.error();
+  EXPECT_EQ(img->width, 244);
+  EXPECT_EQ(img->height, 200);
+
+  // The second run reads every picture and writes none.
+  ASSERT_EQ(Run("map", "540x960", tap + "AT 20 dump again.json\n"), 0) << Log();
+  std::map<std::string, std::filesystem::file_time_type> after;
+  for (const auto& f : std::filesystem::directory_iterator(DataDir() / "LevelsIcon"))
+    after[f.path().filename().string()] = f.last_write_time();
+  EXPECT_EQ(after, written);
 }
 
 }  // namespace
