@@ -690,6 +690,7 @@ bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
   // An object that only moved (its position, rotation or scale written) keeps its children's layout:
   // they are placed against its rect's size and pivot, which the checks below compare.
   const bool reshaped = whole || (obj.changeMarked() && !obj.changeMarkedMoveOnly());
+  const bool belowUnchanged = !reshaped && !obj.changeMarkedBelow();
   obj.ClearChangeMarks();  // before the work below: what it changes is marked again
   Canvas* canvas = nullptr;
   // The object's layout drivers by phase (sizing its own rect, then placing its children), in component
@@ -714,7 +715,10 @@ bool UiSystem::LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, 
   bool childrenWhole = reshaped;
   if (rt) {
     rt->ApplyAgainst(parentHasRect ? parentSize : Vec2{0, 0}, parentHasRect ? parentPivot : Vec2{0.5f, 0.5f});
+    // While its drivers run, the object says whether anything on or below it changed (they may keep work).
+    if (belowUnchanged) obj.SetPassBits(static_cast<std::uint8_t>(obj.passBits() | kLayoutBelowUnchanged));
     for (int i = 0; i < driverCount; ++i) drivers[i]->ApplyLayout(*this);
+    obj.SetPassBits(static_cast<std::uint8_t>(obj.passBits() & ~kLayoutBelowUnchanged));
     // The parent's size is known here; rect() would walk up the chain to find it again.
     size = rt->RectIn(parentHasRect ? parentSize : Vec2{0, 0}).size();
     pivot = rt->pivot();

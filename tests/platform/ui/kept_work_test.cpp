@@ -85,6 +85,17 @@ struct World {
     label->AddComponent<SizeReports>();
     GameObject* spare = Rect(canvas, "Spare", {150, -350}, {100, 100});
     Img(spare, "Square", {0, 0}, {50, 50})->color = Color{1, 1, 0, 1};
+    // A grid of cells sized by a fitter, one cell with a layout element.
+    GameObject* grid = Rect(canvas, "Grid", {150, 300}, {140, 10});
+    auto* cells = grid->AddComponent<GridLayoutGroup>();
+    cells->cellSize = {40, 40};
+    cells->spacing = {4, 4};
+    cells->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    cells->constraintCount = 3;
+    grid->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    for (int i = 0; i < 7; ++i)
+      Img(grid, "Cell" + std::to_string(i), {0, 0}, {10, 10})->color = Color{0.9f, 0.1f * static_cast<float>(i), 0, 1};
+    Find("Grid/Cell2")->AddComponent<LayoutElement>();
     // A clipped view of numbered rows (an image and a label each), most of them outside the clip.
     GameObject* view = Rect(canvas, "View", {-120, -300}, {200, 150});
     view->AddComponent<RectMask>();
@@ -207,6 +218,17 @@ const Change kChanges[] = {
        RectTransform::Of(w.Find("Panel"))->SetAnchoredPosition({10, 10});
        RectTransform::Of(w.Find("Panel/Fill"))->SetAnchors({0.1f, 0}, {1, 0.9f});
      }},
+    {"grid moved", [](World& w) { RectTransform::Of(w.Find("Grid"))->SetAnchoredPosition({120, 280}); }},
+    {"grid cells larger (public field)", [](World& w) { w.Find("Grid")->GetComponent<GridLayoutGroup>()->cellSize = {50, 30}; }},
+    {"grid columns (public field)", [](World& w) { w.Find("Grid")->GetComponent<GridLayoutGroup>()->constraintCount = 2; }},
+    {"grid padding (public field)", [](World& w) { w.Find("Grid")->GetComponent<GridLayoutGroup>()->padding.left = 12; }},
+    {"grid cell left out (public layout value)",
+     [](World& w) { w.Find("Grid/Cell2")->GetComponent<LayoutElement>()->ignoreLayout = true; }},
+    {"grid cell off", [](World& w) { w.Find("Grid/Cell4")->SetActive(false); }},
+    {"grid cell added", [](World& w) { w.Img(w.Find("Grid"), "Cell7", {0, 0}, {10, 10})->color = Color{0, 0, 1, 1}; }},
+    {"grid cell's pivot", [](World& w) { RectTransform::Of(w.Find("Grid/Cell1"))->SetPivot({0, 0}); }},
+    {"grid cell placed by hand", [](World& w) { RectTransform::Of(w.Find("Grid/Cell5"))->SetAnchoredPosition({300, 300}); }},
+    {"grid off", [](World& w) { w.Find("Grid")->GetComponent<GridLayoutGroup>()->SetEnabled(false); }},
     {"rows scrolled in and out of the clip",
      [](World& w) { RectTransform::Of(w.Find("View/Content"))->SetAnchoredPosition({0, 250}); }},
     {"rows scrolled by a part of a pixel",
@@ -317,6 +339,23 @@ TEST(KeptUiWork, AClippedOutSubtreeDrawsNothingAndComesBackWhenScrolledIn) {
     EXPECT_EQ(Draws(kept.ui.drawList(), first), st.firstShown) << st.what;
     EXPECT_EQ(Draws(kept.ui.drawList(), recoloured), st.recolouredShown) << st.what;
   }
+}
+
+// A grid at rest keeps its placing; a cell added to it is placed in its slot in the next frame (third
+// row, second column: 40-unit cells 4 apart, the cell's pivot at its centre) and the fitter grows it.
+TEST(KeptUiWork, AGridAtRestPlacesACellAddedToIt) {
+  World kept(true);
+  kept.h.Steps(3);
+  kept.Img(kept.Find("Grid"), "Cell7", {0, 0}, {10, 10});
+  kept.h.Step();
+  const RectTransform* cell = RectTransform::Of(kept.Find("Grid/Cell7"));
+  EXPECT_EQ(cell->anchoredPosition(), (Vec2{44 + 20, -(2 * 44 + 20)}));
+  EXPECT_EQ(cell->sizeDelta(), (Vec2{40, 40}));
+  kept.Img(kept.Find("Grid"), "Cell8", {0, 0}, {10, 10});
+  kept.Img(kept.Find("Grid"), "Cell9", {0, 0}, {10, 10});
+  kept.h.Step();
+  EXPECT_EQ(RectTransform::Of(kept.Find("Grid/Cell9"))->anchoredPosition(), (Vec2{20, -(3 * 44 + 20)}));
+  EXPECT_EQ(RectTransform::Of(kept.Find("Grid"))->rect().height, 4 * 40 + 3 * 4);
 }
 
 TEST(GameObjectChangeMarks, ChangesMarkTheObjectAndItsAncestors) {

@@ -5,6 +5,7 @@
 // preferred size. Not responsible for when the pass runs (ui_system.h).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -14,6 +15,12 @@ namespace pel {
 
 class RectTransform;
 class UiSystem;
+
+// A pass bit (GameObject::passBits) the layout pass sets on an object while its drivers run when it
+// keeps work: nothing on or below the object was marked changed since the last pass, other than the
+// object itself moving. A driver may then keep what it worked out in an earlier pass, as long as the
+// values it reads that mark nothing (its own settings, its rect, layout elements' fields) are the same.
+inline constexpr std::uint8_t kLayoutBelowUnchanged = 2;
 
 class LayoutDriver {
  public:

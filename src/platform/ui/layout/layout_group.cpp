@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
@@ -34,11 +35,43 @@ int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
 }  // namespace
 
+bool GridLayoutGroup::KeptHolds(const RectTransform& self) const {
+  const Kept& k = kept_;
+  if (!k.valid || !(gameObject()->passBits() & kLayoutBelowUnchanged)) return false;
+  if (!(self.rect() == k.rect) || padding.left != k.padding[0] || padding.right != k.padding[1] ||
+      padding.top != k.padding[2] || padding.bottom != k.padding[3] || cellSize != k.cellSize || spacing != k.spacing ||
+      startAxis != k.startAxis || constraint != k.constraint || constraintCount != k.constraintCount ||
+      childAlignment != k.childAlignment)
+    return false;
+  for (const auto& [element, ignored] : k.elements) {
+    const auto* e = static_cast<const LayoutElement*>(element.Get());
+    if (e == nullptr || e->ignoreLayout != ignored) return false;
+  }
+  return true;
+}
+
 void GridLayoutGroup::LayOut() {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
+  if (KeptHolds(*self)) return;
   const std::vector<RectTransform*> kids = LayoutChildren(*gameObject());
   const int n = static_cast<int>(kids.size());
+  // What this placing reads, for the passes after it.
+  kept_.valid = true;
+  kept_.rect = self->rect();
+  const int pad[4] = {padding.left, padding.right, padding.top, padding.bottom};
+  std::copy(pad, pad + 4, kept_.padding);
+  kept_.cellSize = cellSize;
+  kept_.spacing = spacing;
+  kept_.startAxis = startAxis;
+  kept_.constraint = constraint;
+  kept_.constraintCount = constraintCount;
+  kept_.childAlignment = childAlignment;
+  kept_.count = n;
+  kept_.elements.clear();
+  for (const auto& c : gameObject()->children())
+    if (c->alive() && c->activeSelf())
+      if (LayoutElement* e = c->GetComponent<LayoutElement>()) kept_.elements.emplace_back(e, e->ignoreLayout);
   if (n == 0) return;
   const Rect2 r = self->rect();
   int cellsX = 1, cellsY = 1;
@@ -83,7 +116,8 @@ void GridLayoutGroup::LayOut() {
 }
 
 Vec2 GridLayoutGroup::PreferredSize() const {
-  const int n = static_cast<int>(LayoutChildren(*gameObject()).size());
+  const RectTransform* own = RectTransform::Of(gameObject());
+  const int n = own && KeptHolds(*own) ? kept_.count : static_cast<int>(LayoutChildren(*gameObject()).size());
   const int count = std::max(1, constraintCount);
   int cols = 0, rows = 0;
   if (constraint == Constraint::FixedColumnCount) {

@@ -4,10 +4,14 @@
 // holds. Not responsible for when the pass runs (ui_system.h).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/vec.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/layout/layout_driver.h"
+#include "platform/ui/rect_transform.h"
 
 namespace pel {
 
@@ -49,6 +53,24 @@ class GridLayoutGroup final : public ComponentT<GridLayoutGroup>, public LayoutD
     return axis == 0 ? p.x : p.y;
   }
   int layoutPriority() const override { return 1; }
+
+ private:
+  // What the last placing read; while it holds in a pass that marks nothing below (kLayoutBelowUnchanged),
+  // placing again would write the same places, so it is skipped.
+  struct Kept {
+    bool valid = false;
+    Rect2 rect;
+    int padding[4] = {};
+    Vec2 cellSize, spacing;
+    Axis startAxis = Axis::Horizontal;
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    int count = 0;  // children placed
+    std::vector<std::pair<Handle<Component>, bool>> elements;  // the children's layout elements, ignoreLayout
+  };
+  bool KeptHolds(const RectTransform& self) const;
+  Kept kept_;
 };
 
 class ContentSizeFitter final : public ComponentT<ContentSizeFitter>, public LayoutDriver {
