@@ -45,7 +45,9 @@ void ParticleSystem::Spawn() {
   Particle p;
   const float angle = (direction + (live_.rng.Range(0.0f, 1.0f) - 0.5f) * spread) * kPi / 180.0f;
   const float speed = live_.rng.Range(std::min(startSpeedMin, startSpeedMax), std::max(startSpeedMin, startSpeedMax));
-  if (radius > 0.0f) {
+  if (box.x > 0.0f && box.y > 0.0f) {
+    p.position = {live_.rng.Range(-0.5f, 0.5f) * box.x, live_.rng.Range(-0.5f, 0.5f) * box.y};
+  } else if (radius > 0.0f) {
     const float a = live_.rng.Range(0.0f, 2.0f * kPi);
     const float r = radius * std::sqrt(live_.rng.Range(0.0f, 1.0f));
     p.position = {r * std::cos(a), r * std::sin(a)};

@@ -51,6 +51,7 @@ class ParticleSystem final : public ComponentT<ParticleSystem, Graphic> {
   float direction = 90.0f;  // degrees from +x (90 = up)
   float spread = 360.0f;    // the full angle particles leave in, centred on the direction
   float radius = 0.0f;      // particles start uniformly inside this circle
+  Vec2 box{0, 0};           // both sides > 0: they start uniformly inside this rectangle instead
   float rateOverTime = 0.0f;  // particles per second while emitting
   std::vector<ParticleBurst> bursts;
   std::vector<GradientKey> colorOverLifetime;  // empty: white all life

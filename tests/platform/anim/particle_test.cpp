@@ -144,6 +144,35 @@ TEST_F(AnimTest, TheLiveListIsWritableAndDrawnWhereItWasWritten) {
   EXPECT_NEAR(maxY - minY, 10, 1e-3f);
 }
 
+TEST_F(AnimTest, AStartRectangleSpreadsParticlesOverItAndOverridesTheRadius) {
+  struct Case {
+    const char* name;
+    float radius;
+    Vec2 box;
+    Vec2 reach;  // the largest |x| and |y| a start may have
+  };
+  const Case cases[] = {{"a wide rectangle", 0, {600, 100}, {300, 50}},
+                        {"the rectangle wins over the radius", 1000, {100, 600}, {50, 300}},
+                        {"a rectangle with one empty side is no rectangle", 40, {600, 0}, {40, 40}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* p = Rect(c.name)->AddComponent<ParticleSystem>();
+    p->startSpeedMin = p->startSpeedMax = 0;
+    p->radius = c.radius;
+    p->box = c.box;
+    p->Emit(400);
+    Vec2 far{0, 0};
+    for (const Particle& q : p->particles()) {
+      EXPECT_LE(std::abs(q.position.x), c.reach.x + 1e-3f);
+      EXPECT_LE(std::abs(q.position.y), c.reach.y + 1e-3f);
+      far = {std::max(far.x, std::abs(q.position.x)), std::max(far.y, std::abs(q.position.y))};
+    }
+    // 400 uniform starts come near the edges on both axes.
+    EXPECT_GT(far.x, c.reach.x * 0.9f);
+    EXPECT_GT(far.y, c.reach.y * 0.9f);
+  }
+}
+
 TEST_F(AnimTest, ACopyTakesTheSettingsButNotTheParticles) {
   GameObject* o = Rect("Sparks");
   ParticleSystem* p = MakeBurst(o);
