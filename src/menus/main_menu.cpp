@@ -632,7 +632,8 @@ void MainMenu::OnSpotShopButtonPressed() {
     if (GameObject* button = btnCustmize_P.Get()) {
       if (Canvas* c = button->GetComponent<Canvas>()) c->overrideSorting = false;
     }
-    GameObject* shop = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, false);
+    // On the UI canvas like every other opener's shop: off it, its cells would take no taps.
+    GameObject* shop = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false);
     if (shop != nullptr) {
       if (auto* popup = shop->GetComponent<CustomizeShopPopup>()) popup->setTab(Origin::none);
     }

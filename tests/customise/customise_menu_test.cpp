@@ -8,6 +8,7 @@
 #include "menus/main_menu.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -72,6 +73,18 @@ TEST_F(MenuThemeTest, ALayoutHiddenDuringTheChangeTakesTheThemeWhenItIsShown) {
   ASSERT_TRUE(stripes->activeSelf());
   for (const char* piece : {"stripeTop", "stripeBottom"})
     EXPECT_EQ(ImageAt(std::string(kBg) + "MenuDesign_1/" + piece)->color, Look(7).BoardBGColor) << piece;
+}
+
+TEST_F(MenuThemeTest, TheShopOpenedByTheMenusButtonSitsOnTheCanvasAndItsCellsTakeRealTaps) {
+  ASSERT_TRUE(test::Tap(c.w.harness, "UICanvas/MainMenu/SafeArea/Topcontainer/btnCustmize_P"));
+  c.w.Advance(1.5);
+  ASSERT_EQ(c.w.Top(), "CustomizeShopPopup");
+  EXPECT_EQ(c.w.stack->PeekScreen()->parent(), Find("UICanvas"));
+  const std::string cell = "UICanvas/CustomizeShopPopup/" + CustomiseWorld::ListPath(true, kTheme) + "/themeItem_1/checkOff";
+  ASSERT_TRUE(test::Tap(c.w.harness, cell)) << "a real tap, through hit testing";
+  c.w.Advance(1.0);
+  EXPECT_EQ(c.Mark(kTheme, 1), "1");
+  EXPECT_EQ(c.LookId(), 1);
 }
 
 }  // namespace
