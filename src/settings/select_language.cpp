@@ -2,7 +2,6 @@
 #include "settings/select_language.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/base/build_info.h"
 #include "platform/base/log.h"
@@ -18,6 +17,7 @@
 #include "popups/popup_parts.h"
 #include "settings/language_flags.h"
 #include "shell/locale/locale_manager.h"
+#include "shell/locale/manage_font_type.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
@@ -28,29 +28,6 @@
 #include "platform/ui/widgets/scroll_rect.h"
 
 namespace pel {
-
-namespace {
-constexpr const char* kTag = "SelectLanguage";
-
-// The font of a language's title: loaded once per UI system and path; none (the default font) when it
-// cannot be read.
-int LanguageFontId(Engine* engine, const std::string& path) {
-  UiSystem* ui = UiSystem::Of(engine);
-  static std::vector<std::tuple<const UiSystem*, std::string, int>> loaded;
-  for (const auto& [u, p, id] : loaded)
-    if (u == ui && p == path) return id;
-  int id = -1;
-  const auto file = Resources::FindFile(path, {".ttf", ".otf"});
-  if (ui && file) {
-    if (auto font = ui->atlas().LoadFont(*file)) id = *font;
-    else LogWarning(kTag, "the font " + path + " cannot be read: " + font.error());
-  } else {
-    LogWarning(kTag, "no font at " + path);
-  }
-  loaded.emplace_back(ui, path, id);
-  return id;
-}
-}  // namespace
 
 // ---- The picker ----
 

@@ -33,6 +33,10 @@ class LocalizationExtention {
   static void setTextWithkey(Text* text, std::string_view id, std::string_view value, std::string_view key);
   static void setTextWithkey(Locale_FormattedText* formatted, std::string_view id, std::string_view value,
                              std::string_view key);
+  // The language-font switch: the first time it meets a text it keeps the text's font in an attached
+  // ManageFontType; then the text draws in the language's own font while the language is "Hindi" (one
+  // that cannot be read keeps the text's font), otherwise in the kept font (manage_font_type.h).
+  static void OnManageFontType(Text* text);
 };
 
 }  // namespace pel
