@@ -16,6 +16,7 @@
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "customise/customize_shop_popup.h"
+#include "customise/theme/theme_particles.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
@@ -847,6 +848,8 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
     for (const auto& piece : layout->children()) {
       piece->AddComponent<ThemeImagesChanger>()->ID = "BoardBGColor";
     }
+  // Over the decoration, the equipped theme's background particles.
+  AddThemeParticles(bg, CatalogueThemeCount());
   design->MenuDesignOptions[0] = d0;
   design->MenuDesignOptions[1] = d1;
   design->MenuDesignOptions[2] = d2;

@@ -134,6 +134,9 @@ TEST(CatalogueTest, EveryThemeHasALookCoveringEveryColourGroupTheLevelsUse) {
     // Slot 0 (the level window's background picture) is never empty; slot 1 (the header) may be.
     ASSERT_GE(d.ThemeItemSprite.size(), 2u) << t.Id;
     EXPECT_NE(d.ThemeItemSprite[0], nullptr) << t.Id;
+    // And a particle set for the menu's background.
+    ASSERT_TRUE(d.BGParticles) << t.Id;
+    EXPECT_GT(d.BGParticles->count, 0) << t.Id;
   }
 }
 

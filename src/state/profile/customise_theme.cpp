@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "platform/base/prng.h"
 #include "platform/formats/json.h"
@@ -44,10 +46,57 @@ std::optional<int> IntField(const Json& j, const char* name) {
   return static_cast<int>(v);
 }
 
+// A number of the object, inside [lo, hi].
+std::optional<float> NumberIn(const Json& j, const char* name, float lo, float hi) {
+  if (!j.contains(name) || !j[name].is_number()) return std::nullopt;
+  const double v = j[name].get<double>();
+  if (!std::isfinite(v) || v < lo || v > hi) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+// A [min, max] pair of the object, both inside [lo, hi], min <= max.
+std::optional<std::pair<float, float>> RangeIn(const Json& j, const char* name, float lo, float hi) {
+  if (!j.contains(name) || !j[name].is_array() || j[name].size() != 2) return std::nullopt;
+  const Json& a = j[name];
+  if (!a[0].is_number() || !a[1].is_number()) return std::nullopt;
+  const double min = a[0].get<double>(), max = a[1].get<double>();
+  if (!std::isfinite(min) || !std::isfinite(max) || min < lo || max > hi || min > max) return std::nullopt;
+  return std::pair{static_cast<float>(min), static_cast<float>(max)};
+}
+
+Result<ThemeParticleLook> ReadParticleLook(const Json& p) {
+  const auto fail = [](const std::string& what) { return Result<ThemeParticleLook>::Fail("\"BGParticles\": " + what); };
+  if (!p.is_object()) return fail("not an object");
+  ThemeParticleLook look;
+  if (!p.contains("shape") || !p["shape"].is_string() || !IsThemeParticleShape(p["shape"].get<std::string>()))
+    return fail("no known \"shape\"");
+  look.shape = p["shape"].get<std::string>();
+  auto colors = ColorList(p, "colors");
+  if (!colors || colors->size() > 8) return fail("\"colors\" is not a list of up to 8 colours");
+  look.colors = std::move(*colors);
+  auto count = IntField(p, "count");
+  if (!count || *count < 0 || *count > 200) return fail("\"count\" is not 0..200");
+  look.count = *count;
+  auto size = RangeIn(p, "size", 1, 128);
+  auto speed = RangeIn(p, "speed", 0, 400);
+  auto life = RangeIn(p, "lifetime", 0.5f, 60);
+  auto direction = NumberIn(p, "direction", -360, 360);
+  auto spread = NumberIn(p, "spread", 0, 360);
+  if (!size || !speed || !life || !direction || !spread) return fail("a size, speed, lifetime, direction or spread out of range");
+  std::tie(look.sizeMin, look.sizeMax) = *size;
+  std::tie(look.speedMin, look.speedMax) = *speed;
+  std::tie(look.lifetimeMin, look.lifetimeMax) = *life;
+  look.direction = *direction;
+  look.spread = *spread;
+  return look;
+}
+
 // Smooth step of the distance to an edge: 1 inside, 0 outside, over `soft` pixels.
 float Soft(float d, float soft) { return std::clamp(0.5f - d / soft, 0.0f, 1.0f); }
 
 }  // namespace
+
+bool IsThemeParticleShape(std::string_view shape) { return shape == "dot" || shape == "ring" || shape == "spark"; }
 
 std::optional<Color> ParseHexColor(std::string_view t) {
   if (t.size() != 7 && t.size() != 9) return std::nullopt;
@@ -181,6 +230,11 @@ Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text) {
       return Result<CustomiseThemeChanger>::Fail("\"PatterntTexture\" does not read");
     d.PatterntTexture = std::make_shared<const PixelImage>(
         MakeThemePattern(*size, static_cast<std::uint64_t>(*seed), *light, *shade));
+  }
+  if (j.contains("BGParticles")) {
+    auto particles = ReadParticleLook(j["BGParticles"]);
+    if (!particles) return Result<CustomiseThemeChanger>::Fail(particles.error());
+    d.BGParticles = std::move(*particles);
   }
   return theme;
 }

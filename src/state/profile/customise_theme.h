@@ -18,6 +18,24 @@
 
 namespace pel {
 
+// The background particles of a theme: `count` particles on screen at once, each of a colour of the
+// list (an equal share per colour), in the shape "dot" (a soft disc), "ring" or "spark" (a four-pointed
+// star), drifting along `direction` (degrees from +x, spread over `spread` degrees) and fading in and
+// out over a lifetime between the two bounds.
+struct ThemeParticleLook {
+  std::string shape = "dot";
+  std::vector<Color> colors;
+  int count = 0;
+  float sizeMin = 8, sizeMax = 8;
+  float speedMin = 20, speedMax = 20;
+  float lifetimeMin = 6, lifetimeMax = 6;
+  float direction = 90;
+  float spread = 360;
+};
+
+// The shapes a particle look may name.
+bool IsThemeParticleShape(std::string_view shape);
+
 struct ThemeData {
   int Id = 0;
   std::shared_ptr<const PixelImage> PatterntTexture;
@@ -29,6 +47,8 @@ struct ThemeData {
   Color GameplayLevelText{1, 1, 1, 1};
   // Pictures of numbered painters, by number; a null slot hides the element painted from it.
   std::vector<std::shared_ptr<const PixelImage>> ThemeItemSprite;
+  // The theme's background particles; none for a theme without them.
+  std::optional<ThemeParticleLook> BGParticles;
 };
 
 // The theme a new player starts with.
@@ -62,7 +82,9 @@ std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width,
 // Reads a theme asset's text: "Id", "themeTitle", "BoardBGColor", "BackgroundColor", "GroupColor" and
 // "GroupBoarderColor" (lists of colour texts), "PatterntTexture" ({"size", "seed", "light", "shade"}),
 // optionally "GameplayLevelText" (a colour, white when absent) and "ThemeItemSprite" (a list whose
-// entries are null, an empty slot, or {"kind", "width", "height", "light", "shade"}).
+// entries are null, an empty slot, or {"kind", "width", "height", "light", "shade"}) and "BGParticles"
+// ({"shape", "colors", "count" 0..200, and "size" 1..128, "speed" 0..400, "lifetime" 0.5..60 as
+// [min, max] pairs, "direction" -360..360, "spread" 0..360}).
 Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text);
 // Loads the resource "ThemeScriptable/Theme_" + id.
 Result<CustomiseThemeChanger> LoadThemeAsset(int id);
