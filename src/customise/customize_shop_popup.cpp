@@ -3,6 +3,7 @@
 
 #include "customise/customise_art.h"
 #include "customise/customize_gameplay.h"
+#include "customise/profile/edit_profile_popup.h"
 #include "customise/level_screen_link.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
@@ -360,6 +361,7 @@ void RegisterCustomiseWindowTemplates() {
   WindowTemplates::Register("CustomizeShopPopup", BuildCustomizeShop);
   RegisterPurchaseSuccessfulTemplate();
   RegisterCustomizeGameplayTemplate();
+  RegisterEditProfileTemplate();
   // The profile's equipped look is the shared one, so every window draws its pictures from one texture.
   UserProfile::themeLookLoader = ThemeLook;
 }

@@ -3,6 +3,7 @@
 // hidden and the level window records no tournament score. What works without an instance is the reset,
 // which forgets a tournament the settings still record.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,13 @@ class TournamentController : public ComponentT<TournamentController> {
   // Forgets the tournament: clears the live controller's flags, list and score (when one exists) and
   // deletes the tournament's settings keys from `settings` (the engine's store when null).
   static void ResetTournamentdata(SettingsStore* settings = nullptr);
+
+  // The leaderboard was asked for. In the next frame: without a nickname (empty or "NA") it asks for one
+  // through openNicknameEditor (installed by the profile editor, which opens in its leaderboard mode);
+  // with one, offline, it opens "ConnectionLostPopup"; online it would open the leaderboard, which this
+  // build does not have (logged).
+  static void LeaderBoardCalled();
+  static inline std::function<void()> openNicknameEditor;
 
  private:
   static inline Handle<TournamentController> instance_;

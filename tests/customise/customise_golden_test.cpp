@@ -1,5 +1,6 @@
 // Golden images of the customisation windows, drawn by the software rasterizer: the shop's two tabs in
-// portrait and landscape, the in-level picker over a level, and one fixture level in every theme.
+// portrait and landscape, the in-level picker over a level, one fixture level in every theme, and the
+// profile editor in both orientations.
 #include <gtest/gtest.h>
 
 #include "customise_world.h"
@@ -84,6 +85,27 @@ TEST_P(ThemedLevelGolden, MatchesTheCommittedImage) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemedLevelGolden, ::testing::Range(0, 8),
                          [](const auto& info) { return "theme_" + std::to_string(info.param); });
+
+// The profile editor with a stored nickname and a match record, over the main menu.
+class EditProfileGolden : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EditProfileGolden, MatchesTheCommittedImage) {
+  const bool landscape = GetParam();
+  test::CustomiseWorld c;
+  ASSERT_TRUE(c.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+  ToLandscape(c.w, landscape);
+  UserProfileData* d = c.w.profile->userProfileData();
+  d->_UserNickName = "Mira";
+  d->_TotalMultiplayerWon = 2;
+  d->_TotalMultiplayerLost = 1;
+  d->_TotalMultiplayerTied = 4;
+  ASSERT_NE(c.w.stack->SpawnUIScreen("EditProfilePopup", false, true), nullptr);
+  c.w.Advance(1.2);
+  test::ExpectGolden(Frame(c.w), std::string("edit_profile") + (landscape ? "_landscape" : "_portrait"), {.drawsText = true});
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoOrientations, EditProfileGolden, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "landscape" : "portrait"); });
 
 }  // namespace
 }  // namespace pel

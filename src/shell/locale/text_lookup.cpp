@@ -234,6 +234,16 @@ constexpr Entry kEnglish[] = {
     {"txt_congratulation", "Congratulations!"},
     {"txt_achWatchVideo", "Watch video"},
     {"txt_noThanks", "No thanks"},
+    {"txt_editProfileTitle", "Profile"},
+    {"txt_changeAvatar", "Change"},
+    {"txt_nicknameHint", "Your nickname"},
+    {"txt_clearMark", "X"},
+    {"txt_gamesPlayed", "Games"},
+    {"txt_gamesWon", "Won"},
+    {"txt_gamesTied", "Tied"},
+    {"txt_winRatio", "Win ratio"},
+    {"txt_save", "Save"},
+    {"txt_tick", "OK"},
 };
 
 }  // namespace
