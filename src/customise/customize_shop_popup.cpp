@@ -4,6 +4,8 @@
 #include "customise/customise_art.h"
 #include "customise/customize_gameplay.h"
 #include "customise/profile/edit_profile_popup.h"
+#include "customise/profile/pinch_for_crop.h"
+#include "customise/profile/unreached_menu_parts.h"
 #include "customise/level_screen_link.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
@@ -362,6 +364,8 @@ void RegisterCustomiseWindowTemplates() {
   RegisterPurchaseSuccessfulTemplate();
   RegisterCustomizeGameplayTemplate();
   RegisterEditProfileTemplate();
+  RegisterOwnPuzzleCropTemplate();
+  RegisterCategoryWindowTemplates();
   // The profile's equipped look is the shared one, so every window draws its pictures from one texture.
   UserProfile::themeLookLoader = ThemeLook;
 }
