@@ -12,6 +12,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "popups/popup_parts.h"
+#include "services/banner_ad_listener.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -40,7 +41,9 @@ void CustomizeGameplay::OnEnable() {
     s->SetInt(keys::OnCustomizeHelpTip, 2);
     s->SetInt(keys::CustomizeInGameHelpDone, 1);
   }
-  OnBannerShowing(false);
+  // The bottom inset follows the banner: as it is now, then at every change while shown.
+  bannerSub_ = BannerAdListener::OnAdBannerShowing.Subscribe(this, [this](bool on) { OnBannerShowing(on); });
+  OnBannerShowing(BannerAdListener::Instance() && BannerAdListener::Instance()->bannerShowing());
   // The level's customise button is drawn (and hit) in front of the picker.
   if (GameObject* button = LevelScreenLink::CustomizeButton()) {
     Canvas* c = button->GetComponent<Canvas>();
@@ -65,7 +68,8 @@ void CustomizeGameplay::OnDisable() {
   if (GameObject* button = LevelScreenLink::CustomizeButton())
     if (Canvas* c = button->GetComponent<Canvas>()) c->overrideSorting = false;
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
-  orientationSub_ = 0;
+  BannerAdListener::OnAdBannerShowing.Unsubscribe(bannerSub_);
+  orientationSub_ = bannerSub_ = 0;
   UnsubscribeVideos();
 }
 

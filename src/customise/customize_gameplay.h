@@ -48,7 +48,7 @@ class CustomizeGameplay final : public ComponentT<CustomizeGameplay, CustomiseWi
  private:
   void onCloseBtn();
   static inline Handle<CustomizeGameplay> instance_;
-  SubscriptionId orientationSub_ = 0;
+  SubscriptionId orientationSub_ = 0, bannerSub_ = 0;
 };
 
 void RegisterCustomizeGameplayTemplate();

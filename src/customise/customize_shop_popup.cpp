@@ -18,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "popups/popup_parts.h"
+#include "services/banner_ad_listener.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -57,7 +58,9 @@ void CustomizeShopPopup::OnEnable() {
   orientationSub_ = OrientationDetector::OnOrientationChanged.Subscribe(
       this, [this](ScreenOrientation o) { OrientationDetector_OnOrientationChanged(o); });
   OrientationDetector_OnOrientationChanged(CurrentOrientation(engine()));
-  OnBannerShowing(false);
+  // The bottom inset follows the banner: as it is now, then at every change while shown.
+  bannerSub_ = BannerAdListener::OnAdBannerShowing.Subscribe(this, [this](bool on) { OnBannerShowing(on); });
+  OnBannerShowing(BannerAdListener::Instance() && BannerAdListener::Instance()->bannerShowing());
   SettingsStore* s = Store(*this);
   for (int tab : {1, 2}) {
     GameObject* button = AllTabProperties[static_cast<std::size_t>(tab)].Get();
@@ -79,7 +82,8 @@ void CustomizeShopPopup::OnDisable() {
   OnThemeChanged.Raise();
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
   UserProfile::OnGameDataUpdatedEvent.Unsubscribe(coinsSub_);
-  orientationSub_ = coinsSub_ = 0;
+  BannerAdListener::OnAdBannerShowing.Unsubscribe(bannerSub_);
+  orientationSub_ = coinsSub_ = bannerSub_ = 0;
   UnsubscribeVideos();
 }
 

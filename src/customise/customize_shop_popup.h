@@ -69,7 +69,7 @@ class CustomizeShopPopup final : public ComponentT<CustomizeShopPopup, Customise
   void avatarDataLoad();
   void animateTab(directionOfClickedTab d, GameObject* fromTab, GameObject* toTab);
   void ShowCoins();
-  SubscriptionId orientationSub_ = 0, coinsSub_ = 0;
+  SubscriptionId orientationSub_ = 0, coinsSub_ = 0, bannerSub_ = 0;
 };
 
 // "CustomizeShopPopup", "PurchaseSuccessfulPopup" and "CustomizeGameplay".

@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "services/banner_ad_listener.h"
 
 namespace pel {
 namespace {
@@ -168,6 +169,39 @@ TEST_F(RepaintTest, ThePickerClosesOnlyItselfNeverAWindowOpenedOverIt) {
   c.w.Advance(1.0);
   EXPECT_EQ(c.w.Top(), "CoinShopPopup");
   EXPECT_NE(CustomizeGameplay::Instance(), nullptr);
+}
+
+// The shop's and the picker's portrait lists make room for a banner from the listener's announcements
+// while they show, and stop following them once closed.
+TEST_F(RepaintTest, TheShopAndThePickerFollowTheBannerWhileShown) {
+  struct Case {
+    const char* window;
+    float banner, none;
+  };
+  for (const Case& k : {Case{"CustomizeShopPopup", 260, 150}, Case{"CustomizeGameplay", 162, 10}}) {
+    SCOPED_TRACE(k.window);
+    RectTransform* list = nullptr;
+    if (std::string_view(k.window) == "CustomizeShopPopup") {
+      list = RectTransform::Of(c.OpenShop()->portraitLayout.Get());
+    } else {
+      c.Tap(FindByPath(c.w.engine, kThemeButton), 1.5);
+      ASSERT_EQ(c.w.Top(), "CustomizeGameplay");
+      list = RectTransform::Of(CustomizeGameplay::Instance()->portraitLayout.Get());
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_FLOAT_EQ(list->offsetMin().y, k.none) << "no banner in this build as it opens";
+    BannerAdListener::OnAdBannerShowing.Raise(true);
+    EXPECT_FLOAT_EQ(list->offsetMin().y, k.banner);
+    BannerAdListener::OnAdBannerShowing.Raise(false);
+    EXPECT_FLOAT_EQ(list->offsetMin().y, k.none);
+    BannerAdListener::OnAdBannerShowing.Raise(true);
+    Handle<RectTransform> kept(list);
+    c.CloseTop();
+    c.w.Advance(0.5);
+    ASSERT_EQ(c.w.Top(), "Gameplay");
+    BannerAdListener::OnAdBannerShowing.Raise(false);  // nobody is left listening for the closed window
+    if (RectTransform* r = kept.Get()) EXPECT_FLOAT_EQ(r->offsetMin().y, k.banner);
+  }
 }
 
 }  // namespace
