@@ -64,6 +64,7 @@ TEST(ScriptParser, RejectsMalformedLinesWithTheirNumber) {
       {"AT 1 drag A 0.5"},        // no end
       {"AT 1 drag 3,4 0.5"},      // no start
       {"AT 1 key home"},          // only the back key
+      {"AT 1 type"},              // nothing to type
       {"AT 1 resize 100"},        // no height
       {"AT 1 resize 0x100"},      // zero width
       {"AT 1 screenshot"},        // no file

@@ -166,6 +166,17 @@ TEST(ScriptRunner, ACarryWhoseObjectNeverComesLetsGoAndSaysSo) {
   EXPECT_TRUE(r->finished());
 }
 
+TEST(ScriptRunner, TypedTextIsTheRestOfTheLineInOneEvent) {
+  auto r = ScriptRunner::FromText("AT 0.1 type  Mira Lu \xC3\xA9\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 0.3);
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_EQ(frames[0].second.size(), 1u);
+  EXPECT_EQ(frames[0].second[0].type, InputEventType::TextInput);
+  EXPECT_EQ(frames[0].second[0].text, "Mira Lu \xC3\xA9");
+}
+
 TEST(ScriptRunner, APointerCommandWaitsUntilThePreviousOneLetGo) {
   auto r = ScriptRunner::FromText("AT 0.1 tap A/B\nAT 0.1 tap A/B\nAT 0.1 key back\n");
   ASSERT_TRUE(r.ok());

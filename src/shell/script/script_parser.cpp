@@ -143,6 +143,10 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
   } else if (verb == "key") {
     if (TakeWord(rest) != "back" || !rest.empty()) return Fail(lineNumber, "only 'key back' is known");
     cmd.verb = ScriptVerb::KeyBack;
+  } else if (verb == "type") {
+    if (rest.empty()) return Fail(lineNumber, "type needs the text to type");
+    cmd.verb = ScriptVerb::TypeText;
+    cmd.text = std::string(rest);
   } else if (verb == "resize") {
     std::string_view size = TakeWord(rest);
     size_t x = size.find('x');

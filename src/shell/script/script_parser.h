@@ -9,6 +9,7 @@
 //   move <path or x,y> <seconds> [pointer=N]     the held finger moves there over the time (0: at once)
 //   release [pointer=N]                          the held finger goes up where it is
 //   key back | resize WxH | screenshot <file> | dump <file>
+//   type <text>                                 the rest of the line typed (UTF-8) into the focused field
 //   clock +<seconds> | clock -<seconds>          the device clock jumps (the player sets the time)
 //   pause <seconds>                              the game goes to the background for that long: a pause,
 //                                               the device clock moved on, the resume in the next frame
@@ -24,7 +25,7 @@
 
 namespace pel {
 
-enum class ScriptVerb { Tap, Drag, Carry, Press, Move, Release, KeyBack, Resize, Clock, Pause, Screenshot, Dump };
+enum class ScriptVerb { Tap, Drag, Carry, Press, Move, Release, KeyBack, TypeText, Resize, Clock, Pause, Screenshot, Dump };
 
 // A point given either as an object path (its screen rectangle's centre) or as screen pixels.
 struct ScriptPoint {
@@ -46,6 +47,7 @@ struct ScriptCommand {
   int width = 0;      // resize
   int height = 0;
   std::string file;   // screenshot, dump
+  std::string text;   // type
   int line = 0;       // 1-based line in the script text
 };
 

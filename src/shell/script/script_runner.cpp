@@ -160,6 +160,9 @@ std::vector<InputEvent> ScriptRunner::BeforeStep(Micros now, ScriptHost& host) {
       case ScriptVerb::KeyBack:
         events.push_back(InputEvent::Of(InputEventType::BackKey));
         break;
+      case ScriptVerb::TypeText:
+        events.push_back(InputEvent::Typed(c.text));
+        break;
       case ScriptVerb::Resize:
         host.Resize(c.width, c.height);
         events.push_back(InputEvent::Resized(c.width, c.height));
