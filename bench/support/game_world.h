@@ -48,12 +48,16 @@ struct GameWorld {
     std::ofstream(root / "persistent/Levels" / (std::to_string(n) + ".xml"), std::ios::binary) << text;
   }
 
-  // The profile object (with the default theme's look when asked), then the main menu's scene.
-  UserProfile* AddProfileAndMenu(bool defaultThemeLook = false) {
+  // The profile object (with the default theme's look, and the customisation catalogue, when asked), then
+  // the main menu's scene.
+  UserProfile* AddProfileAndMenu(bool defaultThemeLook = false, bool catalogue = false) {
     GameObject* p = engine.CreateObject("UserProfile");
     p->SetActive(false);
     profile = p->AddComponent<UserProfile>();
     profile->persistantPath = (root / "persistent").string();
+    if (catalogue) {
+      if (auto c = LoadCustomiseCatalogue()) profile->customiseData = *c;
+    }
     if (defaultThemeLook) {
       if (auto t = LoadThemeAsset(kDefaultThemeId)) profile->customiseThemeData = std::make_shared<const CustomiseThemeChanger>(*t);
     }
