@@ -101,3 +101,6 @@ write("AchievementStar", note(hz(22), 0.06, 0.35, release=0.04) + note(hz(27), 0
 write("AchievementCheck", melody([C5, E5, G5], 0.07, 0.32) + note(C6, 0.3, 0.34, release=0.25, harmonics=(1.0, 0.4, 0.15)))
 write("CoinCollect", (note(hz(24), 0.035, 0.3, release=0.02) + silence(0.025)) * 4 + note(hz(29), 0.12, 0.3, release=0.1))
 write("AchievementToast", note(hz(15), 0.35, 0.3, release=0.3, harmonics=(1.0, 0.6, 0.3, 0.1)))
+
+# Level results: a level failed (a falling pair).
+write("LevelFailed", glide(hz(7), hz(2), 0.18, 0.35, release=0.08) + glide(hz(2), hz(-5), 0.3, 0.32, release=0.2))

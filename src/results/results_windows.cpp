@@ -1,6 +1,7 @@
 // The level results' window registry (results_windows.h).
 #include "results/results_windows.h"
 
+#include "results/failed/level_failed_popup.h"
 #include "results/gift/gift_reward_popup.h"
 #include "results/level_complete/level_completed_popup.h"
 #include "results/small/small_popups.h"
@@ -11,6 +12,7 @@ void RegisterResultWindows() {
   RegisterLevelCompletedWindows();
   RegisterGiftWindows();
   RegisterSmallResultWindows();
+  RegisterLevelFailedWindows();
 }
 
 }  // namespace pel

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "gameplay/completion/level_result_popups.h"
 #include "gameplay/display/display_template.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/theme/theme_images_changer.h"
@@ -327,7 +326,6 @@ const GameObject* Gameplay::CellTemplate(std::string_view name) {
 
 void RegisterGameplayWindowTemplate() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
-  RegisterLevelResultWindowTemplates();
   RegisterLevelDisplayWindows();
   RegisterLessonTemplates();
 }

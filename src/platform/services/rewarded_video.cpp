@@ -20,6 +20,8 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::CongratulationsScreen: return "CongratulationsScreen";
     case AdPlacement::CustomiseShopPopup: return "CustomiseShopPopup";
     case AdPlacement::Achievement: return "Achievement";
+    case AdPlacement::LevelFailedPopup: return "LevelFailedPopup";
+    case AdPlacement::RescueTimePopup: return "RescueTimePopup";
   }
   return "?";
 }

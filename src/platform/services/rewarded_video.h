@@ -29,6 +29,8 @@ enum class AdPlacement {
   CongratulationsScreen,
   CustomiseShopPopup,  // the customisation shop's and the in-level picker's unlock videos
   Achievement = 23,    // the achievement reward popup's offer of more coins
+  LevelFailedPopup,    // the level-failed popups' retry with extra time
+  RescueTimePopup,     // the rescue popups' extra seconds (or the timed gift)
 };
 std::string_view AdPlacementName(AdPlacement p);
 

@@ -244,6 +244,18 @@ constexpr Entry kEnglish[] = {
     {"txt_winRatio", "Win ratio"},
     {"txt_save", "Save"},
     {"txt_tick", "OK"},
+    // Level failed and rescue.
+    {"txt_retrywith", "Retry with +### s"},
+    {"txt_levelNoCap", "LEVEL ###"},
+    {"txtSecondsPlus", "+### seconds"},
+    {"txt_levelFailed1", "Level ### failed"},
+    {"txt_failedMatch", "Match"},
+    {"txt_rescueTitle", "Out of time!"},
+    {"txtRescueTimeHint", "Get ### more seconds to finish the level"},
+    {"txtClaimFreecaps", "CLAIM FREE"},
+    {"txtClaimForOnly", "Claim for"},
+    {"txtGetFree", "Get it free"},
+    {"txt_playOn", "Play on"},
 };
 
 }  // namespace

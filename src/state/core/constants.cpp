@@ -40,6 +40,7 @@ void Constants::ResetToDefaults() {
   IsEpisodeAvailable = true;
   IsFacebookAvailable = true;
   IsDailyRewardLocalTime = false;
+  isRetryTimeAdd = false;
 }
 
 Result<float> Constants::FloatParseHandle(std::string_view text) {

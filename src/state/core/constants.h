@@ -25,6 +25,7 @@ class Constants : public ComponentT<Constants> {
   static inline bool IsEpisodeAvailable = true;       // the level map exists
   static inline bool IsFacebookAvailable = true;      // social login is offered
   static inline bool IsDailyRewardLocalTime = false;  // daily clocks use the device clock
+  static inline bool isRetryTimeAdd = false;          // the next start of the level asks for extra time
 
   // ---- Lowest level counts per mode and the match pools ----
   static constexpr int DefaultLevelClassic = 1600;
