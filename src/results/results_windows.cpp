@@ -4,6 +4,7 @@
 #include "results/failed/level_failed_popup.h"
 #include "results/gift/gift_reward_popup.h"
 #include "results/level_complete/level_completed_popup.h"
+#include "results/rescue/rescue_time_popup.h"
 #include "results/small/small_popups.h"
 
 namespace pel {
@@ -13,6 +14,7 @@ void RegisterResultWindows() {
   RegisterGiftWindows();
   RegisterSmallResultWindows();
   RegisterLevelFailedWindows();
+  RegisterRescueWindows();
 }
 
 }  // namespace pel

@@ -286,4 +286,9 @@ void GamePlayUI::OnResumeTimer() {
   Constants::isGamePause = false;
 }
 
+void GamePlayUI::OnAddMoreTimeToTimer() {
+  DisableTimerAlert();
+  OnResumeTimer();
+}
+
 }  // namespace pel

@@ -62,6 +62,9 @@ class GamePlayUI : public ComponentT<GamePlayUI> {
   void ResetTimer();
   void DisableTimerAlert();
   void OnResumeTimer();
+  // After a rescue bought more time for an Expert level paused by its countdown's end: the clock's alert
+  // off and the pause lifted (board input back on).
+  void OnAddMoreTimeToTimer();
 
   int coinsPaid() const { return lastPaid_; }
   // The display's pictures (null without a UI system), for the level's popups too.

@@ -509,6 +509,7 @@ void Gameplay::ResetCurrentLevelData() {
     if (Button* button = b ? b->GetComponent<Button>() : nullptr) button->interactable = false;
   levelCompleted = false;
   rescueCalled = false;
+  rescueCall = 0;
   ClearCompletionState();
   if (OrientationDetector* d = OrientationDetector::instance.Get()) d->LockOrientation(false);
   ApplyLevelTitles();

@@ -154,6 +154,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   bool isRotateModeLevelComplete = false;
   bool isToolTipHelpShow = false;
   bool isGiftAchieved = false;
+  // Openings of the rescue popup in the current level (cleared with the level's data).
+  int rescueCall = 0;
   bool isLevelcompFlag = false;
   bool canGamePlayInput = true;
   bool IsVideoWatching = false;  // a rewarded video is being watched
