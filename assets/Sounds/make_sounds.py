@@ -102,5 +102,6 @@ write("AchievementCheck", melody([C5, E5, G5], 0.07, 0.32) + note(C6, 0.3, 0.34,
 write("CoinCollect", (note(hz(24), 0.035, 0.3, release=0.02) + silence(0.025)) * 4 + note(hz(29), 0.12, 0.3, release=0.1))
 write("AchievementToast", note(hz(15), 0.35, 0.3, release=0.3, harmonics=(1.0, 0.6, 0.3, 0.1)))
 
-# Level results: a level failed (a falling pair).
+# Lives and level results: a life refilled (a bright rising pair) and a level failed (a falling pair).
+write("LifeRefilled", melody([E5, A5], 0.08, 0.32) + note(hz(19), 0.3, 0.32, release=0.25, harmonics=(1.0, 0.5, 0.2)))
 write("LevelFailed", glide(hz(7), hz(2), 0.18, 0.35, release=0.08) + glide(hz(2), hz(-5), 0.3, 0.32, release=0.2))

@@ -575,6 +575,12 @@ void MainMenu::OnMultiplayerButton() {
       stack->SpawnUIScreen("UnlockMultiplayer", false, true);
       return;
     }
+    // A match costs a life: with none left the refill popup opens instead of the search, and the mode
+    // stays as it was.
+    if (LifeController* lives = LifeController::Instance(); lives && lives->livesCount <= 0) {
+      stack->SpawnUIScreen("LifeRefillPopup", false, true);
+      return;
+    }
     profile->SetGameMode(GameModes::MultiplayerMode);
     profile->SetGameType(GameType::MultiplayerMode);
     stack->SpawnUIScreen("opponentFindScreen", false, true);

@@ -9,7 +9,9 @@
 #include "lives/life_controller.h"
 #include "lives/life_panel.h"
 #include "lives/life_refill_popup.h"
+#include "menus/main_menu.h"
 #include "menus/stand_in_windows.h"
+#include "platform/storage/settings_store.h"
 #include "platform/services/device_network.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
@@ -222,6 +224,28 @@ TEST(OpponentSearchStandIn, ASearchSpendsALifeAndGivesItBackWhenNoOpponentIsFoun
     EXPECT_EQ(r.lives->livesCount, 0);
     r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
     EXPECT_EQ(r.lives->livesCount, 0) << "no search, no refund";
+  }
+}
+
+TEST(OpponentSearchStandIn, TheMenusMatchButtonStartsASearchOnlyWithALifeLeft) {
+  struct Case {
+    int lives;
+    const char* top;
+    int livesAfter;
+    GameModes modeAfter;
+  };
+  for (const Case& c : {Case{0, "LifeRefillPopup", 0, GameModes::ClassicMode}, Case{1, "opponentFindScreen", 0, GameModes::MultiplayerMode}}) {
+    SCOPED_TRACE(c.lives);
+    RefillWorld r;
+    r.w.store->SetInt("is_multiplayer_Unlocked", 1);
+    r.w.profile->SetGameMode(GameModes::ClassicMode);
+    r.SetLives(c.lives);
+    ASSERT_NE(MainMenu::Instance(), nullptr);
+    MainMenu::Instance()->OnMultiplayerButton();
+    r.w.Advance(1.0);
+    EXPECT_EQ(r.w.Top(), c.top);
+    EXPECT_EQ(r.lives->livesCount, c.livesAfter);
+    EXPECT_EQ(r.w.profile->GetGameMode(), c.modeAfter);
   }
 }
 
