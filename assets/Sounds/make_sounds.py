@@ -105,3 +105,5 @@ write("AchievementToast", note(hz(15), 0.35, 0.3, release=0.3, harmonics=(1.0, 0
 # Lives and level results: a life refilled (a bright rising pair) and a level failed (a falling pair).
 write("LifeRefilled", melody([E5, A5], 0.08, 0.32) + note(hz(19), 0.3, 0.32, release=0.25, harmonics=(1.0, 0.5, 0.2)))
 write("LevelFailed", glide(hz(7), hz(2), 0.18, 0.35, release=0.08) + glide(hz(2), hz(-5), 0.3, 0.32, release=0.2))
+# The gift-timer ring's clock: one soft tick a second (looped while its clock runs).
+write("ClockTick", note(hz(24), 0.03, 0.3, release=0.02) + silence(0.47) + note(hz(19), 0.03, 0.25, release=0.02) + silence(0.47))

@@ -143,6 +143,23 @@ PixelImage RasterizeDisplayPicture(DisplayPicture picture, int size) {
       p.Fill([](float x, float y) { return Capsule(x, y, 0, 0, 0, -0.5f, 0.06f); }, kInk);
       p.Fill([](float x, float y) { return Circle(x, y, 0, 0, 0.1f); }, kInk);
       break;
+    case DisplayPicture::GiftBox1:
+    case DisplayPicture::GiftBox2:
+    case DisplayPicture::GiftBox3: {
+      // A wrapped box with its lid and bow; the wrapping warms and the lid lifts as the gift bar fills.
+      const int stage = static_cast<int>(picture) - static_cast<int>(DisplayPicture::GiftBox1);
+      const Rgba8 wraps[] = {{70, 140, 220, 255}, {160, 80, 210, 255}, {236, 90, 70, 255}};
+      const Rgba8 lids[] = {{50, 110, 190, 255}, {130, 60, 180, 255}, {205, 60, 50, 255}};
+      const float lift = 0.08f * static_cast<float>(stage);
+      p.Fill([](float x, float y) { return RoundBox(x, y, 0, 0.3f, 0.7f, 0.55f, 0.06f); }, wraps[stage]);
+      p.Fill([lift](float x, float y) { return RoundBox(x, y, 0, -0.34f - lift, 0.82f, 0.16f, 0.05f); }, lids[stage]);
+      p.Fill([](float x, float y) { return Box(x, y, 0, 0.3f, 0.12f, 0.55f); }, kGold);
+      p.Fill([lift](float x, float y) { return Box(x, y, 0, -0.34f - lift, 0.12f, 0.16f); }, kGold);
+      p.Fill([lift](float x, float y) {
+        return std::min(Circle(x, y, -0.2f, -0.62f - lift, 0.17f), Circle(x, y, 0.2f, -0.62f - lift, 0.17f));
+      }, kGoldDark);
+      break;
+    }
     case DisplayPicture::Count:
       break;
   }

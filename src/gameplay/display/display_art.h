@@ -15,7 +15,8 @@ namespace pel {
 
 class UiSystem;
 
-enum class DisplayPicture { Magnet, Eye, Video, Coin, Palette, Disc, Plus, ClockFace, ClockRing, ClockHand, Count };
+enum class DisplayPicture { Magnet, Eye, Video, Coin, Palette, Disc, Plus, ClockFace, ClockRing, ClockHand,
+                            GiftBox1, GiftBox2, GiftBox3, Count };
 
 // Paints `c` where the signed distance d(x, y) is below 0 (the picture spans -1..1 on both axes, y down),
 // antialiased over one pixel and composited over what is there.

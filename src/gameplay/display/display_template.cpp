@@ -6,9 +6,12 @@
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/display/pause_popup.h"
 #include "gameplay/display/power_ui_handler.h"
+#include "gameplay/display/timer_gift_box.h"
 #include "gameplay/display/timer_watch.h"
 #include "gameplay/window/gameplay.h"
+#include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "customise/customize_shop_popup.h"
@@ -17,6 +20,7 @@
 #include "shops/coin_shop_popup.h"
 #include "shops/power_shop_popup.h"
 #include "popups/popup_parts.h"
+#include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/custom_anchor_setter.h"
 #include "shell/windows/window_parts.h"
 
@@ -101,6 +105,43 @@ void PowerButton(GameObject* bar, Gameplay& gp, GamePlayUI& ui, bool hint) {
   (hint ? gp.btnHintPower : gp.btnPreviewPower) = b;
 }
 
+
+// The gift-timer ring beside the clock: its background and empty ring (shown while a run goes), the full
+// ring, the gift box (with its pop and alert animations), the hand and the video alert.
+void BuildGiftTimer(GameObject* info, GamePlayUI& ui) {
+  GameObject* ringBox = AddBox(info, "TimerGiftBox", {46, 46});
+  PlaceForOrientations(ringBox, {0, 0.5f}, {160, 0}, {46, 46}, {0, 0.5f}, {160, 0}, {46, 46});
+  TimerGiftBox* ring = ringBox->AddComponent<TimerGiftBox>();
+  Picture(ringBox, "imgGiftBox_BG", DisplayPicture::Disc, {46, 46}, {0, 0}, Color{0.1f, 0.1f, 0.16f, 0.85f})->SetActive(false);
+  Picture(ringBox, "imgGiftBox_FillRing", DisplayPicture::ClockRing, {46, 46}, {0, 0}, Color{1, 1, 1, 0.25f})->SetActive(false);
+  GameObject* fill = Picture(ringBox, "maskRingFilled", DisplayPicture::ClockRing, {46, 46}, {0, 0}, Color{0.98f, 0.75f, 0.25f, 1});
+  Image* fillImage = fill->GetComponent<Image>();
+  fillImage->type = ImageType::Filled;
+  fillImage->fillMethod = FillMethod::Radial360;
+  fillImage->fillAmount = 1;
+  ring->maskRingFilled = fill;
+  GameObject* box = AddBox(ringBox, "GiftBox", {30, 30});
+  auto pop = std::make_shared<AnimationClip>("video_pop_gift_image", false);
+  pop->Curve("", AnimProperty::ScaleX, {{0, 0.4f}, {0.2f, 1.15f}, {0.35f, 1}}).Curve("", AnimProperty::ScaleY, {{0, 0.4f}, {0.2f, 1.15f}, {0.35f, 1}});
+  auto alert = std::make_shared<AnimationClip>("Alert", true);
+  alert->Curve("", AnimProperty::ScaleX, {{0, 1}, {0.3f, 1.2f}, {0.6f, 1}}).Curve("", AnimProperty::ScaleY, {{0, 1}, {0.3f, 1.2f}, {0.6f, 1}});
+  auto controller = std::make_shared<AnimatorController>();
+  controller->Bool("isAlert").State("Idle", nullptr).State("video_pop_gift_image", pop).State("Alert", alert);
+  controller->AnyStateTransition("Alert", {{"isAlert", ConditionMode::If, 0}});
+  Animator* animator = box->AddComponent<Animator>();
+  animator->controller = controller;
+  animator->SetEnabled(false);
+  ring->currentGiftBoxImage = Picture(box, "currentGiftBoxImage", DisplayPicture::GiftBox1, {30, 30}, {0, 0});
+  GameObject* hand = Picture(ringBox, "Arrow", DisplayPicture::ClockHand, {46, 46}, {0, 0});
+  hand->SetActive(false);
+  ring->Arrow = hand;
+  GameObject* video = Picture(ringBox, "alertShowVideo", DisplayPicture::Video, {24, 18}, {18, 18});
+  video->SetActive(false);
+  ring->alertShowVideo = video;
+  ring->tikSound = UIAudioController::LoadClip("Sounds/ClockTick");
+  ui.timerGiftBox = ringBox;
+}
+
 }  // namespace
 
 void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
@@ -128,6 +169,7 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
   alert->SetActive(false);
   watch->alertShowVideo = alert;
   ui->timerWatch = clock;
+  BuildGiftTimer(info, *ui);
 
   GameObject* coinButton = AddBox(info, "btnCoin", {150, 40});
   PlaceForOrientations(coinButton, {1, 0.5f}, {0, 0}, {150, 40}, {1, 0.5f}, {0, 0}, {150, 40});

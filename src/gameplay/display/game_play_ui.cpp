@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/display/display_art.h"
+#include "gameplay/display/timer_gift_box.h"
 #include "gameplay/display/timer_watch.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
@@ -63,7 +64,7 @@ void GamePlayUI::OnDestroy() {
 }
 
 void GamePlayUI::RemapReferences(const CloneMap& map) {
-  for (Handle<GameObject>* h : {&rewardedPowerVideoTheme, &videocoin_value, &totalCoinsText, &timerWatch}) map.Remap(*h);
+  for (Handle<GameObject>* h : {&rewardedPowerVideoTheme, &videocoin_value, &totalCoinsText, &timerWatch, &timerGiftBox}) map.Remap(*h);
   for (Handle<GameObject>& h : powersAnimtors) map.Remap(h);
 }
 
@@ -270,10 +271,12 @@ void Gameplay::OnCoinShopPurchaseButtonClicked() {
 
 void GamePlayUI::ResetTimer() {
   if (TimerWatch* watch = timerWatch.Get() ? timerWatch->GetComponent<TimerWatch>() : nullptr) watch->ResetClock();
+  if (TimerGiftBox* ring = timerGiftBox.Get() ? timerGiftBox->GetComponent<TimerGiftBox>() : nullptr) ring->ResetClock();
 }
 
 void GamePlayUI::DisableTimerAlert() {
   if (TimerWatch* watch = timerWatch.Get() ? timerWatch->GetComponent<TimerWatch>() : nullptr) watch->DisbaleAlertVideo();
+  if (TimerGiftBox* ring = timerGiftBox.Get() ? timerGiftBox->GetComponent<TimerGiftBox>() : nullptr) ring->DisbaleAlertVideo();
 }
 
 void GamePlayUI::OnResumeTimer() {

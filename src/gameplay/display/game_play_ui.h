@@ -32,6 +32,7 @@ class GamePlayUI : public ComponentT<GamePlayUI> {
   Handle<GameObject> videocoin_value;  // "+" and the coin offer
   Handle<GameObject> totalCoinsText;   // the balance on the coin button
   Handle<GameObject> timerWatch;       // the clock face
+  Handle<GameObject> timerGiftBox;     // the gift-timer ring
   // Highlights of the hint (0) and preview (1) buttons, each with an animator.
   std::vector<Handle<GameObject>> powersAnimtors;
   std::vector<std::int32_t> rndNo{0, 1};

@@ -8,6 +8,7 @@
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
 #include "gameplay/difficulty/difficulty_aids.h"
+#include "gameplay/display/game_play_ui.h"
 #include "gameplay/theme/theme_images_changer.h"
 #include "platform/base/log.h"
 #include "platform/engine/audio_model.h"
@@ -510,6 +511,12 @@ void Gameplay::ResetCurrentLevelData() {
   levelCompleted = false;
   rescueCalled = false;
   rescueCall = 0;
+  extraTimerCall = 0;
+  // The display's clock and gift-timer ring back at rest, their video alerts hidden.
+  if (GamePlayUI* ui = GamePlayUI::Instance()) {
+    ui->ResetTimer();
+    ui->DisableTimerAlert();
+  }
   ClearCompletionState();
   if (OrientationDetector* d = OrientationDetector::instance.Get()) d->LockOrientation(false);
   ApplyLevelTitles();

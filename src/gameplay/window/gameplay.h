@@ -156,6 +156,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   bool isGiftAchieved = false;
   // Openings of the rescue popup in the current level (cleared with the level's data).
   int rescueCall = 0;
+  // Extra-time video alerts offered in the current level (cleared with the level's data).
+  int extraTimerCall = 0;
   bool isLevelcompFlag = false;
   bool canGamePlayInput = true;
   bool IsVideoWatching = false;  // a rewarded video is being watched
