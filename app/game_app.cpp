@@ -43,6 +43,7 @@
 #include "shell/script/script_runner.h"
 #include "shell/audio/sdl_audio_output.h"
 #include "shell/startup/start_scenes.h"
+#include "startup/startup_windows.h"
 #include "state/core/constants.h"
 
 #ifndef PELMORA_GENERATED_ASSETS
@@ -242,7 +243,9 @@ Status GameApp::Impl::Boot() {
     AddCloudManagers(e);
     // Before the menu's scene: the real achievements screen keeps its stand-in from registering.
     RegisterAchievementWindowTemplates();
+    AddStartupManagers(e);
     BuildMainMenuScene(e);
+    RegisterStartupWindows();
     RegisterGameplayWindowTemplate();
     RegisterEpisodeScreenTemplate();
     RegisterDailyWindowTemplates();

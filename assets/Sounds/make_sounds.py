@@ -107,3 +107,6 @@ write("LifeRefilled", melody([E5, A5], 0.08, 0.32) + note(hz(19), 0.3, 0.32, rel
 write("LevelFailed", glide(hz(7), hz(2), 0.18, 0.35, release=0.08) + glide(hz(2), hz(-5), 0.3, 0.32, release=0.2))
 # The gift-timer ring's clock: one soft tick a second (looped while its clock runs).
 write("ClockTick", note(hz(24), 0.03, 0.3, release=0.02) + silence(0.47) + note(hz(19), 0.03, 0.25, release=0.02) + silence(0.47))
+
+# The daily reward: a card turned over (a quick falling swish and a tap); its coins land with "CoinCollect".
+write("CardFlip", glide(hz(12), hz(0), 0.08, 0.3, release=0.05) + note(hz(5), 0.05, 0.4, release=0.04))

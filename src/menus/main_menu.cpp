@@ -2,6 +2,7 @@
 #include "menus/main_menu.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "platform/base/datetime.h"
@@ -81,6 +82,16 @@ void MainMenu::Start() {
   // start switches the music to the menu track (which follows the music switch).
   if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
   StackManager::Instance()->PushScreen(gameObject());
+  ConsentStep();
+  // The daily clock, once a run: it opens the first daily window or rolls an ended one over.
+  if (UserProfile* profile = UserProfile::Instance(); profile && profile->singleCallForDailyPuzzle) {
+    profile->Daily_Puzzle_timer();
+    profile->singleCallForDailyPuzzle = false;
+  }
+  // (The tournament invitation of this step needs a tournament controller; none exists in this build.)
+  Invoke("CheckForOtherPopups", kStartPopupsDelay, [this] { CheckForOtherPopups(); });
+  Invoke("DP_1hourRemainingPopup", kStartPopupsDelay, [this] { DP_1hourRemainingPopup(); });
+  StartTimer();
 }
 
 void MainMenu::OnEnable() {
@@ -105,6 +116,8 @@ void MainMenu::OnEnable() {
   if (profile && settings) profile->multiplayer_betCoinValue = settings->GetInt(keys::multiplayer_betCoinValue, 50);
   if (GameObject* dot = dailyChallengeNotification.Get()) dot->SetActive(false);
   Invoke("OnNotificationStatus", 2.0, [this] { OnNotificationStatus(); });
+  Invoke("DailyChallengeNotification", 2.0, [this] { DailyChallengeNotification(); });
+  Invoke("CheckForDelete", 0.1, [this] { CheckForDelete(); });
   CustomizeTipStep();
   if (settings && !settings->HasKey(keys::IsPlayFirstTime)) settings->SetInt(keys::IsPlayFirstTime, 0);
   // Multiplayer opens by level: once the overall frontier reaches the remote limit.
@@ -134,6 +147,8 @@ void MainMenu::OnDisable() {
   CancelInvoke("CheckTournamentStatus");
   CancelInvoke("OnNotificationStatus");
   CancelInvoke("OnCustomizeHelpTip");
+  CancelInvoke("DailyChallengeNotification");
+  CancelInvoke("CheckForDelete");
   // Hidden: the next show is a return to the menu.
   if (UserProfile* profile = UserProfile::Instance()) profile->returnToMainMenu = true;
 }
@@ -588,7 +603,7 @@ void MainMenu::OnMultiplayerButton() {
 }
 
 void MainMenu::OnDailyChallengeButtonPressed() {
-  if (AcceptTap(kTapLock)) OpenLater("DailyChallenge");
+  if (AcceptTap(kTapLock)) Invoke("OnDailyChallengeButton", Constants::MethodInvokeDelay(), [this] { OnDailyChallengeButton(); });
 }
 
 void MainMenu::OnAchievementButtonPressed() {
@@ -615,7 +630,197 @@ void MainMenu::CheckForDelete() {
   });
 }
 
-void MainMenu::CheckForOtherPopups() { Log("MainMenu", "start popups: none of the chain's popups is due"); }
+// ---- Start-up popups and the daily-challenge entry ----
+
+namespace {
+
+constexpr std::string_view kDailyComplete = "Complete";
+constexpr std::string_view kLoginOffer = "LoginToFacebookPopup";
+constexpr std::string_view kDailyReward = "DailyRewardPopup";
+constexpr std::string_view kDailyInvitation = "DailyChallengeEnable";
+// "true" once the daily challenge was opened from the menu; read by presence ("Challange" as stored).
+constexpr std::string_view kDailyOpenedKey = "isDailyChallangeOpened";
+
+SettingsStore* MenuSettings() {
+  Engine* e = Engine::Current();
+  return e ? e->settingsStore() : nullptr;
+}
+
+bool DailySetComplete(const SettingsStore* settings) {
+  return settings && settings->GetString(keys::DailyPuzzleLastPlayedMode, "1") == kDailyComplete;
+}
+
+// True when `n` written in decimal is one of the comma-separated parts of `list`, compared exactly.
+bool SessionListed(std::string_view list, int n) {
+  const std::string number = std::to_string(n);
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view part = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (part == number) return true;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+GameObject* OpenWindow(std::string_view name) {
+  StackManager* stack = StackManager::Instance();
+  return stack ? stack->SpawnUIScreen(name, false, true) : nullptr;
+}
+
+}  // namespace
+
+bool MainMenu::InList(std::string_view title) const {
+  return std::find(PopUpShowInSessionList.begin(), PopUpShowInSessionList.end(), title) != PopUpShowInSessionList.end();
+}
+
+void MainMenu::AddToList(std::string_view title) {
+  if (!InList(title)) PopUpShowInSessionList.emplace_back(title);
+}
+
+bool MainMenu::MenuOnTop() const {
+  StackManager* stack = StackManager::instance.Get();
+  return stack && stack->PeekScreenName() == "MainMenu";
+}
+
+void MainMenu::ConsentStep() {
+  SettingsStore* settings = MenuSettings();
+  if (settings == nullptr) return;
+  if (!settings->HasKey(keys::GDPRPopup)) {
+    if (UserProfile* profile = UserProfile::Instance()) profile->IsGdprDone = false;
+    OpenWindow("GDPRPopup");
+  } else if (settings->GetInt(keys::PersonalizeOfferAcceptSet, -1) == 0) {
+    OpenWindow("PersonalizeOfferAccept");
+  } else {
+    settings->SetInt(keys::PersonalizeOfferAcceptSet, 1);
+  }
+}
+
+void MainMenu::CheckForOtherPopups() {
+  SettingsStore* settings = MenuSettings();
+  if (settings == nullptr) return;
+  // A loop in place of the chain calling itself again once rule 1 no longer applies.
+  for (;;) {
+    const int n = settings->GetInt(keys::currentSessionCount, 0);
+    if (!InList(kLoginOffer) && n >= 1 && !FacebookManager::IsUserLoggedIn() && Constants::IsFacebookAvailable) {
+      AddToList(kLoginOffer);
+      if (SessionListed(RemoteConfig::Data().app_lauch_fb_freq, n)) {
+        Invoke("CallFBLoginPopup", kOpenerDelay, [this] { CallFBLoginPopup(); });
+        return;
+      }
+      continue;
+    }
+    if (!InList(kDailyReward) && n >= 2 && DailyRewardAvailable && DailyRewardAvailable()) {
+      Invoke("CallDailyRewardScreen", kOpenerDelay, [this] { CallDailyRewardScreen(); });
+      return;
+    }
+    if (n >= 2 && !InList(kDailyInvitation) && !DailySetComplete(settings) &&
+        settings->GetInt(keys::NewDailyPuzlePopUp, 0) == 0) {
+      settings->SetInt(keys::NewDailyPuzlePopUp, 1);
+      Invoke("DailyChallengeEnableScreen", kOpenerDelay, [this] { DailyChallengeEnableScreen(); });
+      AddToList(kDailyInvitation);
+    }
+    return;
+  }
+}
+
+void MainMenu::CallFBLoginPopup() {
+  if (MenuOnTop()) OpenWindow(kLoginOffer);
+}
+
+void MainMenu::CallDailyRewardScreen() {
+  if (!MenuOnTop()) return;
+  AddToList(kDailyReward);
+  OpenWindow(kDailyReward);
+}
+
+void MainMenu::DailyChallengeEnableScreen() {
+  if (!MenuOnTop()) return;
+  AddToList(kDailyInvitation);
+  OpenWindow(kDailyInvitation);
+}
+
+void MainMenu::DP_1hourRemainingPopup() {
+  SettingsStore* settings = MenuSettings();
+  if (settings == nullptr || !MenuOnTop() || InList(kDailyInvitation) || DailySetComplete(settings) ||
+      settings->GetInt(keys::NewDailyPuzlePopUp, 0) != 0) {
+    return;
+  }
+  AddToList(kDailyInvitation);
+  UserProfile* profile = UserProfile::Instance();
+  if (profile && profile->Remaining_1HourDailyChalange_popup()) OpenWindow(kDailyInvitation);
+}
+
+void MainMenu::StartTimer() {
+  CancelInvoke("DP24HoursTimer1");
+  if (DailySetComplete(MenuSettings())) {
+    InvokeRepeating("DP24HoursTimer1", 0, 1.0, [this] { DP24HoursTimer1(); });
+    return;
+  }
+  if (GameObject* timer = txt_24HoutTimer.Get()) timer->SetActive(false);
+  if (GameObject* label = btnDailyChallenge_Text.Get()) label->SetActive(true);
+}
+
+std::string MainMenu::CountdownText(double remainingSeconds) {
+  // Never more than a whole window, whatever the stored start says.
+  const auto whole = static_cast<std::int64_t>(std::clamp(remainingSeconds, 0.0, 86'400.0));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(whole / 3600), static_cast<int>(whole % 3600 / 60),
+                static_cast<int>(whole % 60));
+  return text;
+}
+
+double MainMenu::DailyWindowRemaining(const SettingsStore* settings, const CivilTime& nowUtc) {
+  CivilTime start = nowUtc;
+  if (settings) {
+    if (auto parsed = ParseGeneralDate(settings->GetString(keys::Dailypuzzle_Timer, "")); parsed && IsValid(*parsed)) {
+      start = *parsed;
+    }
+  }
+  const double elapsed = static_cast<double>(TicksFromCivil(nowUtc) - TicksFromCivil(start)) / kTicksPerSecond;
+  return 86'400.0 - elapsed;
+}
+
+void MainMenu::DP24HoursTimer1() {
+  UserProfile* profile = UserProfile::Instance();
+  if (profile && profile->Daily_Puzzle_timer().change == DailyWindowChange::Closed) {
+    StartTimer();
+    return;
+  }
+  SettingsStore* settings = MenuSettings();
+  const DeviceMoment m = DeviceClock::Now();
+  const CivilTime now = Constants::IsDailyRewardLocalTime ? m.local : AddSeconds(m.local, -m.utcOffsetSeconds);
+  const double remaining = DailyWindowRemaining(settings, now);
+  GameObject* timer = txt_24HoutTimer.Get();
+  GameObject* label = btnDailyChallenge_Text.Get();
+  if (remaining <= 0 || !DailySetComplete(settings)) {
+    CancelInvoke("DP24HoursTimer1");
+    if (timer) timer->SetActive(false);
+    if (label) label->SetActive(true);
+    return;
+  }
+  if (timer) {
+    timer->SetActive(true);
+    if (Text* t = timer->GetComponent<Text>()) t->SetText(CountdownText(remaining));
+  }
+  if (label) label->SetActive(false);
+}
+
+void MainMenu::DailyChallengeNotification() {
+  const SettingsStore* settings = MenuSettings();
+  GameObject* dot = dailyChallengeNotification.Get();
+  if (settings == nullptr || dot == nullptr) return;
+  dot->SetActive(!settings->HasKey(keys::DailyPuzzleLastPlayedMode) && !settings->HasKey(kDailyOpenedKey));
+}
+
+void MainMenu::OnDailyChallengeButton() {
+  if (!MenuOnTop()) return;
+  if (GameObject* dot = dailyChallengeNotification.Get()) dot->SetActive(false);
+  SettingsStore* settings = MenuSettings();
+  if (settings) settings->SetString(kDailyOpenedKey, "true");
+  OpenWindow(DailySetComplete(settings) ? "DailyChallengeDisable" : "DailyChallenge");
+}
 
 void MainMenu::OnMoreAppsButtonPressed() {
   if (AcceptTap(kTapLock)) OpenLater(SpotAdController::CatalogueAvailable() ? "MoreGamesMainMenu" : "MoreGamesOfflineFinal");

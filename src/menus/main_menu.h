@@ -4,6 +4,7 @@
 // level. Also holds the stand-in level window and pause popup, and the builder of the main scene
 // (canvas, window stack, input gate, main menu).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
+#include "platform/base/datetime.h"
 #include "platform/engine/vec.h"
 #include "shell/windows/window_answers.h"
 #include "state/core/game_modes.h"
@@ -21,6 +23,7 @@ namespace pel {
 
 class AudioClip;
 class Engine;
+class SettingsStore;
 struct Achievements;
 enum class ScreenOrientation;
 
@@ -78,7 +81,7 @@ class MainMenu : public ComponentT<MainMenu> {
   // After the common short delay: offline "ConnectionLostPopup"; multiplayer open (the settings key or
   // the remote value) "opponentFindScreen" in the match mode; else "UnlockMultiplayer".
   void OnMultiplayerButton();
-  void OnDailyChallengeButtonPressed();  // "DailyChallenge"
+  void OnDailyChallengeButtonPressed();  // OnDailyChallengeButton after the common short delay
   // Starts Classic level 1 at once (the first level after consent): "GDPRPopupNewFlow" 1 becomes 2.
   void OnDisplayHelpTips();
   // Buttons that open one window after the common short delay: gated, 0.7 s lock (1 s for the
@@ -137,12 +140,53 @@ class MainMenu : public ComponentT<MainMenu> {
   // ("PersistDataString") is deleted.
   void UpdateLevelNoOnFBSync();
 
-  // Called when the settings screen hides: while a data-erasure request is pending (the consent
-  // controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later.
+  // 0.1 s after each show and when the settings screen hides: while a data-erasure request is pending
+  // (the consent controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later.
   void CheckForDelete();
-  // The start-popup chain the brightness popup asks for when it hides. None of its popups (social login,
-  // daily reward, new daily challenge) exists in this build yet, so it only logs that nothing was due.
+
+  // ---- Start-up popups and the daily-challenge entry ----
+  // The start's consent step: no "GDPRPopup" key opens "GDPRPopup"; an open personalised-ads question
+  // ("PersonalizeOfferAcceptSet" 0) opens "PersonalizeOfferAccept"; any other answer is settled as 1.
+  void ConsentStep();
+  // The start-up popup chain, run 3 s after the start and when the social-login offer, the daily reward
+  // or the brightness popup closes. The first rule that holds acts; its popup opens 1 s later:
+  //  1. the social-login offer (once a run, session >= 1, not logged in, the network on): opened when
+  //     the session number is one of the comma-separated `app_lauch_fb_freq`, else the chain goes on;
+  //  2. the daily reward (session >= 2, not yet shown in this run, the reward open);
+  //  3. the new-daily-challenge invitation (session >= 2, once a run, the daily set not complete,
+  //     "NewDailyPuzlePopUp" 0, which it sets to 1).
   void CheckForOtherPopups();
+  // The chain's delayed openers: each acts only while "MainMenu" is the top window.
+  void CallFBLoginPopup();
+  void CallDailyRewardScreen();  // records "DailyRewardPopup" in the list only when it opens
+  void DailyChallengeEnableScreen();
+  // 3 s after the start: unless the invitation was dealt with, records it and opens it once per daily
+  // window when at least 23 hours of the window have passed.
+  void DP_1hourRemainingPopup();
+  // Starts (every 1 s from now) or stops the daily countdown on the daily button: it runs only while
+  // "DailyPuzzleLastPlayedMode" is "Complete".
+  void StartTimer();
+  // One countdown tick: the daily window's rollover check, then the time left of the 24-hour window
+  // as HH:MM:SS in place of the button's label; stops at 0 or once the set is no longer complete.
+  void DP24HoursTimer1();
+  // The countdown text of `remainingSeconds` (whole seconds, each field at least two digits).
+  static std::string CountdownText(double remainingSeconds);
+  // The time left of the daily window started at the stored "Dailypuzzle_Timer" text, at `nowUtc`
+  // (a missing or unreadable start counts as now).
+  static double DailyWindowRemaining(const SettingsStore* settings, const CivilTime& nowUtc);
+  // The new-challenge dot, 2 s after each show: shown while neither "DailyPuzzleLastPlayedMode" nor
+  // "isDailyChallangeOpened" exists.
+  void DailyChallengeNotification();
+  // After the daily button's tap: only with the menu on top, hides the dot, marks the daily challenge
+  // opened and opens "DailyChallengeDisable" (the set is complete) or "DailyChallenge".
+  void OnDailyChallengeButton();
+  // The titles of the start-up popups dealt with in this run ("LoginToFacebookPopup",
+  // "DailyRewardPopup", "DailyChallengeEnable"); never cleared while the menu lives.
+  std::vector<std::string> PopUpShowInSessionList;
+  // Whether today's daily reward is open (the daily reward manager answers it; none: closed).
+  static inline std::function<bool()> DailyRewardAvailable;
+  static constexpr double kStartPopupsDelay = 3.0;
+  static constexpr double kOpenerDelay = 1.0;
 
  private:
   // The gate, lock and sound every handler starts with; false when the gate is closed.
@@ -161,6 +205,9 @@ class MainMenu : public ComponentT<MainMenu> {
   Vec2 customizeRest_{};
   bool customizeMoved_ = false;
   bool startedOnce_ = false;  // a show after the first is a return
+  bool InList(std::string_view title) const;
+  void AddToList(std::string_view title);
+  bool MenuOnTop() const;
 
   static inline Handle<MainMenu> instance_;
   SubscriptionId statusSub_ = 0;

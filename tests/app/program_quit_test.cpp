@@ -19,6 +19,7 @@
 
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
+#include "support/consented_data.h"
 
 extern char** environ;
 
@@ -34,6 +35,8 @@ class ProgramQuit : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     data_ = dir_ + "/data";
+    // A player who has answered the consent questions: the runs start at the main menu.
+    test::WriteConsentedFixture(data_);
   }
   void TearDown() override {
     for (pid_t pid : running_) {

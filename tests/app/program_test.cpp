@@ -20,6 +20,7 @@
 #include "platform/storage/settings_store.h"
 #include "state/profile/data_encryptor.h"
 #include "support/cloud_env.h"
+#include "support/consented_data.h"
 #include "support/golden.h"
 
 namespace pel {
@@ -38,6 +39,8 @@ class ProgramTest : public ::testing::Test {
     dir = fs::path(PELMORA_BINARY_DIR) / "program_test" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A player who has answered the consent questions: the runs start at the main menu.
+    test::WriteConsentedFixture(dir / "data");
   }
   int Run(const std::string& args, const std::string& env = "") {
     std::string cmd = "cd '" + dir.string() + "' && " + env + " '" + PELMORA_PROGRAM + "' --data-dir '" +

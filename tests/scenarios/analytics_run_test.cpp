@@ -1,6 +1,7 @@
-// Analytics as the built program sends it, in two scripted headless runs that play the first level from
-// the menu, every group carried to its place until the level completes: on a fresh data folder, where
-// the consent questions are not answered, not a line is written; with both consent answers in the
+// Analytics as the built program sends it, in two scripted headless runs that play the first level,
+// every group carried to its place until the level completes: on a fresh data folder, where the consent
+// window's Accept leads into the level before the personalised-ads answer is settled, not a line is
+// written; with both consent answers in the
 // settings before the start, the analytics log beside the data folder holds the service's set-up, the
 // screen views, the level's start and completion events with their parameters, and the next level's
 // start once Next is pressed.
@@ -46,8 +47,7 @@ class AnalyticsRun : public PlayerRun {
   // follow 2.5 s after its cover goes. A first look (in a data folder of its own) tells which groups
   // the tray holds; the script then carries each to its place, dumps the level-complete popup and
   // presses Next.
-  std::string PlayFirstLevel() {
-    const std::string play = "AT 5.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+  std::string PlayFirstLevel(const std::string& play = "AT 5.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n") {
     const std::filesystem::path keep = run_;
     EXPECT_EQ(Run("look", "540x960", play + "AT 10 dump look.json\n"), 0) << Log();
     const auto groups = TrayGroups(Dump("look.json"));
@@ -69,9 +69,12 @@ class AnalyticsRun : public PlayerRun {
   }
 };
 
+// A first launch: the consent window's Accept leads into level 1 with the personalised-ads answer not
+// yet settled, so the services stay off for the whole run.
 TEST_F(AnalyticsRun, WithoutConsentAnswersNoLineIsWritten) {
   run_ = dir_ / "fresh";
-  const std::string script = PlayFirstLevel();
+  consented = false;
+  const std::string script = PlayFirstLevel("AT 5.0 tap UICanvas/GDPRPopup/SafeArea/MainContent/btnAccept\n");
   ASSERT_EQ(Run("fresh", "540x960", script), 0) << Log();
   ExpectPlayed();
   EXPECT_FALSE(std::filesystem::exists(LogPath())) << "analytics written before consent";

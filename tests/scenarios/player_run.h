@@ -18,6 +18,7 @@
 #include "state/profile/user_profile_data.h"
 #include "state/profile/xml_to_class.h"
 
+#include "support/consented_data.h"
 
 namespace pel::test {
 
@@ -42,10 +43,12 @@ class PlayerRun : public ::testing::Test {
   }
 
   // Runs the program headless at `size` ("540x960") with `script`, in a folder of its own under this
-  // test's folder (several runs of one test keep their files apart); returns its exit status.
+  // test's folder (several runs of one test keep their files apart); returns its exit status. The data
+  // folder is a consented player's (support/consented_data.h) unless `consented` is false.
   int Run(const std::string& name, const std::string& size, const std::string& script, const std::string& extra = "") {
     run_ = dir_ / name;
     std::filesystem::create_directories(run_);
+    if (consented) WriteConsentedFixture(DataDir());
     std::ofstream(run_ / "script.txt") << script;
     // The player's locale is English, so the first run's language choice does not depend on the machine.
     const std::string cmd = "cd '" + run_.string() + "' && LC_ALL= LANG=en_US.UTF-8 '" + PELMORA_PROGRAM + "' --headless --size " + size +
@@ -152,6 +155,7 @@ class PlayerRun : public ::testing::Test {
  protected:
   std::filesystem::path dir_;
   std::filesystem::path run_;
+  bool consented = true;
 };
 
 }  // namespace pel::test

@@ -85,7 +85,8 @@ TEST_F(ServicesStartTest, WithConsentTheMainSceneFetchesAndAppliesTheServerValue
 }
 
 TEST_F(ServicesStartTest, NothingStartsBeforeBothConsentAnswersAndItStartsOnce) {
-  store_->SetInt("GDPRPopup", 1);  // the personalised-ads answer is still open
+  store_->SetInt("GDPRPopup", 1);
+  store_->SetInt("PersonalizeOfferAcceptSet", 0);  // the personalised-ads question is still open
   StartGame(*engine_, [](Engine& e) { BuildMainMenuScene(e); });
   Frames(300);  // the main scene is up and the first attempt was made
   ASSERT_NE(SDKInitializer::instance.Get(), nullptr);

@@ -22,6 +22,7 @@ std::string_view AdPlacementName(AdPlacement p) {
     case AdPlacement::Achievement: return "Achievement";
     case AdPlacement::LevelFailedPopup: return "LevelFailedPopup";
     case AdPlacement::RescueTimePopup: return "RescueTimePopup";
+    case AdPlacement::DailyRewardsPopup: return "DailyRewardsPopup";
   }
   return "?";
 }

@@ -31,6 +31,7 @@ enum class AdPlacement {
   Achievement = 23,    // the achievement reward popup's offer of more coins
   LevelFailedPopup,    // the level-failed popups' retry with extra time
   RescueTimePopup,     // the rescue popups' extra seconds (or the timed gift)
+  DailyRewardsPopup,   // the daily reward's double
 };
 std::string_view AdPlacementName(AdPlacement p);
 

@@ -256,6 +256,19 @@ constexpr Entry kEnglish[] = {
     {"txtClaimForOnly", "Claim for"},
     {"txtGetFree", "Get it free"},
     {"txt_playOn", "Play on"},
+    // Start-up popups and the daily reward.
+    {"txt_consentTitle", "Your privacy"},
+    {"txt_consentLine", "We keep your progress on this device and count what is played to make the game better. Tap Accept to agree and start playing."},
+    {"txt_consentAccept", "Accept"},
+    {"txt_personalizeTitle", "Ads for you"},
+    {"txt_personalizeLine", "Ads may be chosen by what you like. You can change this at any time in the settings."},
+    {"txt_personalizeThanks", "Thanks"},
+    {"txt_loginOfferTitle", "Keep your progress"},
+    {"txt_loginOfferLine", "Log in to keep your progress safe and play on all your devices."},
+    {"txt_dailyRewardTitle", "Daily reward"},
+    {"txt_dailyRewardPick", "Pick a card!"},
+    {"txt_dailyRewardDouble", "Double it"},
+    {"txt_closeMark", "X"},
 };
 
 }  // namespace

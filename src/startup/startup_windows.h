@@ -1,0 +1,16 @@
+// The main menu's start-up pieces as the program installs them: the start-up windows (consent,
+// personalised-ads question, social-login offer, daily reward) and the daily reward's manager, whose
+// answer the menu's start-up chain reads.
+#pragma once
+
+namespace pel {
+
+class Engine;
+
+// Registers "GDPRPopup", "PersonalizeOfferAccept", "LoginToFacebookPopup" and "DailyRewardPopup".
+void RegisterStartupWindows();
+// Creates the "DailyRewardManager" object (it checks the reward when enabled and on each resume) and
+// hands its answer to the main menu.
+void AddStartupManagers(Engine& engine);
+
+}  // namespace pel
