@@ -816,6 +816,11 @@ void MainMenu::DailyChallengeNotification() {
 
 void MainMenu::OnDailyChallengeButton() {
   if (!MenuOnTop()) return;
+  // An ended daily window rolls over first: otherwise a set completed yesterday would open the wait
+  // notice, which is at 0 and closes at once, until the next start.
+  if (UserProfile* profile = UserProfile::Instance(); profile && profile->Daily_Puzzle_timer().change == DailyWindowChange::Closed) {
+    StartTimer();
+  }
   if (GameObject* dot = dailyChallengeNotification.Get()) dot->SetActive(false);
   SettingsStore* settings = MenuSettings();
   if (settings) settings->SetString(kDailyOpenedKey, "true");

@@ -25,6 +25,10 @@ class DailyWorld {
 
   explicit DailyWorld(int width = 540, int height = 960) : r(width, height) {
     DeviceClock::Set([this] { return Moment(); });
+    // The main menu's start may have opened a daily window on the clock of before this one: none is open
+    // now; and its end-of-window reminder (3 s after the start) stays away from these tests' windows.
+    store().DeleteKey("Dailypuzzle_Timer");
+    store().SetInt("Remaining1hour_Dp", 1);
     RegisterDailyWindowTemplates();
     const std::vector<std::vector<std::string>> boards = {
         {"02:aa 13:ab", "13:bb 02:ab"}, {"0.:a. .2:.a 13:bb", "13:ab .. 02:ab"}, {"02:aa 13:ab ..", "13:bb 02:cc 13:cc", ".. 13:dd 02:dd"}};

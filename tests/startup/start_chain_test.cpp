@@ -330,6 +330,17 @@ TEST(DailyEntry, TheButtonMarksTheChallengeOpenedAndOpensTheScreenOrTheWaitNotic
   }
 }
 
+TEST(DailyEntry, AfterAnEndedWindowTheButtonRollsItOverAndOpensTheScreenNotTheWaitNotice) {
+  StartupWorld s;
+  const DeviceMoment now = s.Now();
+  s.w.store->SetString(keys::DailyPuzzleLastPlayedMode, "Complete");
+  s.w.store->SetString(keys::Dailypuzzle_Timer, FormatGeneralDate(AddSeconds(AddSeconds(now.local, -now.utcOffsetSeconds), -86'500)));
+  s.menu->OnDailyChallengeButton();
+  s.w.Step();
+  EXPECT_EQ(s.Top(), "DailyChallenge");
+  EXPECT_FALSE(s.w.store->HasKey(keys::DailyPuzzleLastPlayedMode));
+}
+
 TEST(DailyEntry, EachShowChecksTheDotTwoSecondsLater) {
   StartupWorld s;
   GameObject* dot = FindByPath(s.w.engine, std::string(kDaily) + "img_notification");
