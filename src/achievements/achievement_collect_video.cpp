@@ -175,26 +175,7 @@ void AchievementCollectVideo::coinAddAnim(int amount) {
 
 Routine AchievementCollectVideo::CoinCollectingAnimation(Handle<GameObject> origin, Handle<GameObject> target) {
   if (UIAudioController* audio = UIAudioController::Instance()) audio->OnPlayAudioOneShot(CoinSound());
-  Engine* e = engine();
-  for (int i = 0; i < kFlyingCoins; ++i) {
-    if (i > 0) co_await WaitSeconds{0.04};
-    GameObject* from = origin.Get();
-    GameObject* to = target.Get();
-    if (!from || !to || !e) co_return;
-    GameObject* copy = e->Instantiate(*from, from->parent());
-    copy->SetName("FlyingCoin");
-    for (Text* t : copy->GetComponentsInChildren<Text>(true)) t->SetEnabled(false);
-    copy->SetLocalScale({1, 1, 1});
-    copy->SetPosition(from->position());
-    copy->SetActive(true);
-    if (auto* rt = copy->GetComponent<RectTransform>())
-      if (auto* trt = to->GetComponent<RectTransform>()) rt->SetSizeDelta(trt->sizeDelta());
-    Handle<GameObject> fly = copy;
-    TweenMove(copy, to->position(), 0.35).OnComplete([fly] {
-      if (GameObject* o = fly.Get())
-        if (Engine* en = Engine::Current()) en->Destroy(o);
-    });
-  }
+  co_await FlyCoins(origin, target, kFlyingCoins);
 }
 
 Routine AchievementCollectVideo::IncrementCoinEffect(int coin) {

@@ -1,6 +1,7 @@
 // Shared popup parts (popup_parts.h).
 #include "popups/popup_parts.h"
 
+#include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -77,6 +78,29 @@ void MakeValueText(GameObject* textObject, const std::string& id) {
 Text* TextAt(GameObject* window, std::string_view path) {
   GameObject* o = window ? window->Find(std::string(path)) : nullptr;
   return o ? o->GetComponent<Text>() : nullptr;
+}
+
+Routine FlyCoins(Handle<GameObject> origin, Handle<GameObject> target, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) co_await WaitSeconds{0.04};
+    GameObject* from = origin.Get();
+    GameObject* to = target.Get();
+    Engine* e = Engine::Current();
+    if (!from || !to || !e) co_return;
+    GameObject* copy = e->Instantiate(*from, from->parent());
+    copy->SetName("FlyingCoin");
+    for (Text* t : copy->GetComponentsInChildren<Text>(true)) t->SetEnabled(false);
+    copy->SetLocalScale({1, 1, 1});
+    copy->SetPosition(from->position());
+    copy->SetActive(true);
+    if (auto* rt = copy->GetComponent<RectTransform>())
+      if (auto* trt = to->GetComponent<RectTransform>()) rt->SetSizeDelta(trt->sizeDelta());
+    Handle<GameObject> fly = copy;
+    TweenMove(copy, to->position(), 0.35).OnComplete([fly] {
+      if (GameObject* o = fly.Get())
+        if (Engine* en = Engine::Current()) en->Destroy(o);
+    });
+  }
 }
 
 GameObject* AddOnOffSwitch(GameObject* parent, const std::string& name, Vec2 pos) {

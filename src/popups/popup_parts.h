@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/vec.h"
 #include "platform/ui/color.h"
@@ -37,6 +39,9 @@ Text* AddValueText(GameObject* parent, const std::string& name, const std::strin
                    int fontSize, Color color = Color::White());
 // Turns a text written by id (a button's label) into one that keeps a value (AddValueText's kind).
 void MakeValueText(GameObject* textObject, const std::string& id);
+// Coins flying from `origin` to `target`: `count` copies of the origin (their texts off, the target's size),
+// one every 0.04 s, each moving onto the target in 0.35 s and then removed. Ends early when either is gone.
+Routine FlyCoins(Handle<GameObject> origin, Handle<GameObject> target, int count);
 // An on/off switch (a button): the track "btnOn" (grey), its lit part "btnOn/btnEnable_sliced" and the knob
 // "btnOn/btnOn_sliced"; `DrawOnOffSwitch` shows its state.
 GameObject* AddOnOffSwitch(GameObject* parent, const std::string& name, Vec2 pos);
