@@ -4,6 +4,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <typeinfo>
@@ -96,8 +97,8 @@ unsigned KindOf(const Component* c) {
   return k;
 }
 
-// Whether the on-screen bounds of `rect` (own space, mapped by `toScreen`) overlap `area`.
-bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
+// The corners of the on-screen bounds of `rect` (own space, mapped by `toScreen`): x0, y0, x1, y1.
+std::array<float, 4> ScreenExtent(const Affine2D& toScreen, const Rect2& rect) {
   const Vec2 c[4] = {Apply(toScreen, {rect.xMin(), rect.yMin()}), Apply(toScreen, {rect.xMax(), rect.yMin()}),
                      Apply(toScreen, {rect.xMax(), rect.yMax()}), Apply(toScreen, {rect.xMin(), rect.yMax()})};
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -107,20 +108,18 @@ bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
     y0 = std::min(y0, p.y);
     y1 = std::max(y1, p.y);
   }
+  return {x0, y0, x1, y1};
+}
+
+// Whether the on-screen bounds of `rect` (own space, mapped by `toScreen`) overlap `area`.
+bool Overlaps(const RectF& area, const Affine2D& toScreen, const Rect2& rect) {
+  const auto [x0, y0, x1, y1] = ScreenExtent(toScreen, rect);
   return x1 > area.x && x0 < area.x + area.w && y1 > area.y && y0 < area.y + area.h;
 }
 
 // The on-screen bounds of `rect` (own space, mapped by `toScreen`).
 RectF BoundsOnScreen(const Affine2D& toScreen, const Rect2& rect) {
-  const Vec2 c[4] = {Apply(toScreen, {rect.xMin(), rect.yMin()}), Apply(toScreen, {rect.xMax(), rect.yMin()}),
-                     Apply(toScreen, {rect.xMax(), rect.yMax()}), Apply(toScreen, {rect.xMin(), rect.yMax()})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const Vec2& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
+  const auto [x0, y0, x1, y1] = ScreenExtent(toScreen, rect);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
