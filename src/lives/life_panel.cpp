@@ -93,6 +93,12 @@ LifePanel* AddLifePanel(GameObject* parent, Vec2 size, Vec2 offset) {
   count->raycastTarget = false;
   panel->txtLives = count;
   Text* refill = AddValueText(root, "txtRefillTime", "txt_lifein", {size.x - size.y - 40, size.y}, {size.y / 2 - 20, 0}, 22);
+  // One line always: a countdown broken over two lines ("Otra en" above "19:55") reads badly in the small
+  // panel, so a text too wide for the label takes a smaller size instead.
+  refill->wrap = false;
+  refill->bestFit = true;
+  refill->bestFitMin = 12;
+  refill->bestFitMax = 22;
   panel->txtRefillTime = refill;
   GameObject* add = AddBox(root, "addBtn", {size.y - 24, size.y - 24}, {size.x / 2 - size.y / 2 + 6, 0});
   AddImage(add, popup::kGo);

@@ -210,7 +210,8 @@ std::unique_ptr<GameObject> BuildRefillPopup(const std::string& name) {
   popup->EnergyRefillcoinText = coins->gameObject()->Find("Text")->GetComponent<Text>();
   coins->gameObject()->Find("Text")->RemoveComponent<LocaleText_uGUI>();
   popup->Coinbutton = coins->gameObject();
-  AddButton(content, "btnAddCoin", "txt_menuCoins", {210, 64}, {-115, -180}, popup::kPanel)
+  // The way to the coin shop: a lighter face than the panel, so it reads as a button.
+  AddButton(content, "btnAddCoin", "txt_menuCoins", {210, 64}, {-115, -180}, Color{0.3f, 0.36f, 0.55f, 1})
       ->BindTemplate(popup, &LifeRefillPopup::OnAddCoinButtonPressed);
   AddButton(content, "btnClose", "txt_close", {210, 64}, {115, -180}, popup::kStop)
       ->BindTemplate(popup, &LifeRefillPopup::OnCloseButtonPressed);
