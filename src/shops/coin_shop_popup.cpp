@@ -149,8 +149,8 @@ GameObject* AddLayout(CoinShopPopup* shop, GameObject* main, const std::string& 
   AddTextById(content, "txt_title", "txtCoinShop", {size.x - 40, 70}, {0, size.y / 2 - 60}, 44);
   GameObject* coin = AddBox(content, "img_coin", {120, 120}, {landscape ? -200.0f : 0.0f, landscape ? 0.0f : 90.0f});
   AddImage(coin, popup::kGold);
-  Text* label = AddValueText(content, "txt_video", "txt_coinCount", {300, 60}, {landscape ? 60.0f : 0.0f, landscape ? 40.0f : -10.0f}, 32);
-  Button* video = AddButton(content, "btnVideo", "txt_watchVideo", {260, 84}, {landscape ? 60.0f : 0.0f, landscape ? -40.0f : -100.0f}, popup::kGo);
+  Text* label = AddValueText(content, "txt_video", "txt_coinCount", {300, 60}, {landscape ? 60.0f : 0.0f, landscape ? 50.0f : -10.0f}, 32);
+  Button* video = AddButton(content, "btnVideo", "txt_watchVideo", {260, 84}, {landscape ? 60.0f : 0.0f, landscape ? -30.0f : -100.0f}, popup::kGo);
   video->BindTemplate(shop, &CoinShopPopup::OnFreeVideoButtonPressed);
   AddButton(content, "btnClose", "txt_close", {220, 64}, {0, -size.y / 2 + 50}, popup::kStop)
       ->BindTemplate(shop, &CoinShopPopup::OnCloseButtonPressed);
@@ -171,9 +171,10 @@ std::unique_ptr<GameObject> BuildCoinShop(const std::string& name) {
   CoinShopPopup* shop = root->AddComponent<CoinShopPopup>();
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  // One content panel (it carries the opening animation) holding the two layouts.
-  GameObject* main = AddMainContent(safe, {720, 480}, Color{0, 0, 0, 0});
-  AddLayout(shop, main, "MainContentPortrait", {480, 480}, false);
+  // One content panel (it carries the opening animation) holding the two layouts. The portrait layout is
+  // tall enough for the coin picture to sit clear of the title.
+  GameObject* main = AddMainContent(safe, {720, 520}, Color{0, 0, 0, 0});
+  AddLayout(shop, main, "MainContentPortrait", {480, 520}, false);
   AddLayout(shop, main, "MainContentLandscape", {720, 360}, true)->SetActive(false);
   return root;
 }

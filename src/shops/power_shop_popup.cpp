@@ -177,14 +177,23 @@ std::unique_ptr<GameObject> BuildPowerShop(const std::string& name) {
   PowerShopPopup* shop = root->AddComponent<PowerShopPopup>();
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  GameObject* content = AddMainContent(safe, {600, 820}, popup::kPanel);
-  shop->tiltle_text = AddTextById(content, "txt_title", "txtHintPowerName", {560, 60}, {0, 365}, 40);
-  Text* desc = AddTextById(content, "txt_desc", "txtHintPowerDes", {540, 70}, {0, 300}, 24);
+  // Portrait: one column of rows, the close button a clear gap below the last. Landscape: the column is
+  // taller than the screen, so the rows stand in two columns (three and two, the close button under the
+  // second) below the title and description.
+  GameObject* content = AddMainContent(safe, {600, 880}, popup::kPanel);
+  PlaceForOrientations(content, {0.5f, 0.5f}, {0, 0}, {600, 880}, {0.5f, 0.5f}, {0, 0}, {1160, 540});
+  shop->tiltle_text = AddTextById(content, "txt_title", "txtHintPowerName", {560, 60}, {0, 395}, 40);
+  PlaceByOrientation(shop->tiltle_text->gameObject(), {0, 395}, {0, 225});
+  Text* desc = AddTextById(content, "txt_desc", "txtHintPowerDes", {540, 70}, {0, 330}, 24);
+  PlaceByOrientation(desc->gameObject(), {0, 330}, {0, 160});
   desc->wrap = true;
   shop->desc_text = desc;
   // Five rows: the video offer, then four packs; each a picture, a line and a button.
   for (int i = 0; i < kRows; ++i) {
-    GameObject* row = AddBox(content, "row_" + std::to_string(i), {560, 110}, {0, 200 - 120.0f * static_cast<float>(i)});
+    const Vec2 portrait{0, 230 - 120.0f * static_cast<float>(i)};
+    const Vec2 landscape{i < 3 ? -290.0f : 290.0f, 60 - 120.0f * static_cast<float>(i % 3)};
+    GameObject* row = AddBox(content, "row_" + std::to_string(i), {560, 110}, portrait);
+    PlaceByOrientation(row, portrait, landscape);
     AddImage(row, Color{0.22f, 0.27f, 0.42f, 1});
     GameObject* bg = AddBox(row, "img_bg", {90, 90}, {-220, 0});
     AddImage(bg, Color{0.12f, 0.15f, 0.24f, 1});
@@ -207,8 +216,9 @@ std::unique_ptr<GameObject> BuildPowerShop(const std::string& name) {
   // Pack pictures: deeper tints for bigger packs (the magnet's red, the eye's blue).
   shop->Magnite_Power = {{0.85f, 0.35f, 0.3f, 1}, {0.8f, 0.25f, 0.25f, 1}, {0.7f, 0.18f, 0.2f, 1}, {0.6f, 0.1f, 0.15f, 1}};
   shop->Hint_Power = {{0.35f, 0.55f, 0.9f, 1}, {0.28f, 0.45f, 0.85f, 1}, {0.2f, 0.35f, 0.75f, 1}, {0.15f, 0.25f, 0.65f, 1}};
-  AddButton(content, "btnClose", "txt_close", {220, 64}, {0, -370}, popup::kStop)
-      ->BindTemplate(shop, &PowerShopPopup::OnCloseButtonPressed);
+  Button* close = AddButton(content, "btnClose", "txt_close", {220, 64}, {0, -385}, popup::kStop);
+  close->BindTemplate(shop, &PowerShopPopup::OnCloseButtonPressed);
+  PlaceByOrientation(close->gameObject(), {0, -385}, {290, -180});
   return root;
 }
 
