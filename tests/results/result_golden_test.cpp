@@ -1,6 +1,7 @@
 // Golden images of the result windows as a player sees them, drawn by the software rasterizer: the
 // level-complete popup with one and with three stars in portrait and landscape (over the finished
-// board), the popup with the Master banner, and the gift popup once its box has opened.
+// board), the popup with the Master banner, the gift popup once its box has opened, and the level-failed
+// popup of a Classic level (its board cleared under it) in portrait and landscape.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include "platform/render/rasterizer.h"
 #include "platform/storage/resources.h"
 #include "result_world.h"
+#include "results/failed/level_failed_popup.h"
+#include "shell/orientation/orientation_changed_trigger.h"
+#include "state/core/constants.h"
 #include "support/golden.h"
 
 namespace pel::test {
@@ -72,6 +76,30 @@ TEST(ResultGolden, TheGiftPopupOnceItsBoxHasOpened) {
   r.w.Advance(7.0);  // granted at 0.5 s, the box opens at 4 s, the coins count in by 6 s
   ExpectGolden(Frame(r), "gift_popup_portrait", {.drawsText = true});
 }
+
+class LevelFailedGolden : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LevelFailedGolden, MatchesTheCommittedImage) {
+  const bool landscape = GetParam();
+  // The level window's fail button is a developer button: the switch is on while the world lives.
+  struct DeveloperSwitch {
+    DeveloperSwitch() { Constants::difficultyGUI = true; }
+    ~DeveloperSwitch() { Constants::difficultyGUI = false; }
+  } developer;
+  ResultWorld r(landscape ? 960 : 540, landscape ? 540 : 960);
+  FindByPath(r.w.engine, "UICanvas")->AddComponent<OrientationChangedTrigger>();  // the program's canvas scaling
+  ASSERT_TRUE(r.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+  r.w.PersistentLevel("Levels", "4", WriteLevelFile(BoardContent({"02:aa 13:ab 02:bb", "13:ac 02:cb 13:bd"})));
+  r.g = r.w.Open(4);
+  ASSERT_TRUE(r.g && r.w.WaitReady(r.g));
+  r.g->OnLevelFailButtonPressed();
+  ASSERT_TRUE(r.w.RunUntil([&] { return r.w.Top() == "LevelFailedPopupAB"; }, 2));
+  r.w.Advance(1.0);  // opened, the failed board cleared at 0.2 s
+  ExpectGolden(Frame(r), std::string("level_failed_classic") + (landscape ? "_landscape" : "_portrait"), {.drawsText = true});
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoOrientations, LevelFailedGolden, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Landscape" : "Portrait"); });
 
 }  // namespace
 }  // namespace pel::test

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/linear_layout_group.h"
+#include "platform/ui/rect_transform.h"
 #include "popups/popup_parts.h"
 #include "results/art/result_art.h"
 #include "results/failed/level_failed_popup.h"
@@ -54,9 +55,12 @@ GameObject* BuildFrame(GameObject* root, LevelFailedPopupBase* popup, const char
   GameObject* star = AddBox(content, "img_failedStar", {150, 150}, {0, 150});
   PlaceByOrientation(star, {0, 150}, {-240, 20});
   AddResultPicture(star, ResultPicture::StarSlot, Color{0.8f, 0.5f, 0.55f, 1});
-  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {200, 380}, kInner);
-  PlaceByOrientation(coins->gameObject(), {200, 380}, {420, 250});
+  // The coin button sits inside the panel's top corner (a margin of 10 units), clear of the title.
+  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {215, 370}, kInner);
+  PlaceByOrientation(coins->gameObject(), {215, 370}, {420, 250});
   AddResultPicture(AddBox(coins->gameObject(), "imgCoin", {44, 44}, {-26, 0}), ResultPicture::Coin);
+  // The "+" beside the coin, not over its edge.
+  if (GameObject* plus = coins->gameObject()->Find("Text")) RectTransform::Ensure(plus)->SetAnchoredPosition({20, 0});
   Bind(coins, popup, &LevelFailedPopupBase::OnAddCoinButtonPressed);
   Button* home = AddButton(content, "btnHome", "txt_home", {240, 76}, {0, -350}, kGrey);
   PlaceByOrientation(home->gameObject(), {0, -350}, {-240, -200});
