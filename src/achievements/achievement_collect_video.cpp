@@ -18,6 +18,7 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/core/constants.h"
@@ -34,10 +35,6 @@ Text* TextOf(const Handle<GameObject>& h) {
   return o ? o->GetComponent<Text>() : nullptr;
 }
 
-void SetText(const Handle<GameObject>& h, const std::string& s) {
-  if (Text* t = TextOf(h)) t->SetText(s);
-}
-
 // A number as a text shows it, with any "," left out; 0 when it does not read.
 int ReadNumber(const Handle<GameObject>& h) {
   Text* t = TextOf(h);
@@ -45,10 +42,6 @@ int ReadNumber(const Handle<GameObject>& h) {
   std::string digits = t->text;
   digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
   return ParseInt32(digits).value_or(0);
-}
-
-void Show(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get()) o->SetActive(on);
 }
 
 // The counters step by 2; a large amount steps further so that its count takes about a second of frames
@@ -97,7 +90,7 @@ void AchievementCollectVideo::SetUITest() {
     LogWarning(kTag, "a reward of " + std::to_string(rewardValue) + " coins is shown as 0");
     rewardValue = 0;
   }
-  SetText(CoinVal, std::to_string(rewardValue));
+  SetObjectText(CoinVal, std::to_string(rewardValue));
   // The collect credited the reward already: the counter starts below the balance by that much.
   UserProfile* profile = UserProfile::Instance();
   const int balance = profile ? profile->GetTotalCoin() : rewardValue;
@@ -125,10 +118,10 @@ Routine AchievementCollectVideo::OnStartAnim() {
     OnVideoAdCompleted();
   });
   co_await DecrementCoinEffect();
-  Show(glowPar, true);
+  ShowObject(glowPar, true);
   co_await WaitSeconds{0.2};
-  SetText(CoinVal, std::to_string(rewardValue));
-  SetText(CoinSign, "X");
+  SetObjectText(CoinVal, std::to_string(rewardValue));
+  SetObjectText(CoinSign, "X");
   co_await WaitSeconds{0.2};
   if (GameObject* val = CoinVal.Get())
     if (GameObject* parent = val->parent())
@@ -143,7 +136,7 @@ Routine AchievementCollectVideo::DecrementCoinEffect() {
   const double step = rewardValue > 0 ? 1.0 / rewardValue : 0.0;
   const int stride = Stride(rewardValue);
   while (d_coinRemain > 0) {
-    SetText(CoinVal, std::to_string(std::max(0, ReadNumber(CoinVal) - stride)));
+    SetObjectText(CoinVal, std::to_string(std::max(0, ReadNumber(CoinVal) - stride)));
     co_await WaitSeconds{step};
     d_coinRemain -= stride;
   }
@@ -156,7 +149,7 @@ void AchievementCollectVideo::OnVideoAdCompleted() {
   int amount = rewardValue;
   if (isFromWatchAd) {
     amount = 2 * rewardValue;
-    SetText(CoinVal, std::to_string(amount));
+    SetObjectText(CoinVal, std::to_string(amount));
   }
   coinAddAnim(amount);
   isFromWatchAd = false;
@@ -234,9 +227,9 @@ void AchievementCollectVideo::AdMobAds_OnAdVideoCompleted(AdPlacement placement)
   if (GameObject* val = CoinVal.Get())
     if (GameObject* parent = val->parent()) parent->SetLocalScale({1, 1, 1});
   if (GameObject* t = TitleText.Get()) ShowTextById(t, "txt_congratulation");
-  Show(WatchVideoBtn, false);
-  Show(NothanksBtn, false);
-  Show(GreatVideoBtn, true);
+  ShowObject(WatchVideoBtn, false);
+  ShowObject(NothanksBtn, false);
+  ShowObject(GreatVideoBtn, true);
   InputController::DisableInputForDelay(kVideoLock);
   // Credited now: the payment after the short delay only shows it.
   const int amount = 2 * std::max(0, rewardValue);

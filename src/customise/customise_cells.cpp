@@ -61,10 +61,6 @@ void AddOwned(CustomiseKind kind, int id) {
   else p->userProfileData()->AddToEnabledAvatars(id);
 }
 
-void Show(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get()) o->SetActive(on);
-}
-
 void ReportCustomiseProgress() {
   if (UserDataManager* m = UserDataManager::instance.Get()) m->UpdateAchievementsProgress(kCustomiseAchievement, 1, false);
 }
@@ -119,51 +115,51 @@ void CustomiseCell::setData(const CatalogueEntry& details, bool IsfirstSetData) 
       case 0:
         AddOwned(kind(), details.Id);
         SetMark(kind(), details.Id, "1");
-        Show(checkOn, true);
+        ShowObject(checkOn, true);
         enableAvatarFrame();
         break;
       case 1:
         AddOwned(kind(), details.Id);
         SetMark(kind(), details.Id, "0");
-        Show(checkOff, true);
+        ShowObject(checkOff, true);
         if (avatar) disableAvatarFrame();
         break;
-      case 2: Show(video, true); break;
+      case 2: ShowObject(video, true); break;
       default:
-        Show(coin, true);
+        ShowObject(coin, true);
         if (coinTxt.Get()) ShowTextById(coinTxt.Get(), "txt_coinPrice", FormatInt(details.Coins));
         break;
     }
     return;
   }
   if (mark != "0") {
-    Show(checkOn, true);
+    ShowObject(checkOn, true);
     enableAvatarFrame();
     if (IsfirstSetData) gameObject()->SetAsFirstSibling();
   } else {
-    Show(checkOff, true);
+    ShowObject(checkOff, true);
     if (avatar) disableAvatarFrame();
   }
 }
 
-void CustomiseCell::disableVideoBtn() { Show(video, false); }
-void CustomiseCell::disableCoinsBtn() { Show(coin, false); }
+void CustomiseCell::disableVideoBtn() { ShowObject(video, false); }
+void CustomiseCell::disableCoinsBtn() { ShowObject(coin, false); }
 void CustomiseCell::disableCheckOnBtn() {
-  Show(checkOn, false);
+  ShowObject(checkOn, false);
   disableAvatarFrame();
 }
 void CustomiseCell::disableCheckOffBtn() {
-  Show(checkOff, false);
-  if (kind() == CustomiseKind::Avatar) Show(checkOffFrame, false);
+  ShowObject(checkOff, false);
+  if (kind() == CustomiseKind::Avatar) ShowObject(checkOffFrame, false);
   enableAvatarFrame();
 }
 void CustomiseCell::enableAvatarFrame() {
-  Show(checkOnFrame, true);
-  if (kind() == CustomiseKind::Avatar) Show(checkOffFrame, false);
+  ShowObject(checkOnFrame, true);
+  if (kind() == CustomiseKind::Avatar) ShowObject(checkOffFrame, false);
 }
 void CustomiseCell::disableAvatarFrame() {
-  Show(checkOnFrame, false);
-  if (kind() == CustomiseKind::Avatar) Show(checkOffFrame, true);
+  ShowObject(checkOnFrame, false);
+  if (kind() == CustomiseKind::Avatar) ShowObject(checkOffFrame, true);
 }
 
 void CustomiseCell::OnCheckOffPressed() {

@@ -22,6 +22,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
 #include "popups/notice_popups.h"
+#include "popups/popup_parts.h"
 #include "services/banner_ad_listener.h"
 #include "services/facebook_manager.h"
 #include "services/gpgs_manager.h"
@@ -472,18 +473,7 @@ void MainMenu::OnDDButton() {
   StackManager::Instance()->SpawnUIScreen("Dynamic_Difficulty", false, true);
 }
 
-bool MainMenu::AcceptTap(float lock, bool closeSound) {
-  if (!InputController::canInput()) return false;
-  InputController::DisableInputForDelay(lock);
-  if (UIAudioController* audio = UIAudioController::Instance()) {
-    if (closeSound) {
-      audio->PlayButtonCloseSound();
-    } else {
-      audio->OnButtonTap();
-    }
-  }
-  return true;
-}
+bool MainMenu::AcceptTap(float lock, bool closeSound) { return AcceptPopupTap(lock, closeSound); }
 
 void MainMenu::OpenLater(const std::string& window) {
   Invoke("Open" + window, Constants::MethodInvokeDelay(),

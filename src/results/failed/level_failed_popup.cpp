@@ -17,6 +17,7 @@
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
@@ -38,10 +39,6 @@ GameObject* Spawn(std::string_view name) {
   return stack ? stack->SpawnUIScreen(name, false, true) : nullptr;
 }
 
-void Show(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get()) o->SetActive(on);
-}
-
 bool Online() { return DeviceNetwork::isInternetAvailable(); }
 
 bool InMatch() {
@@ -49,19 +46,8 @@ bool InMatch() {
   return p && p->GetGameType() == GameType::MultiplayerMode;
 }
 
-// The shared pattern: the input gate, the lock, the tap (or close) sound; false while input is closed.
-bool Accept(bool closeSound = false) {
-  if (!InputController::canInput()) return false;
-  InputController::DisableInputForDelay(kTapLock);
-  if (UIAudioController* audio = UIAudioController::instance.Get()) {
-    if (closeSound) {
-      audio->PlayButtonCloseSound();
-    } else {
-      audio->OnButtonTap();
-    }
-  }
-  return true;
-}
+// The input gate, the tap lock and the tap (or close) sound; false while input is closed.
+bool Accept(bool closeSound = false) { return AcceptPopupTap(kTapLock, closeSound); }
 
 // The extra seconds the video retry names (a negative remote value names none).
 std::string ExtraSeconds() { return std::to_string(std::max(0, RemoteConfig::Data().LevelFail_ExtraTime_WatchVideo_ExpertMode)); }
@@ -96,7 +82,7 @@ void LevelFailedPopupBase::OpenCommon() {
 void LevelFailedPopupAB::OpenOwn() {
   instance_ = this;
   VideoBtnUsed = videobtn_Green;
-  Show(VideoBtnUsed, true);
+  ShowObject(VideoBtnUsed, true);
   SetRetryText();
   if (GameObject* title = LevelFailTital.Get()) ShowTextById(title, "txt_levelNoCap", std::to_string(UserProfile::CurrentLevel()));
   // The failed board goes 0.2 s after opening; the label is set again as the language may have changed.
@@ -120,7 +106,7 @@ void LevelFailedPopup::OpenOwn() {
   const int unlocked = store ? store->GetInt("is_multiplayer_Unlocked", 0) : 0;
   const int enabled = store ? store->GetInt("is_multiplayer_enabled", 1) : 1;
   Log(kTag, std::to_string(unlocked) + "  " + std::to_string(remote.multiplayer_Unlocked) + " " + std::to_string(enabled));
-  Show(multiPlayerBtn, (unlocked != 0 || remote.multiplayer_Unlocked != 0) && enabled == 1);
+  ShowObject(multiPlayerBtn, (unlocked != 0 || remote.multiplayer_Unlocked != 0) && enabled == 1);
   if (GameObject* title = LevelFailTital.Get()) ShowTextById(title, "txt_levelFailed1", std::to_string(UserProfile::CurrentLevel()));
   Invoke("onSetText", 0.2, [this] { SetSecondsTexts(); });
 }

@@ -29,6 +29,7 @@
 #include "shell/locale/locale_manager.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
 #include "shell/windows/window_ui.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
@@ -46,17 +47,8 @@ constexpr char kTag[] = "LevelCompletedPopupAB";
 
 SettingsStore* Store(const Component& c) { return c.engine() ? c.engine()->settingsStore() : nullptr; }
 
-void Show(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get()) o->SetActive(on);
-}
-
 void ScaleUp(const Handle<GameObject>& h, double seconds = kScaleTime) {
   if (GameObject* o = h.Get()) TweenScale(o, 1.0f, seconds).SetEase(Ease::OutBack);
-}
-
-void SetText(const Handle<GameObject>& h, const std::string& s) {
-  if (GameObject* o = h.Get())
-    if (Text* t = o->GetComponent<Text>()) t->SetText(s);
 }
 
 void Tap() {
@@ -118,8 +110,8 @@ void LevelCompletedPopupAB::OnEnable() {
   UserProfile* profile = UserProfile::instance.Get();
   const Gameplay* level = Gameplay::Instance();
   // 1-2: the hard tag and the tournament points.
-  if (level && level->isHardLevel) Show(HardLevelTag, true);
-  SetText(scoreTxt, "+" + std::to_string(profile ? profile->TournamentScore : 0));
+  if (level && level->isHardLevel) ShowObject(HardLevelTag, true);
+  SetObjectText(scoreTxt, "+" + std::to_string(profile ? profile->TournamentScore : 0));
   // 3: orientation and language.
   orientationSub_ = OrientationDetector::OnOrientationChanged.Subscribe(
       this, [this](ScreenOrientation o) { HandleOnOrientationChanged(o); });
@@ -137,13 +129,13 @@ void LevelCompletedPopupAB::OnEnable() {
       this, [this](AdPlacement p) { AdMobAds_OnAdVideoCompleted(p); });
   failedSub_ = RewardedAdListener::OnAdVideoFailed.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoFailed(p); });
   // 7-8.
-  if (level && level->isPreviousLevel) Show(RewardsPanel, false);
+  if (level && level->isPreviousLevel) ShowObject(RewardsPanel, false);
   ShowFeedbackPanel(CurrentOrientation());
   CheckForModeAndStart();
   // 9: the counter shows the balance before this level.
   Invoke("PreCoinValue", 0.25, [this] {
     UserProfile* p = UserProfile::instance.Get();
-    SetText(coinPurchaseText, std::to_string(std::max(0, (p ? p->GetTotalCoin() : 0) - levelCompleteCoins)));
+    SetObjectText(coinPurchaseText, std::to_string(std::max(0, (p ? p->GetTotalCoin() : 0) - levelCompleteCoins)));
   });
   // 10.
   if (profile && profile->GetGameType() == GameType::NormalMode && profile->GetGameMode() == GameModes::ClassicMode &&
@@ -197,17 +189,17 @@ void LevelCompletedPopupAB::CheckForModeAndStart() {
     levelcomplete_video_x_value = ChooseVideoMultiplier(*store, remote.levelcomplete_2x_after_3x_freq, remote.levelcomplete_3x_freq);
   const GameModes mode = profile ? profile->GetGameMode() : GameModes::ClassicMode;
   if (mode == GameModes::DailyChallangeMode) {
-    SetText(LevelText, "");
+    SetObjectText(LevelText, "");
     levelCompleteCoins = LevelCompleteCoinsFor(mode, UserProfile::CurrentLevel(), remote);
-    Show(GiftbarParent, false);
+    ShowObject(GiftbarParent, false);
   } else {
     levelCompleteCoins = replay ? 0 : LevelCompleteCoinsFor(mode, UserProfile::CurrentLevel(), remote);
-    if (replay) Show(NormalModeTopContianer, false);
-    Show(NormalModeTopContianer, true);
+    if (replay) ShowObject(NormalModeTopContianer, false);
+    ShowObject(NormalModeTopContianer, true);
     OpeningBarState();
     if (GameObject* t = LevelText.Get()) ShowTextById(t, "txt_levelNo", std::to_string(UserProfile::CurrentLevel()));
   }
-  for (const auto& h : {coinText_Normal, coinText_Rewards}) SetText(h, "+" + std::to_string(levelCompleteCoins));
+  for (const auto& h : {coinText_Normal, coinText_Rewards}) SetObjectText(h, "+" + std::to_string(levelCompleteCoins));
   if (GameObject* label = VideoBtnLabel.Get())
     ShowTextById(label, "txt_videoOfferX", std::to_string(levelCompleteCoins * levelcomplete_video_x_value));
   AdsAttemptCounter::IncreaseAttemptCount();
@@ -218,8 +210,8 @@ void LevelCompletedPopupAB::OpeningBarState() {
   SettingsStore* store = Store(*this);
   const int start = RemoteConfig::Data().GamePlay_GiftBar_StartLevel;
   if (CommLevelNo < start) {
-    Show(videoBtn_Green, false);
-    Show(unlocklevel_text, true);
+    ShowObject(videoBtn_Green, false);
+    ShowObject(unlocklevel_text, true);
     ShowTextById(unlocklevel_text.Get(), "txtreaxhlevel", std::to_string(start));
     if (GameObject* bar = GiftbarParent.Get())
       for (std::size_t i = 1; i <= 3 && i < bar->childCount(); ++i)
@@ -228,7 +220,7 @@ void LevelCompletedPopupAB::OpeningBarState() {
     PreBarFillValue = 0;
     return;
   }
-  Show(unlocklevel_text, false);
+  ShowObject(unlocklevel_text, false);
   PreBarFillValue = store ? store->GetFloat("BarFill_value", 0) : 0;
   if (GameObject* fill = GiftBarFill.Get())
     if (Image* img = fill->GetComponent<Image>()) img->fillAmount = std::clamp(PreBarFillValue, 0.0f, 1.0f);
@@ -307,15 +299,15 @@ Routine LevelCompletedPopupAB::GiftBarFillAnim() {
       co_await WaitSeconds{0.35};
       co_await WaitSeconds{0.3};
     }
-    Show(NextBlueBtn, true);
+    ShowObject(NextBlueBtn, true);
   } else if (replay) {
-    Show(RewardsPanel, false);
-    Show(currVideoBtn, false);
-    Show(NothanksBtn, false);
-    Show(NextBlueBtn, true);
+    ShowObject(RewardsPanel, false);
+    ShowObject(currVideoBtn, false);
+    ShowObject(NothanksBtn, false);
+    ShowObject(NextBlueBtn, true);
     ScaleUp(NextBlueBtn);
   } else {
-    Show(NextBlueBtn, true);
+    ShowObject(NextBlueBtn, true);
   }
   // 3-4.
   ScaleUp(currVideoBtn);
@@ -339,7 +331,7 @@ Routine LevelCompletedPopupAB::GiftBarFillAnim() {
 void LevelCompletedPopupAB::TournamentButtonOnOff(bool visible) {
   // The tournament panel is not built yet: it stays hidden whatever "IsTournamentRunning" says.
   (void)visible;
-  Show(LeaderBoardContainer, false);
+  ShowObject(LeaderBoardContainer, false);
 }
 
 Routine LevelCompletedPopupAB::WaitForWinner() {
@@ -374,9 +366,9 @@ bool LevelCompletedPopupAB::BarStep() {
 Routine LevelCompletedPopupAB::RewardsCollection() {
   InputController::DisableInputForDelay(0.75f);
   co_await WaitSeconds{0.75};
-  Show(img_Rewards_BG, true);
-  Show(EarnedCoins, true);
-  Show(EarnedCoinWithRewards, false);
+  ShowObject(img_Rewards_BG, true);
+  ShowObject(EarnedCoins, true);
+  ShowObject(EarnedCoinWithRewards, false);
   if (GameObject* coins = EarnedCoins.Get())
     if (GameObject* parent = coins->parent()) TweenScale(parent, 1.0f, 0.4).SetEase(Ease::OutBack);
   co_await WaitSeconds{0.5};
@@ -397,7 +389,7 @@ Routine LevelCompletedPopupAB::IncrementCoinEffect(Handle<GameObject> coinText, 
   UserProfile* profile = UserProfile::instance.Get();
   const int balance = profile ? profile->GetTotalCoin() : ReadCount(coinText) + coinValue;
   while (d_coinRemain > 0) {
-    SetText(coinText, std::to_string(std::min(balance, ReadCount(coinText) + 1)));
+    SetObjectText(coinText, std::to_string(std::min(balance, ReadCount(coinText) + 1)));
     co_await WaitSeconds{0.5 / coinValue};
     d_coinRemain -= 1;
   }
@@ -452,10 +444,10 @@ void LevelCompletedPopupAB::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
   if (GameObject* w = Spawn("ThanksForWatchingPopup"))
     if (auto* thanks = w->GetComponent<ThanksForWatchingPopup>()) thanks->coinValue = amount;
   if (currVideoBtn.Get()) {
-    Show(currVideoBtn, false);
-    Show(NothanksBtn, false);
-    Show(NextBlueBtn, false);
-    Show(NextBtn, true);
+    ShowObject(currVideoBtn, false);
+    ShowObject(NothanksBtn, false);
+    ShowObject(NextBlueBtn, false);
+    ShowObject(NextBtn, true);
     ScaleUp(NextBtn);
   }
 }
@@ -489,7 +481,7 @@ void LevelCompletedPopupAB::OnClaimBox() {
 }
 
 void LevelCompletedPopupAB::OnClearBarFillValue() {
-  for (const auto& box : GiftClaimBoxes) Show(box, false);
+  for (const auto& box : GiftClaimBoxes) ShowObject(box, false);
   if (GameObject* fill = GiftBarFill.Get())
     if (Image* img = fill->GetComponent<Image>()) img->fillAmount = 0;
   if (SettingsStore* store = Store(*this)) store->SetFloat("BarFill_value", 0);
@@ -511,7 +503,7 @@ void LevelCompletedPopupAB::checkOtherModeBanner() {
   if (!CheckLevelToDisplayBannerMode(remote.banner_for_mode_in_levelcompleteList, CommLevelNo)) return;
   NotShowBannerAds = true;
   bannerShown_ = true;
-  Show(feedbackObjectPotrait, false);
+  ShowObject(feedbackObjectPotrait, false);
   const bool matches = (store->GetInt("is_multiplayer_Unlocked", 0) != 0 || remote.multiplayer_Unlocked != 0) &&
                        store->GetInt("is_multiplayer_enabled", 1) == 1;
   const ModeBannerDecision d = ChooseModeBanner(store->GetInt("BannerForMode", 0), matches, remote.master_banner_ab);
@@ -532,9 +524,9 @@ void LevelCompletedPopupAB::checkOtherModeBanner() {
 
 void LevelCompletedPopupAB::HandleOnOrientationChanged(ScreenOrientation o) {
   if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown) {
-    Show(BannerForMode, true);
+    ShowObject(BannerForMode, true);
   } else if (o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight) {
-    Show(BannerForMode, false);
+    ShowObject(BannerForMode, false);
   }
   ShowFeedbackPanel(o);
 }
@@ -542,8 +534,8 @@ void LevelCompletedPopupAB::HandleOnOrientationChanged(ScreenOrientation o) {
 void LevelCompletedPopupAB::ShowFeedbackPanel(ScreenOrientation o) {
   // One feedback panel per layout; in portrait a mode banner takes the panel's place.
   const bool landscape = o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
-  Show(feedbackObjectLandscape, landscape);
-  Show(feedbackObjectPotrait, !landscape && !bannerShown_);
+  ShowObject(feedbackObjectLandscape, landscape);
+  ShowObject(feedbackObjectPotrait, !landscape && !bannerShown_);
 }
 
 // ------------------------------------------------------------------ routes

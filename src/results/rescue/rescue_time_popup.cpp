@@ -42,27 +42,8 @@ GameObject* Spawn(std::string_view name) {
   return stack ? stack->SpawnUIScreen(name, false, true) : nullptr;
 }
 
-void Show(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get()) o->SetActive(on);
-}
-
-void SetText(const Handle<GameObject>& h, const std::string& s) {
-  if (GameObject* o = h.Get())
-    if (Text* t = o->GetComponent<Text>()) t->SetText(s);
-}
-
-bool Accept(bool closeSound = false) {
-  if (!InputController::canInput()) return false;
-  InputController::DisableInputForDelay(kTapLock);
-  if (UIAudioController* audio = UIAudioController::instance.Get()) {
-    if (closeSound) {
-      audio->PlayButtonCloseSound();
-    } else {
-      audio->OnButtonTap();
-    }
-  }
-  return true;
-}
+// The input gate, the tap lock and the tap (or close) sound; false while input is closed.
+bool Accept(bool closeSound = false) { return AcceptPopupTap(kTapLock, closeSound); }
 
 GameModes Mode() {
   const UserProfile* p = UserProfile::instance.Get();
@@ -82,7 +63,7 @@ void RescueTimePopupBase::OpenCommon() {
   OpenOwn();
   SetHint();
   if (Gameplay* level = Gameplay::Instance()) level->rescueCall += 1;
-  SetText(rescueAttemptcoinText, std::to_string(coinValue));
+  SetObjectText(rescueAttemptcoinText, std::to_string(coinValue));
   completedSub_ = RewardedAdListener::OnAdVideoCompleted.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoCompleted(p); });
   failedSub_ = RewardedAdListener::OnAdVideoFailed.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoFailed(p); });
   Invoke("SetHintAgain", 0.1, [this] { SetHint(); });
@@ -94,7 +75,7 @@ void RescueTimePopupBase::SetHint() {
 
 void RescueTimePopupAB::OpenOwn() {
   instance_ = this;
-  Show(videoBtn_Green, true);
+  ShowObject(videoBtn_Green, true);
   if (Gameplay* level = Gameplay::Instance()) level->isGiftAchieved = false;
 }
 
@@ -108,15 +89,15 @@ void RescueTimePopup::OpenOwn() {
   if (Gameplay* level = Gameplay::Instance()) level->isGiftAchieved = false;
   const GameModes mode = Mode();
   if (mode == GameModes::ClassicMode) {
-    Show(GiftRescue, true);
-    Show(TimeRescue, false);
-    Show(rescueSecondsText, false);
+    ShowObject(GiftRescue, true);
+    ShowObject(TimeRescue, false);
+    ShowObject(rescueSecondsText, false);
     if (GameObject* t = getclaimText.Get()) ShowTextById(t, "txtClaimFreecaps");
     if (GameObject* t = playclaimText.Get()) ShowTextById(t, "txtClaimForOnly");
   } else if (mode == GameModes::ExpertMode) {
-    Show(GiftRescue, false);
-    Show(TimeRescue, true);
-    Show(rescueSecondsText, true);
+    ShowObject(GiftRescue, false);
+    ShowObject(TimeRescue, true);
+    ShowObject(rescueSecondsText, true);
     if (GameObject* t = getclaimText.Get()) ShowTextById(t, "txtGetFree");
     if (GameObject* t = playclaimText.Get()) ShowTextById(t, "txt_playOn");
   }

@@ -107,4 +107,13 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
   return button;
 }
 
+void ShowObject(const Handle<GameObject>& object, bool on) {
+  if (GameObject* o = object.Get()) o->SetActive(on);
+}
+
+void SetObjectText(const Handle<GameObject>& object, const std::string& text) {
+  if (GameObject* o = object.Get())
+    if (Text* t = o->GetComponent<Text>()) t->SetText(text);
+}
+
 }  // namespace pel

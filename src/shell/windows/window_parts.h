@@ -42,4 +42,9 @@ Text* AddTextById(GameObject* parent, const std::string& name, const std::string
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& labelId, Vec2 size, Vec2 offset,
                   Color background);
 
+// Shows or hides the object while it lives (a destroyed one is left alone).
+void ShowObject(const Handle<GameObject>& object, bool on);
+// Writes the object's Text while both live.
+void SetObjectText(const Handle<GameObject>& object, const std::string& text);
+
 }  // namespace pel
