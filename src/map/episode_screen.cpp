@@ -312,7 +312,7 @@ Routine EpisodeScreen::PlayLevel(int levelNo) {
 void EpisodeScreen::OnCustomizeShopButtonPressed() {
   if (!AcceptTap()) return;
   Invoke("OnCustomizeShopButton", Constants::MethodInvokeDelay(), [] {
-    GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, true);
+    GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false);
     if (CustomizeShopPopup* shop = w ? w->GetComponent<CustomizeShopPopup>() : nullptr) shop->setTab(Origin::none);
   });
 }
