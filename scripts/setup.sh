@@ -9,7 +9,7 @@ DEBIAN_PACKAGES=(
   libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev libzip-dev zlib1g-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev
   libegl-mesa0 libgl1-mesa-dri
-  fonts-dejavu-core xvfb xauth locales-all
+  fonts-dejavu-core xvfb xauth locales-all sqlite3
 )
 
 missing=()
