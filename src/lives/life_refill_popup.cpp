@@ -9,6 +9,7 @@
 #include "popups/popup_parts.h"
 #include "platform/base/log.h"
 #include "platform/services/device_network.h"
+#include "platform/storage/settings_store.h"
 #include "popups/video_popups.h"
 #include "shell/locale/locale_text_ugui.h"
 #include "shell/audio/ui_audio_controller.h"
@@ -149,15 +150,24 @@ void LifeRefillPopup::Refill(int lives, double delay) {
     GameObject* w = stack->SpawnUIScreen("ThanksForLife", false, true);
     if (auto* t = w ? w->GetComponent<ThanksForLife>() : nullptr) t->LifeRefillValue = added;
   };
+  // The lives bought are written to the file at once, not at the frame's end with the other settings:
+  // the coins paid for them are already in the saved record, and a program killed before the frame
+  // ends must not keep the payment without the lives (nor lose the lives a video earned).
+  auto grant = [this, c, lives] {
+    c->OnLifeRefilled(lives, false);
+    if (SettingsStore* s = engine() ? engine()->settingsStore() : nullptr) {
+      if (Status saved = s->Save(); !saved) LogWarning("LifeRefillPopup", "the refilled lives wait for the next save: " + saved.error());
+    }
+  };
   if (delay <= 0) {
     // Closed first, so the full count the refill announces finds this popup gone.
     StackManager* stack = StackManager::Instance();
     if (stack && stack->PeekScreen() == gameObject()) stack->OnBackButtonPressed(true);
-    c->OnLifeRefilled(lives, false);
+    grant();
     thanks();
     return;
   }
-  c->OnLifeRefilled(lives, false);
+  grant();
   // The thanks belongs to the controller's clock: a full count may close this popup meanwhile.
   c->Invoke("ThanksForLife", delay, thanks);
 }

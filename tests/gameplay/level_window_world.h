@@ -3,6 +3,8 @@
 // that folder, the orientation detector and its size trigger, the main scene's shell, and the real
 // "Gameplay" template; levels come from the folder's "persistent" part and bundles from "streaming".
 // The engine is stepped by the headless harness (with contacts, so groups can be dragged and dropped).
+// A world given a folder of its own (`at`) works there instead, so a second world can start on what a
+// first one left behind (a restart).
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -36,8 +38,8 @@ namespace pel::test {
 
 class LevelWindowWorld {
  public:
-  explicit LevelWindowWorld(int width = 540, int height = 960, std::string streaming = "") {
-    root = folder.fs();
+  explicit LevelWindowWorld(int width = 540, int height = 960, std::string streaming = "", std::filesystem::path at = {}) {
+    root = at.empty() ? folder.fs() : at;
     std::filesystem::create_directories(root / "persistent");
     InputController::ResetState();
     Constants::IsEpisodeAvailable = false;

@@ -1,0 +1,120 @@
+// A restart right after a purchase: a child process builds the level window's world on a folder, makes
+// one purchase and is killed in the frame the purchase happens in (once its update has run, before the
+// frame's end writes the settings that are still pending), as if the program were killed there. A new
+// world on the same folder must find the coins and what they bought exactly once: no spend without its
+// grant, no grant twice, no grant without its spend.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "gameplay/level_window_world.h"
+#include "lives/life_controller.h"
+#include "platform/services/device_network.h"
+#include "platform/services/rewarded_video.h"
+#include "platform/ui/button.h"
+#include "shell/windows/input_controller.h"
+#include "shops/power_shop_popup.h"
+#include "support/temp_folder.h"
+
+namespace pel {
+namespace {
+
+// Kills its own process in the late update of the first frame in which `changed` holds: after that
+// frame's timers and events, before its end-of-frame work and its settings commit.
+class KillWhenChanged : public ComponentT<KillWhenChanged> {
+ public:
+  std::function<bool()> changed;
+  void LateUpdate() override {
+    if (changed && changed()) ::raise(SIGKILL);
+  }
+};
+
+// What a purchase is measured by: the coins, the lives and the hint count.
+struct Holdings {
+  int coins = 0;
+  int lives = 0;
+  int hints = 0;
+  bool operator==(const Holdings&) const = default;
+};
+
+Holdings Read(test::LevelWindowWorld& w) {
+  LifeController* lives = LifeController::Instance();
+  return {w.profile->GetTotalCoin(), lives ? lives->livesCount : -1, w.profile->GetPowerCount(GameDataType::MagnetPower)};
+}
+
+void PrintTo(const Holdings& h, std::ostream* os) {
+  *os << h.coins << " coins, " << h.lives << " lives, " << h.hints << " hints";
+}
+
+struct Purchase {
+  const char* name;
+  const char* window;  // opened on the menu
+  int type;            // the power shop's power (hint shop)
+  const char* button;  // under the window's "SafeArea/MainContent"
+  Holdings before;
+  Holdings after;
+};
+
+// Exit codes of a child that did not reach its kill.
+enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4 };
+
+// The child: the world on `root` with `p.before`, the purchase, the kill. Never returns.
+[[noreturn]] void BuyAndDie(const std::filesystem::path& root, const Purchase& p) {
+  test::LevelWindowWorld w(540, 960, "", root);
+  GoogleAdMobController::ResetForTests();
+  DeviceNetwork::SetInternetAvailable(true);
+  w.Advance(4.0);  // the lives controller's start routine
+  LifeController* lives = LifeController::Instance();
+  if (lives == nullptr) ::_exit(kNoWindow);
+  while (lives->livesCount > p.before.lives) lives->ReduceLife(1);
+  w.profile->UpdateTotalCoin(p.before.coins - w.profile->GetTotalCoin(), CoinType::freeCoins, false);
+  w.profile->UpdatePowerCount(GameDataType::MagnetPower, p.before.hints - w.profile->GetPowerCount(GameDataType::MagnetPower));
+  GameObject* window = w.stack->SpawnUIScreen(p.window, false, true);
+  if (window == nullptr) ::_exit(kNoWindow);
+  if (auto* shop = window->GetComponent<PowerShopPopup>()) shop->thisPowerDataType = p.type;
+  w.Advance(0.8);  // the rows filled, the opening done, the holdings saved by the frames since
+  if (!(Read(w) == p.before)) ::_exit(kNoWindow);
+  GameObject* button = window->Find(std::string("SafeArea/MainContent/") + p.button);
+  if (button == nullptr || button->GetComponent<Button>() == nullptr) ::_exit(kNoButton);
+  w.RunUntil([] { return InputController::canInput(); }, 5);
+  const Holdings start = Read(w);
+  w.engine.CreateObject("Killer")->AddComponent<KillWhenChanged>()->changed = [&w, start] { return !(Read(w) == start); };
+  button->GetComponent<Button>()->Invoke();
+  w.Advance(5.0);
+  ::_exit(kNothingChanged);
+}
+
+TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
+  const Purchase cases[] = {
+      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
+      {"the coin shop's video", "CoinShopPopup", 0, "MainContentPortrait/btnVideo", {30, 5, 0}, {80, 5, 0}},
+      {"the lives refilled by coins", "LifeRefillPopup", 0, "btnCoins", {450, 1, 0}, {250, 5, 0}},
+      {"the lives refilled by a video", "LifeRefillPopup", 0, "btnVideo", {0, 1, 0}, {0, 4, 0}},
+  };
+  for (const Purchase& p : cases) {
+    SCOPED_TRACE(p.name);
+    test::TempFolder folder("pel_restart_");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) BuyAndDie(folder.fs(), p);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child ended before the purchase changed anything (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+
+    test::LevelWindowWorld again(540, 960, "", folder.fs());
+    again.Advance(4.0);
+    const Holdings found = Read(again);
+    EXPECT_EQ(found, p.after);
+    EXPECT_EQ(again.store->GetInt("livesCount", -1), p.after.lives);
+  }
+}
+
+}  // namespace
+}  // namespace pel
