@@ -20,7 +20,13 @@ void LifePanel::OnEnable() {
   countSub_ = LifeController::OnLifeCountUpdatedEvent.Subscribe(
       this, [this](int n, bool full) { OnLifeCountUpdated(n, full); });
   localeSub_ = LocaleManager::OnLocaleChangedEvent.Subscribe(this, [this](const Locale& l) { onLocalchange(&l); });
-  if (LifeController* c = LifeController::Instance()) c->UpdateLivesData();
+  if (LifeController* c = LifeController::Instance()) {
+    c->UpdateLivesData();
+    // A panel shown while the countdown runs reads its current value at once, not the bare template
+    // text until the next tick.
+    if (c->countdownScheduled() && c->livesCount < c->maxLivesCount && !InfiniteWindowRuns())
+      OnLifeTimerUpdate(LifeController::CountdownText(c->RefillTime));
+  }
   Invoke("callonLocalchange", 0.1, [this] { callonLocalchange(); });
 }
 

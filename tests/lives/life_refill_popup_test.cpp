@@ -185,6 +185,29 @@ TEST(LifeRefillPopup, ClosesItselfWhenTheRefillClockFillsTheLivesWhileOnTop) {
   EXPECT_EQ(r.w.Top(), "MainMenu");
 }
 
+// A panel shown again (the menu coming back under a closed window) reads the running countdown, or the
+// full mark, at once, not the template's "Next in ###" until the next tick.
+TEST(LifePanel, APanelShownReadsTheCountdownAtOnce) {
+  struct Case {
+    int lives;
+    const char* expected;  // nullptr: the countdown of the controller's RefillTime
+  };
+  for (const Case& c : {Case{2, nullptr}, Case{5, "Full"}}) {
+    SCOPED_TRACE(c.lives);
+    RefillWorld r;
+    r.SetLives(c.lives);
+    r.w.Advance(2.5);
+    GameObject* panel = FindByPath(r.w.engine, "UICanvas/MainMenu/SafeArea/LifePanel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(false);
+    Text* text = TextAt(panel, "txtRefillTime");
+    ASSERT_NE(text, nullptr);
+    text->SetText("Next in ###");
+    panel->SetActive(true);  // no frame stepped: what the show itself wrote
+    EXPECT_EQ(text->text, c.expected ? std::string(c.expected) : "Next in " + LifeController::CountdownText(r.lives->RefillTime));
+  }
+}
+
 // The opponent search's stand-in: a search spends a life (the panel counts from 29:59) and gives it back
 // when no opponent is found or the player leaves; with no life it opens the refill popup instead.
 TEST(OpponentSearchStandIn, ASearchSpendsALifeAndGivesItBackWhenNoOpponentIsFound) {
