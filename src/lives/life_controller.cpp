@@ -92,8 +92,8 @@ void LifeController::StartRoutine() {
     StoreLivesData();
   } else {
     CalculateLifeTimersData();
+    ScheduleCountdown();  // first, so the panels the count event reaches see the countdown running
     UpdateLivesData();
-    ScheduleCountdown();
   }
   Invoke("StartGame", kGameStartDelay, [this] { StartGame(); });
 }

@@ -20,13 +20,7 @@ void LifePanel::OnEnable() {
   countSub_ = LifeController::OnLifeCountUpdatedEvent.Subscribe(
       this, [this](int n, bool full) { OnLifeCountUpdated(n, full); });
   localeSub_ = LocaleManager::OnLocaleChangedEvent.Subscribe(this, [this](const Locale& l) { onLocalchange(&l); });
-  if (LifeController* c = LifeController::Instance()) {
-    c->UpdateLivesData();
-    // A panel shown while the countdown runs reads its current value at once, not the bare template
-    // text until the next tick.
-    if (c->countdownScheduled() && c->livesCount < c->maxLivesCount && !InfiniteWindowRuns())
-      OnLifeTimerUpdate(LifeController::CountdownText(c->RefillTime));
-  }
+  if (LifeController* c = LifeController::Instance()) c->UpdateLivesData();
   Invoke("callonLocalchange", 0.1, [this] { callonLocalchange(); });
 }
 
@@ -54,8 +48,12 @@ void LifePanel::OnLifeCountUpdated(int livesCount, bool isFull) {
   if (isFull) {
     if (Text* t = txtRefillTime.Get()) ShowTextById(t->gameObject(), "txt_full");
     if (GameObject* b = addBtn.Get()) b->SetActive(false);
-  } else if (GameObject* b = addBtn.Get()) {
-    b->SetActive(true);
+  } else {
+    if (GameObject* b = addBtn.Get()) b->SetActive(true);
+    // While the countdown runs the panel reads its current value at once (shown, or just below full),
+    // not the template's bare text or the full mark until the next tick.
+    LifeController* c = LifeController::Instance();
+    if (c != nullptr && c->countdownScheduled()) OnLifeTimerUpdate(LifeController::CountdownText(c->RefillTime));
   }
 }
 

@@ -185,15 +185,17 @@ TEST(LifeRefillPopup, ClosesItselfWhenTheRefillClockFillsTheLivesWhileOnTop) {
   EXPECT_EQ(r.w.Top(), "MainMenu");
 }
 
-// A panel shown again (the menu coming back under a closed window) reads the running countdown, or the
-// full mark, at once, not the template's "Next in ###" until the next tick.
-TEST(LifePanel, APanelShownReadsTheCountdownAtOnce) {
+// The menu's panel reads the running countdown at once: shown again (the menu coming back under a closed
+// window) and when a life is spent from full, not the template's "Next in ###" or the full mark until the
+// next tick; at a full count it reads the full mark.
+TEST(LifePanel, ThePanelReadsTheCountdownAtOnce) {
   struct Case {
     int lives;
+    bool spendWhileShown;
     const char* expected;  // nullptr: the countdown of the controller's RefillTime
   };
-  for (const Case& c : {Case{2, nullptr}, Case{5, "Full"}}) {
-    SCOPED_TRACE(c.lives);
+  for (const Case& c : {Case{2, false, nullptr}, Case{5, false, "Full"}, Case{5, true, "Next in 30:00"}}) {
+    SCOPED_TRACE(std::to_string(c.lives) + (c.spendWhileShown ? " then a spend" : ""));
     RefillWorld r;
     r.SetLives(c.lives);
     r.w.Advance(2.5);
@@ -204,6 +206,7 @@ TEST(LifePanel, APanelShownReadsTheCountdownAtOnce) {
     ASSERT_NE(text, nullptr);
     text->SetText("Next in ###");
     panel->SetActive(true);  // no frame stepped: what the show itself wrote
+    if (c.spendWhileShown) r.lives->ReduceLife(1);
     EXPECT_EQ(text->text, c.expected ? std::string(c.expected) : "Next in " + LifeController::CountdownText(r.lives->RefillTime));
   }
 }
