@@ -153,11 +153,11 @@ void LifeRefillPopup::Refill(int lives, double delay) {
   // The lives bought are written to the file at once, not at the frame's end with the other settings:
   // the coins paid for them are already in the saved record, and a program killed before the frame
   // ends must not keep the payment without the lives (nor lose the lives a video earned).
-  auto grant = [this, c, lives] {
+  SettingsStore* store = engine() ? engine()->settingsStore() : nullptr;  // taken before the popup closes
+  auto grant = [store, c, lives] {
     c->OnLifeRefilled(lives, false);
-    if (SettingsStore* s = engine() ? engine()->settingsStore() : nullptr) {
-      if (Status saved = s->Save(); !saved) LogWarning("LifeRefillPopup", "the refilled lives wait for the next save: " + saved.error());
-    }
+    if (store == nullptr) return;
+    if (Status saved = store->Save(); !saved) LogWarning("LifeRefillPopup", "the refilled lives wait for the next save: " + saved.error());
   };
   if (delay <= 0) {
     // Closed first, so the full count the refill announces finds this popup gone.
