@@ -66,6 +66,7 @@ enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4 };
 
 // The child: the world on `root` with `p.before`, the purchase, the kill. Never returns.
 [[noreturn]] void BuyAndDie(const std::filesystem::path& root, const Purchase& p) {
+  ::alarm(120);  // a child that hangs ends by SIGALRM, which the parent reports
   test::LevelWindowWorld w(540, 960, "", root);
   GoogleAdMobController::ResetForTests();
   DeviceNetwork::SetInternetAvailable(true);
@@ -106,7 +107,8 @@ TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child ended before the purchase changed anything (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+        << "the child was not killed in its purchase frame (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+        << ", signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
 
     test::LevelWindowWorld again(540, 960, "", folder.fs());
     again.Advance(4.0);
