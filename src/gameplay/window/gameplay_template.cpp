@@ -143,20 +143,21 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   // The top panel: across the top in portrait, over the tray column in landscape.
   GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
   PlaceForOrientations(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
-  // The theme's header ribbon behind the level texts (slot 1, at its own size; hidden when empty).
-  GameObject* ribbon = AddBox(top, "HeaderRibbon", {260, 64}, {0, 0});
-  PlaceForOrientations(ribbon, {0.5f, 0.5f}, {0, 0}, {260, 64}, {1, 0.5f}, {-10, 0}, {260, 64});
+  // The theme's header ribbon behind the level texts (slot 1, at its own size; hidden when empty). In
+  // landscape the texts are aligned left, so their boxes start well inside the ribbon's rounded end.
+  GameObject* ribbon = AddBox(top, "HeaderRibbon", {260, 88}, {0, 0});
+  PlaceForOrientations(ribbon, {0.5f, 0.5f}, {0, 0}, {260, 88}, {1, 0.5f}, {-10, 0}, {260, 88});
   AddImage(ribbon, Color::White())->raycastTarget = false;
   ribbon->AddComponent<ThemeImagesChanger>()->ID = "1";
   Button* pause = AddButton(top, "btnPause", "txt_pause", {130, 64}, {0, 0}, kPanel);
   pause->BindTemplate(gp, &Gameplay::OnPausePlay);
   PlaceForOrientations(pause->gameObject(), {0, 0.5f}, {10, 0}, {130, 64}, {0, 0.5f}, {10, 0}, {130, 64});
   gp->LevelLableText = PlainText(top, "LevelLableText", {250, 40}, {0, 18}, 30);
-  PlaceForOrientations(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-10, 18}, {250, 40});
+  PlaceForOrientations(gp->LevelLableText.Get(), {0.5f, 0.5f}, {0, 18}, {250, 40}, {1, 0.5f}, {-30, 18}, {210, 40});
   gp->levelNoText = PlainText(top, "levelNoText", {250, 36}, {0, -20}, 26);
   for (GameObject* t : {gp->LevelLableText.Get(), gp->levelNoText.Get()})
     t->AddComponent<ThemeImagesChanger>()->ID = "GameplayLevelText";
-  PlaceForOrientations(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-10, -20}, {250, 36});
+  PlaceForOrientations(gp->levelNoText.Get(), {0.5f, 0.5f}, {0, -20}, {250, 36}, {1, 0.5f}, {-30, -20}, {210, 36});
   GameObject* hard = AddBox(top, "HardLevelTag", {110, 40}, {0, 0});
   PlaceForOrientations(hard, {1, 0.5f}, {-130, 0}, {110, 40}, {1, 0}, {-10, -50}, {110, 40});
   AddImage(hard, Color{0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;

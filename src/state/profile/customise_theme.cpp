@@ -156,8 +156,9 @@ std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width,
     return img;
   }
   if (kind == "ribbon") {
-    // A rounded rectangle inset by 2 pixels, its rim 12% of the height thick.
-    const float r = h * 0.5f - 2.0f, rim = std::max(2.0f, h * 0.12f);
+    // A rounded rectangle inset by 2 pixels, its rim 8% of the height thick (the two lines of level
+    // texts it stands behind keep clear of it).
+    const float r = h * 0.5f - 2.0f, rim = std::max(2.0f, h * 0.08f);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
