@@ -173,10 +173,17 @@ void AddPickerLayout(CustomizeGameplay* picker, GameObject* safe, bool portrait)
     lr->SetOffsetMax({330, -10});
   }
   AddImage(layout, kSheet);
-  AddTextById(layout, "txt_title", "txtCustomizeShop", {260, 50}, {0, 0}, 32, popup::kGold);
-  RectTransform* tr = RectTransform::Ensure(layout->Find("txt_title"));
-  tr->SetAnchors({0.5f, 1}, {0.5f, 1});
-  tr->SetAnchoredPosition({-40, -32});
+  // The title fills the space between the coin button and the close button, taking a smaller size where
+  // that space is narrow (the landscape sheet, longer languages).
+  Text* title = AddTextById(layout, "txt_title", "txtCustomizeShop", {260, 50}, {0, 0}, 32, popup::kGold);
+  title->bestFit = true;
+  title->bestFitMin = 16;
+  title->bestFitMax = 32;
+  RectTransform* tr = RectTransform::Ensure(title->gameObject());
+  tr->SetAnchors({0, 1}, {1, 1});
+  tr->SetPivot({0.5f, 0.5f});
+  tr->SetOffsetMin({70, -57});
+  tr->SetOffsetMax({-126, -7});
   Button* close = AddButton(layout, "btnClose", "txt_close", {110, 48}, {0, 0}, popup::kStop);
   close->BindTemplate(picker, &CustomizeGameplay::onCloseBtnPressed);
   RectTransform* cr = RectTransform::Ensure(close->gameObject());
@@ -216,6 +223,10 @@ void AddPickerLayout(CustomizeGameplay* picker, GameObject* safe, bool portrait)
 std::unique_ptr<GameObject> BuildCustomizeGameplay(const std::string& name) {
   auto root = MakeWindowTemplate(name);
   auto* picker = root->AddComponent<CustomizeGameplay>();
+  // An invisible full-window catcher behind the panels: the level beside the picker stays in view but
+  // takes no presses while the picker is on top, and nor does the main menu further down the stack
+  // (it keeps its pointer input while covered). The level's customise button is drawn in front of it.
+  AddImage(AddStretchChild(root.get(), "PressCatcher"), Color{0, 0, 0, 0});
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   AddPickerLayout(picker, safe, true);
   AddPickerLayout(picker, safe, false);

@@ -10,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "services/banner_ad_listener.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -169,6 +170,36 @@ TEST_F(RepaintTest, ThePickerClosesOnlyItselfNeverAWindowOpenedOverIt) {
   c.w.Advance(1.0);
   EXPECT_EQ(c.w.Top(), "CoinShopPopup");
   EXPECT_NE(CustomizeGameplay::Instance(), nullptr);
+}
+
+// While the picker is on top, no press beside it reaches the level or the main menu further down the
+// stack (the menu keeps its pointer input while covered, so a press there would open the menu's own
+// windows from inside a level); the level's customise button in front of the picker still takes its press.
+TEST_F(RepaintTest, PressesBesideThePickerReachNeitherTheLevelNorTheMenuBelow) {
+  for (Vec2 screen : {Vec2{540, 960}, Vec2{960, 540}}) {
+    SCOPED_TRACE(screen.x > screen.y ? "landscape" : "portrait");
+    c.w.engine.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    c.w.Advance(0.5);
+    c.Tap(FindByPath(c.w.engine, kThemeButton), 1.5);
+    ASSERT_EQ(c.w.Top(), "CustomizeGameplay");
+    UiSystem* ui = UiSystem::Of(&c.w.engine);
+    ASSERT_NE(ui, nullptr);
+    int below = 0;
+    std::string first;
+    for (float y = 10; y < screen.y; y += 20)
+      for (float x = 10; x < screen.x; x += 20) {
+        GameObject* hit = ui->HitTest({x, y});
+        if (!hit) continue;
+        const std::string path = hit->Path();
+        if (path.starts_with("UICanvas/CustomizeGameplay") || path.starts_with(kThemeButton)) continue;
+        if (first.empty()) first = path + " at " + std::to_string(int(x)) + "," + std::to_string(int(y));
+        ++below;
+      }
+    EXPECT_EQ(below, 0) << "first: " << first;
+    EXPECT_TRUE(test::HitsObject(c.w.harness, kThemeButton));
+    c.CloseTop();
+    ASSERT_EQ(c.w.Top(), "Gameplay");
+  }
 }
 
 // The shop's and the picker's portrait lists make room for a banner from the listener's announcements
