@@ -28,6 +28,7 @@
 #include "services/gpgs_manager.h"
 #include "services/spot_ad_controller.h"
 #include "services/tournament_controller.h"
+#include "shell/orientation/orientation_changed_trigger.h"
 #include "shell/orientation/orientation_detector.h"
 #include "state/achievements/user_data_manager.h"
 #include "shell/windows/input_controller.h"
@@ -1231,6 +1232,9 @@ GameObject* BuildMainMenuScene(Engine& engine) {
   scaler->referenceResolution = {640, 1136};
   scaler->matchWidthOrHeight = 1;
   HitTester::AddTo(canvasObject);
+  // The canvas scaling per orientation and aspect: every world with the window stack's canvas lays its
+  // windows out at the size the program shows them (landscape shows more of the canvas than portrait).
+  canvasObject->AddComponent<OrientationChangedTrigger>();
 
   engine.CreateObject("InputController")->AddComponent<InputController>();
   StackManager* stack = engine.CreateObject("StackManager")->AddComponent<StackManager>();

@@ -226,7 +226,7 @@ GameObject* AddRowTemplate(GameObject* parent) {
 // The developer switcher: previous, the current language's name, next.
 void AddSwitcher(GameObject* parent) {
   GameObject* bar = AddBox(parent, "LanguageChangeHandler", {420, 56}, {0, -400});
-  PlaceByOrientation(bar, {0, -400}, {0, -400});
+  PlaceByOrientation(bar, {0, -400}, {0, -330});
   auto* handler = bar->AddComponent<LanguageChangeHandler>();
   Button* prev = AddButton(bar, "btnPrevious", "txt_previousMark", {60, 50}, {-170, 0}, Color{0.3f, 0.3f, 0.35f, 1});
   prev->BindTemplate(handler, &LanguageChangeHandler::OnPreviousTap);
@@ -245,14 +245,15 @@ std::unique_ptr<GameObject> BuildSelectLanguage(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {560, 900}, popup::kPanel);
-  PlaceForOrientations(content, kCentre, {0, 0}, {560, 900}, kCentre, {0, 0}, {1000, 960});
+  // Landscape shows about 800 canvas units of height: the panel keeps within them.
+  PlaceForOrientations(content, kCentre, {0, 0}, {560, 900}, kCentre, {0, 0}, {1000, 760});
   PlaceByOrientation(AddTextById(content, "txt_title", "txt_settingsLanguage", {340, 70}, {0, 400}, 44)->gameObject(),
-                     {0, 400}, {0, 410});
+                     {0, 400}, {0, 320});
   Button* close = AddButton(content, "btnClose", "txt_close", {120, 54}, {200, 400}, popup::kStop);
   close->BindTemplate(picker, &SelectLanguage::OnCloseButtonPressed);
-  PlaceByOrientation(close->gameObject(), {200, 400}, {410, 410});
+  PlaceByOrientation(close->gameObject(), {200, 400}, {410, 320});
   GameObject* view = AddBox(content, "ScrollView", {kRowWidth, 660});
-  PlaceForOrientations(view, kCentre, {0, -10}, {kRowWidth, 660}, kCentre, {0, -10}, {kRowWidth, 660});
+  PlaceForOrientations(view, kCentre, {0, -10}, {kRowWidth, 660}, kCentre, {0, -20}, {kRowWidth, 540});
   view->AddComponent<RectMask>();
   GameObject* panel = AddBox(view, "languagePanel", {kRowWidth, 0});
   RectTransform* panelRt = panel->GetComponent<RectTransform>();

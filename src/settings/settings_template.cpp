@@ -60,16 +60,17 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {580, 1040}, popup::kPanel);
-  PlaceForOrientations(content, kCentre, {0, 0}, {580, 1040}, kCentre, {0, 0}, {1400, 960});
+  // Landscape shows about 800 canvas units of height: the panel keeps within them, its rows scrolling.
+  PlaceForOrientations(content, kCentre, {0, 0}, {580, 1040}, kCentre, {0, 0}, {1400, 760});
   PlaceByOrientation(AddTextById(content, "txt_title", "txt_menuSettings", {360, 70}, {0, 470}, 44)->gameObject(),
-                     {0, 470}, {0, 410});
+                     {0, 470}, {0, 320});
   Button* close = AddButton(content, "btnClose", "txt_close", {120, 54}, {210, 470}, popup::kStop);
   close->BindTemplate(popup, &SettingsPopup::OnCloseButtonPressed);
-  PlaceByOrientation(close->gameObject(), {210, 470}, {610, 410});
+  PlaceByOrientation(close->gameObject(), {210, 470}, {610, 320});
 
   // The scrolling list of rows: a masked view over a content that grows with its rows.
   GameObject* view = AddBox(content, "ScrollView", {kRowWidth, 770});
-  PlaceForOrientations(view, kCentre, {0, 40}, {kRowWidth, 770}, kCentre, {-300, -40}, {kRowWidth, 780});
+  PlaceForOrientations(view, kCentre, {0, 40}, {kRowWidth, 770}, kCentre, {-300, -40}, {kRowWidth, 600});
   view->AddComponent<RectMask>();
   AddImage(view, Color{0, 0, 0, 0.15f});
   GameObject* list = AddBox(view, "Content", {kRowWidth, 0});

@@ -14,7 +14,6 @@
 #include "platform/render/rasterizer.h"
 #include "platform/ui/ui_query.h"
 #include "platform/storage/resources.h"
-#include "shell/orientation/orientation_changed_trigger.h"
 #include "shell/locale/locale_manager.h"
 #include "state/config/remote_config.h"
 #include "support/golden.h"
@@ -28,7 +27,6 @@ TEST_P(LifeRefillGolden, MatchesTheCommittedImage) {
   const int lives = std::get<0>(GetParam());
   const bool landscape = std::get<1>(GetParam());
   test::LevelWindowWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
-  FindByPath(w.engine, "UICanvas")->AddComponent<OrientationChangedTrigger>();  // the program's canvas scaling
   ASSERT_TRUE(w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
   RemoteConfig* remote = w.engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
   w.Advance(4.0);  // the remote record's start and the lives controller's start routine
@@ -70,7 +68,6 @@ class LifePanelGolden : public ::testing::TestWithParam<bool> {};
 TEST_P(LifePanelGolden, TheSpanishCountdownMatchesTheCommittedImage) {
   const bool landscape = GetParam();
   test::LevelWindowWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
-  FindByPath(w.engine, "UICanvas")->AddComponent<OrientationChangedTrigger>();  // the program's canvas scaling
   ASSERT_TRUE(w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
   LocaleManager* locale = LocaleManager::Instance();
   if (locale == nullptr) locale = w.engine.CreateObject("LocaleManager")->AddComponent<LocaleManager>();

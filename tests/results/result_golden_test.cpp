@@ -10,7 +10,6 @@
 #include "platform/storage/resources.h"
 #include "result_world.h"
 #include "results/failed/level_failed_popup.h"
-#include "shell/orientation/orientation_changed_trigger.h"
 #include "state/core/constants.h"
 #include "support/golden.h"
 
@@ -87,7 +86,6 @@ TEST_P(LevelFailedGolden, MatchesTheCommittedImage) {
     ~DeveloperSwitch() { Constants::difficultyGUI = false; }
   } developer;
   ResultWorld r(landscape ? 960 : 540, landscape ? 540 : 960);
-  FindByPath(r.w.engine, "UICanvas")->AddComponent<OrientationChangedTrigger>();  // the program's canvas scaling
   ASSERT_TRUE(r.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
   r.w.PersistentLevel("Levels", "4", WriteLevelFile(BoardContent({"02:aa 13:ab 02:bb", "13:ac 02:cb 13:bd"})));
   r.g = r.w.Open(4);

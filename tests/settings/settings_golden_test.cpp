@@ -1,6 +1,7 @@
 // The settings window and the language picker drawn by the software rasterizer must match the committed
 // goldens pixel for pixel: the settings in portrait and landscape, in English and Spanish, and the picker
-// (PELMORA_WRITE_GOLDEN=1 rewrites them after a deliberate change; see support/golden.h).
+// (PELMORA_WRITE_GOLDEN=1 rewrites them after a deliberate change; see support/golden.h). Each panel lies
+// wholly on the screen at the program's canvas scaling.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "settings_world.h"
 #include "state/config/gdpr_controller.h"
 #include "support/golden.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -21,6 +23,9 @@ namespace {
 PixelImage Frame(test::SettingsWorld& w) {
   w.ui.LayoutNow();
   w.ui.DrawNow();
+  if (GameObject* top = w.stack->PeekScreen())
+    if (GameObject* panel = top->Find("SafeArea/MainContent"))
+      EXPECT_TRUE(test::WhollyOnScreen(w.ui, *panel, w.engine.screenWidth(), w.engine.screenHeight()));
   return RasterizeToImage(w.ui.drawList(), w.ui.textures());
 }
 

@@ -13,10 +13,10 @@
 #include "platform/render/rasterizer.h"
 #include "platform/ui/ui_query.h"
 #include "platform/storage/resources.h"
-#include "shell/orientation/orientation_changed_trigger.h"
 #include "shops/power_shop_popup.h"
 #include "state/config/remote_config.h"
 #include "support/golden.h"
+#include "support/ui_harness.h"
 
 namespace pel {
 namespace {
@@ -39,7 +39,6 @@ TEST_P(ShopGolden, MatchesTheCommittedImage) {
   const ShopCase& c = std::get<0>(GetParam());
   const bool landscape = std::get<1>(GetParam());
   test::LevelWindowWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
-  FindByPath(w.engine, "UICanvas")->AddComponent<OrientationChangedTrigger>();  // the program's canvas scaling
   ASSERT_TRUE(w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
   RemoteConfig* remote = w.engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
   w.Advance(3.0);  // the remote record's start and the menu's entry
@@ -54,11 +53,7 @@ TEST_P(ShopGolden, MatchesTheCommittedImage) {
   // The whole panel is on the screen (in landscape a one-column power shop stood above and below it).
   GameObject* panel = shop->Find(landscape ? c.landscapePanel : c.portraitPanel);
   ASSERT_TRUE(panel && panel->activeInHierarchy());
-  const RectF box = w.ui.ScreenRect(*panel);
-  EXPECT_GE(box.x, 0);
-  EXPECT_GE(box.y, 0);
-  EXPECT_LE(box.x + box.w, static_cast<float>(w.engine.screenWidth()));
-  EXPECT_LE(box.y + box.h, static_cast<float>(w.engine.screenHeight()));
+  EXPECT_TRUE(test::WhollyOnScreen(w.ui, *panel, w.engine.screenWidth(), w.engine.screenHeight()));
   test::ExpectGolden(RasterizeToImage(w.ui.drawList(), w.ui.textures()),
                      std::string(c.golden) + (landscape ? "_landscape" : "_portrait"), {.drawsText = true});
   RemoteConfig::instance = Handle<RemoteConfig>();

@@ -126,4 +126,12 @@ std::optional<RectF> RectAt(EngineHarness& h, std::string_view path) {
   return ui->ScreenRect(*o);
 }
 
+::testing::AssertionResult WhollyOnScreen(const UiSystem& ui, const GameObject& object, int screenWidth, int screenHeight) {
+  const RectF r = ui.ScreenRect(object);
+  if (r.x >= 0 && r.y >= 0 && r.x + r.w <= static_cast<float>(screenWidth) && r.y + r.h <= static_cast<float>(screenHeight))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "'" << object.Path() << "' spans (" << r.x << ", " << r.y << ") to (" << r.x + r.w
+                                       << ", " << r.y + r.h << ") on a " << screenWidth << "x" << screenHeight << " screen";
+}
+
 }  // namespace pel::test

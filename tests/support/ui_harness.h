@@ -13,6 +13,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/ui/ui_query.h"
+#include "platform/ui/ui_system.h"
 #include "support/engine_harness.h"
 
 namespace pel::test {
@@ -71,5 +72,9 @@ void PressBack(EngineHarness& h);
 std::optional<std::string> TextAt(EngineHarness& h, std::string_view path);
 // Its screen rectangle in pixels, origin bottom-left, as of the last layout.
 std::optional<RectF> RectAt(EngineHarness& h, std::string_view path);
+
+// Succeeds when the object's screen rectangle (as of the last layout) lies wholly on a screen of that
+// size; otherwise the failure gives the rectangle.
+::testing::AssertionResult WhollyOnScreen(const UiSystem& ui, const GameObject& object, int screenWidth, int screenHeight);
 
 }  // namespace pel::test

@@ -136,7 +136,7 @@ void BuildMainScene(Engine& engine, Scene& scene, const MenuSceneBuilder& buildM
   for (const auto& root : scene.roots()) {
     if (root->name() != "UICanvas") continue;
     root->AddComponent<CheckOrientation>();
-    root->AddComponent<OrientationChangedTrigger>();
+    if (!root->GetComponent<OrientationChangedTrigger>()) root->AddComponent<OrientationChangedTrigger>();
     break;
   }
   // The resolution pause overlay and the safe-area viewport.
