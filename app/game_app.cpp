@@ -105,6 +105,23 @@ Status CheckOutputFile(const std::string& file) {
 }
 }  // namespace
 
+void BuildProgramMenus(Engine& e) {
+  AddCloudManagers(e);
+  // Before the menu's scene: the real achievements screen keeps its stand-in from registering.
+  RegisterAchievementWindowTemplates();
+  AddStartupManagers(e);
+  BuildMainMenuScene(e);
+  RegisterStartupWindows();
+  RegisterGameplayWindowTemplate();
+  RegisterEpisodeScreenTemplate();
+  RegisterDailyWindowTemplates();
+  RegisterSettingsWindowTemplates();
+  AddAudioReplaceManager(e);
+  RegisterResultWindows();
+  RegisterDifficultyWindowTemplates();
+  InstallDifficultyTuningAids(e);
+}
+
 struct GameApp::Impl {
   GameApp* self = nullptr;
   AppOptions options;
@@ -240,20 +257,7 @@ Status GameApp::Impl::Boot() {
   videos.SetOutcome(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
   UseRewardedVideoCard(videos);
   StartGame(*engine, [mode, level](Engine& e) {
-    AddCloudManagers(e);
-    // Before the menu's scene: the real achievements screen keeps its stand-in from registering.
-    RegisterAchievementWindowTemplates();
-    AddStartupManagers(e);
-    BuildMainMenuScene(e);
-    RegisterStartupWindows();
-    RegisterGameplayWindowTemplate();
-    RegisterEpisodeScreenTemplate();
-    RegisterDailyWindowTemplates();
-    RegisterSettingsWindowTemplates();
-    AddAudioReplaceManager(e);
-    RegisterResultWindows();
-    RegisterDifficultyWindowTemplates();
-    InstallDifficultyTuningAids(e);
+    BuildProgramMenus(e);
     if (level) OpenLevelAtStart(e, mode, *level);
   });
 

@@ -33,6 +33,13 @@ void WindowTemplates::Unregister(std::string_view name) {
 
 bool WindowTemplates::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
 
+std::vector<std::string> WindowTemplates::Names() {
+  std::vector<std::string> names;
+  names.reserve(Registry().size());
+  for (const auto& [name, slot] : Registry()) names.push_back(name);  // the map keeps them sorted
+  return names;
+}
+
 const GameObject* WindowTemplates::Find(std::string_view name) {
   auto it = Registry().find(name);
   if (it == Registry().end()) return nullptr;

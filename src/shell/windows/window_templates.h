@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 
@@ -20,6 +21,8 @@ class WindowTemplates {
   static void Register(std::string name, WindowBuilder builder);
   static void Unregister(std::string_view name);
   static bool Has(std::string_view name);
+  // The registered names, sorted (ordinal).
+  static std::vector<std::string> Names();
   // The template of that exact name (ordinal, case-sensitive), built on first use; null when no
   // builder is registered or the builder gave nothing.
   static const GameObject* Find(std::string_view name);
