@@ -171,9 +171,12 @@ std::unique_ptr<GameObject> BuildCoinShop(const std::string& name) {
   CoinShopPopup* shop = root->AddComponent<CoinShopPopup>();
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  // One content panel (it carries the opening animation) holding the two layouts. The portrait layout is
-  // tall enough for the coin picture to sit clear of the title.
-  GameObject* main = AddMainContent(safe, {720, 520}, Color{0, 0, 0, 0});
+  // One content panel (it carries the opening animation) holding the two layouts, sized to the layout
+  // shown, so in portrait it stays as narrow as the screen. The portrait layout is tall enough for the
+  // coin picture to sit clear of the title.
+  GameObject* main = AddMainContent(safe, {480, 520}, Color{0, 0, 0, 0});
+  constexpr Vec2 kCentre{0.5f, 0.5f};
+  PlaceForOrientations(main, kCentre, {0, 0}, {480, 520}, kCentre, {0, 0}, {720, 360});
   AddLayout(shop, main, "MainContentPortrait", {480, 520}, false);
   AddLayout(shop, main, "MainContentLandscape", {720, 360}, true)->SetActive(false);
   return root;
