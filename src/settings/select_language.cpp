@@ -255,17 +255,7 @@ std::unique_ptr<GameObject> BuildSelectLanguage(const std::string& name) {
   GameObject* view = AddBox(content, "ScrollView", {kRowWidth, 660});
   PlaceForOrientations(view, kCentre, {0, -10}, {kRowWidth, 660}, kCentre, {0, -20}, {kRowWidth, 540});
   view->AddComponent<RectMask>();
-  GameObject* panel = AddBox(view, "languagePanel", {kRowWidth, 0});
-  RectTransform* panelRt = panel->GetComponent<RectTransform>();
-  panelRt->SetAnchors({0, 1}, {1, 1});
-  panelRt->SetPivot({0.5f, 1});
-  panelRt->SetSizeDelta({0, 0});
-  auto* layout = panel->AddComponent<VerticalLayoutGroup>();
-  layout->childForceExpandHeight = false;
-  panel->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
-  auto* scroll = view->AddComponent<ScrollRect>();
-  scroll->content = panelRt;
-  scroll->horizontal = false;
+  GameObject* panel = AddVerticalScrollContent(view, "languagePanel")->content.Get()->gameObject();
   panel->SetActive(false);
   view->SetActive(false);
   picker->scrollContent = view;

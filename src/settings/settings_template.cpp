@@ -73,19 +73,8 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   PlaceForOrientations(view, kCentre, {0, 40}, {kRowWidth, 770}, kCentre, {-300, -40}, {kRowWidth, 600});
   view->AddComponent<RectMask>();
   AddImage(view, Color{0, 0, 0, 0.15f});
-  GameObject* list = AddBox(view, "Content", {kRowWidth, 0});
-  RectTransform* listRt = list->GetComponent<RectTransform>();
-  listRt->SetAnchors({0, 1}, {1, 1});
-  listRt->SetPivot({0.5f, 1});
-  listRt->SetSizeDelta({0, 0});
-  listRt->SetAnchoredPosition({0, 0});
-  auto* layout = list->AddComponent<VerticalLayoutGroup>();
-  layout->spacing = 8;
-  layout->childForceExpandHeight = false;
-  list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
-  auto* scroll = view->AddComponent<ScrollRect>();
-  scroll->content = listRt;
-  scroll->horizontal = false;
+  ScrollRect* scroll = AddVerticalScrollContent(view, "Content", 8);
+  GameObject* list = scroll->content.Get()->gameObject();
   scroll->SetEnabled(false);
   popup->scrollContent = view;
 

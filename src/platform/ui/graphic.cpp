@@ -267,14 +267,7 @@ void Text::Emit(DrawContext& ctx) {
   if (k <= 0) return;
   const TextStyle style = StyleFor(ui, k);
   const Rect2& r = ctx.rect;
-  CacheKey key{text, style.font, style.fontSize, style.bestFitMin, style.bestFitMax, bestFit, bold, wrap,
-               alignment, lineSpacing, r.width * k, r.height * k};
-  if (!cacheValid_ || !(key == cacheKey_)) {
-    cache_ = LayoutText(ui.atlas(), text, key.width, key.height, style);
-    cacheKey_ = std::move(key);
-    cacheValid_ = true;
-  }
-  lastFontSize_ = static_cast<int>(std::lround(cache_.fontSize / k));
+  LayOut(ui, style, r, k);
   const Affine2D layoutToLocal{1.0f / k, 0, 0, -1.0f / k, r.xMin(), r.yMax()};
   const Affine2D toTarget = Multiply(m, layoutToLocal);
   if (!ctx.clip.IsFull() && !cache_.glyphs.empty()) {
@@ -323,14 +316,7 @@ bool Text::DrawBoundsHold(const UiSystem& ui) const {
          v.lineSpacing == lineSpacing && v.outlineDistance == outlineDistance && v.shadowDistance == shadowDistance;
 }
 
-std::optional<Rect2> Text::DrawBounds(UiSystem& ui, const Affine2D& m, const Rect2& r) {
-  boundsValues_ = BoundsValuesNow(ui);
-  boundsTaken_ = true;
-  // The same steps as Emit up to the glyphs, so the layout made here is the one drawing uses.
-  if (text.empty() || (font < 0 && ui.defaultFont() < 0)) return std::nullopt;
-  const float k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-  if (k <= 0) return std::nullopt;
-  const TextStyle style = StyleFor(ui, k);
+void Text::LayOut(UiSystem& ui, const TextStyle& style, const Rect2& r, float k) {
   CacheKey key{text, style.font, style.fontSize, style.bestFitMin, style.bestFitMax, bestFit, bold, wrap,
                alignment, lineSpacing, r.width * k, r.height * k};
   if (!cacheValid_ || !(key == cacheKey_)) {
@@ -339,6 +325,17 @@ std::optional<Rect2> Text::DrawBounds(UiSystem& ui, const Affine2D& m, const Rec
     cacheValid_ = true;
   }
   lastFontSize_ = static_cast<int>(std::lround(cache_.fontSize / k));
+}
+
+std::optional<Rect2> Text::DrawBounds(UiSystem& ui, const Affine2D& m, const Rect2& r) {
+  boundsValues_ = BoundsValuesNow(ui);
+  boundsTaken_ = true;
+  // The same steps as Emit up to the glyphs, so the layout made here is the one drawing uses.
+  if (text.empty() || (font < 0 && ui.defaultFont() < 0)) return std::nullopt;
+  const float k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  if (k <= 0) return std::nullopt;
+  const TextStyle style = StyleFor(ui, k);
+  LayOut(ui, style, r, k);
   if (cache_.glyphs.empty()) return std::nullopt;
   float x0 = cache_.glyphs[0].rect.x, y0 = cache_.glyphs[0].rect.y, x1 = x0, y1 = y0;
   for (const PlacedGlyph& g : cache_.glyphs) {

@@ -248,6 +248,9 @@ class Text final : public ComponentT<Text, Graphic> {
 
  private:
   TextStyle StyleFor(UiSystem& ui, float pxPerUnit) const;
+  // Lays the text out for the rect at k pixels a unit unless the kept layout is for the same values; sets
+  // the font size last used. Shared by drawing and the draw bounds, so both see one layout.
+  void LayOut(UiSystem& ui, const TextStyle& style, const Rect2& rect, float k);
   // Layout cache: relaid out only when the text, style or size changed.
   struct CacheKey {
     std::string text;

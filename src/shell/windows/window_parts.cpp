@@ -2,6 +2,8 @@
 #include "shell/windows/window_parts.h"
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout/layout_group.h"
+#include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/layout/custom_anchor_setter.h"
 #include "shell/layout/ui_popup_position.h"
@@ -105,6 +107,23 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
   Button* button = o->AddComponent<Button>();
   AddTextById(o, "Text", labelId, size, {0, 0}, 32);
   return button;
+}
+
+ScrollRect* AddVerticalScrollContent(GameObject* view, const std::string& contentName, float spacing) {
+  GameObject* list = AddBox(view, contentName, {0, 0});
+  RectTransform* rt = list->GetComponent<RectTransform>();
+  rt->SetAnchors({0, 1}, {1, 1});
+  rt->SetPivot({0.5f, 1});
+  rt->SetSizeDelta({0, 0});
+  rt->SetAnchoredPosition({0, 0});
+  auto* layout = list->AddComponent<VerticalLayoutGroup>();
+  layout->spacing = spacing;
+  layout->childForceExpandHeight = false;
+  list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content = rt;
+  scroll->horizontal = false;
+  return scroll;
 }
 
 void ShowObject(const Handle<GameObject>& object, bool on) {

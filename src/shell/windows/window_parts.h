@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/widgets/scroll_rect.h"
 
 namespace pel {
 
@@ -41,6 +42,11 @@ Text* AddTextById(GameObject* parent, const std::string& name, const std::string
 // A button child with a background image and a label by text id.
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& labelId, Vec2 size, Vec2 offset,
                   Color background);
+
+// The content of a vertical scrolling list on `view` (which holds the mask): a child stretched across the
+// view's top edge that grows downwards with its rows (a vertical layout with `spacing`, rows at their own
+// height, sized to fit), and the vertical-only ScrollRect over it, which is returned.
+ScrollRect* AddVerticalScrollContent(GameObject* view, const std::string& contentName, float spacing = 0);
 
 // Shows or hides the object while it lives (a destroyed one is left alone).
 void ShowObject(const Handle<GameObject>& object, bool on);
