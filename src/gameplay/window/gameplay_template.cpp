@@ -113,19 +113,18 @@ GameObject* Anchored(GameObject* parent, const std::string& name, Vec2 anchor, V
   return o;
 }
 
-std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
-  auto root = MakeWindowTemplate(name);
-  Gameplay* gp = root->AddComponent<Gameplay>();
-  GameObject* bg = Stretch(root.get(), "BG");
+// The plain background and the theme's background picture over it (slot 0 of the look).
+void BuildBackground(GameObject* root, Gameplay* gp) {
+  GameObject* bg = Stretch(root, "BG");
   AddImage(bg, Color{0.12f, 0.14f, 0.2f, 1});
   gp->Background = bg;
-  // The theme's background picture over the plain colour (slot 0 of the look).
   GameObject* themed = Stretch(bg, "ThemeBG");
   AddImage(themed, Color::White())->raycastTarget = false;
   themed->AddComponent<ThemeImagesChanger>()->ID = "0";
-  GameObject* safe = Stretch(root.get(), "SafeArea");
+}
 
-  // Board panel, board container and hint effect.
+// Board panel, board container and hint effect.
+void BuildMainGridPanel(GameObject* safe, Gameplay* gp) {
   GameObject* panel = Stretch(safe, "mainGridPanel");
   gp->mainGridPanel = panel;
   GameObject* board = AddBox(panel, "GridParentTransform", {350, 450});
@@ -136,11 +135,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   magnet->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
   magnet->SetActive(false);
   gp->magnetEffect = magnet;
+}
 
-  // Normal-play panels.
-  GameObject* normal = Stretch(safe, "NormalGamePlay");
-  gp->NormalGamePlay = normal;
-  // The top panel: across the top in portrait, over the tray column in landscape.
+// The top panel: across the top in portrait, over the tray column in landscape.
+void BuildTopPanelP(GameObject* normal, Gameplay* gp) {
   GameObject* top = Anchored(normal, "TopPanel_P", {0.5f, 1}, {640, 90}, {0, 0});
   PlaceForOrientations(top, {0.5f, 1}, {0, 0}, {640, 90}, {1, 1}, {-10, -10}, {420, 90});
   // The theme's header ribbon behind the level texts (slot 1, at its own size; hidden when empty). In
@@ -168,14 +166,23 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   PlaceForOrientations(resetP->gameObject(), {1, 0.5f}, {-10, 0}, {110, 64}, {1, 0.5f}, {-10, 0}, {110, 64});
   resetP->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_P = resetP->gameObject();
+}
+
+// Normal-play panels: the top panel, the landscape reset button and the power-up row.
+void BuildNormalGamePlay(GameObject* safe, Gameplay* gp) {
+  GameObject* normal = Stretch(safe, "NormalGamePlay");
+  gp->NormalGamePlay = normal;
+  BuildTopPanelP(normal, gp);
   GameObject* landButtons = Anchored(normal, "LandscapeButtons", {1, 0}, {140, 90}, {-10, 10});
   Button* resetL = AddButton(landButtons, "Reset_L", "txt_reset", {120, 64}, {0, 0}, kPanel);
   resetL->BindTemplate(gp, &Gameplay::OnResetButtonClick);
   gp->Reset_L = resetL->gameObject();
   GameObject* powers = Anchored(normal, "PowerUpContainer", {0.5f, 0}, {600, 100}, {0, 10});
   gp->PowerUpContainer = powers;
+}
 
-  // Match panels (filled by the match parts).
+// Match panels (filled by the match parts).
+void BuildMultiplayerGamePlay(GameObject* safe, Gameplay* gp) {
   GameObject* match = Stretch(safe, "MultiplayerGamePlay");
   gp->MultiplayerGamePlay = match;
   GameObject* topM = Anchored(match, "TopPanel_M", {0.5f, 1}, {640, 90}, {0, 0});
@@ -190,17 +197,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   }
   for (const char* emoji : {"EmojiArea_P", "EmojiArea_L"}) Anchored(match, emoji, {1, 0}, {120, 120}, {-10, 120});
   match->SetActive(false);
+}
 
-  // Drag layer and tray.
-  GameObject* dragParent = Stretch(safe, "GroupDragDropParent");
-  GameObject* drag = AddBox(dragParent, "GroupDragDrop", {350, 450});
-  drag->AddComponent<UIPopup>()->doUpdateScale = true;
-  drag->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
-  gp->GroupDragDrop = drag;
-  // The placing effect (copied at each placement) and the four marks that bound where a dropped group
-  // of a turning level may stay: above the tray, below and left of the top panel's right end, right
-  // of the left edge in portrait; right of the left edge, below the top, left of the tray column and
-  // above the bottom in landscape.
+// The placing effect, copied at each placement.
+void BuildCorrectPlace(GameObject* dragParent, Gameplay* gp) {
   GameObject* effect = AddBox(dragParent, "correct_place", {10, 10});
   ParticleSystem* burst = effect->AddComponent<ParticleSystem>();
   burst->duration = 0.6f;
@@ -214,6 +214,19 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   burst->colorOverLifetime = {{0, Color{1, 1, 0.85f, 1}}, {1, Color{1, 0.9f, 0.5f, 0}}};
   effect->SetActive(false);
   gp->correct_place = effect;
+}
+
+// The drag layer: the dragged group's container, the placing effect and the four marks that bound
+// where a dropped group of a turning level may stay: above the tray, below and left of the top panel's
+// right end, right of the left edge in portrait; right of the left edge, below the top, left of the
+// tray column and above the bottom in landscape.
+void BuildGroupDragDropParent(GameObject* safe, Gameplay* gp) {
+  GameObject* dragParent = Stretch(safe, "GroupDragDropParent");
+  GameObject* drag = AddBox(dragParent, "GroupDragDrop", {350, 450});
+  drag->AddComponent<UIPopup>()->doUpdateScale = true;
+  drag->AddComponent<UIPopup_Position>()->doUpdatePosition = true;
+  gp->GroupDragDrop = drag;
+  BuildCorrectPlace(dragParent, gp);
   struct Mark {
     const char* name;
     Vec2 anchorP, posP, anchorL, posL;
@@ -228,6 +241,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
     PlaceForOrientations(o, m.anchorP, m.posP, {0, 0}, m.anchorL, m.posL, {0, 0});
     gp->*m.field = o;
   }
+}
+
+// The tray: a grid of the groups still to place, under the board in portrait, beside it in landscape.
+void BuildGroupHolderParent(GameObject* safe, Gameplay* gp) {
   GameObject* trayParent = Stretch(safe, "GroupHolderParent");
   AddImage(Stretch(trayParent, "TrayBG"), Color{0, 0, 0, 0})->raycastTarget = false;
   GameObject* tray = Anchored(trayParent, "GroupHolder", {0.5f, 0}, {625, 260}, {0, 130});
@@ -250,9 +267,11 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   setter->Constraint_P = ConstraintEnum::FixedRowCount;
   setter->Constraint_L = ConstraintEnum::FixedColumnCount;
   gp->groupHolderTransform = tray;
+}
 
-  // The end of a level: the touch-catching backdrop of the completion effect, the fireworks, the
-  // backdrop shown just before the level-complete popup; the developer buttons that end a level.
+// The end of a level: the touch-catching backdrop of the completion effect, the fireworks, the
+// backdrop shown just before the level-complete popup.
+void BuildLevelEndEffects(GameObject* safe, Gameplay* gp) {
   GameObject* helpBg = Stretch(safe, "HelpBG");
   AddImage(helpBg, Color{0, 0, 0, 0});
   helpBg->SetActive(false);
@@ -269,6 +288,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   AddImage(lcomp, Color{0, 0, 0, 0.45f});
   lcomp->SetActive(false);
   gp->LCompBG = lcomp;
+}
+
+// The developer buttons that end a level.
+void BuildDeveloperButtons(GameObject* safe, Gameplay* gp) {
   GameObject* developer = Anchored(safe, "DeveloperButtons", {0, 0.5f}, {150, 250}, {10, 0});
   Button* devWin = AddButton(developer, "btnLevelComplete", "txt_devComplete", {140, 64}, {75, 80}, kPanel);
   devWin->BindTemplate(gp, &Gameplay::OnLevelCompleteButtonPressed);
@@ -278,8 +301,10 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   devCall->BindTemplate(gp, &Gameplay::OnLevelCompleteCallPressed);
   developer->SetActive(false);
   gp->DeveloperButtons = developer;
+}
 
-  // Match loading bar, developer slot text, and the loading cover over everything.
+// The match loading bar and the developer slot text.
+void BuildMatchLoadingbar(GameObject* safe, Gameplay* gp) {
   GameObject* matchBar = Anchored(safe, "Loadingbar", {0.5f, 0.5f}, {400, 40}, {0, 0});
   AddImage(matchBar, kPanel);
   Stretch(matchBar, "Countdown");
@@ -288,7 +313,11 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   GameObject* slotText = Label(safe, "txt_difficultydata", "txt_level", {400, 40}, {0, -300}, 24)->gameObject();
   slotText->SetActive(false);
   gp->txt_difficultydata = slotText;
-  GameObject* cover = Stretch(root.get(), "LoadingContent");
+}
+
+// The loading cover over everything, with its text and filling bar.
+void BuildLoadingContent(GameObject* root, Gameplay* gp) {
+  GameObject* cover = Stretch(root, "LoadingContent");
   AddImage(cover, Color{0.1f, 0.12f, 0.18f, 1});
   Label(cover, "txt_loading", "txt_loading", {400, 50}, {0, 40}, 32);
   GameObject* barBack = AddBox(cover, "LoadingBarBack", {360, 18}, {0, -20});
@@ -300,6 +329,23 @@ std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
   fill->fillAmount = 0;
   gp->LoadingContent = cover;
   gp->LoadingBar = bar;
+}
+
+// The level window, section by section in drawing order (later sections draw over earlier ones).
+std::unique_ptr<GameObject> BuildGameplay(const std::string& name) {
+  auto root = MakeWindowTemplate(name);
+  Gameplay* gp = root->AddComponent<Gameplay>();
+  BuildBackground(root.get(), gp);
+  GameObject* safe = Stretch(root.get(), "SafeArea");
+  BuildMainGridPanel(safe, gp);
+  BuildNormalGamePlay(safe, gp);
+  BuildMultiplayerGamePlay(safe, gp);
+  BuildGroupDragDropParent(safe, gp);
+  BuildGroupHolderParent(safe, gp);
+  BuildLevelEndEffects(safe, gp);
+  BuildDeveloperButtons(safe, gp);
+  BuildMatchLoadingbar(safe, gp);
+  BuildLoadingContent(root.get(), gp);
   // The display (coins, clock, power buttons, video and theme buttons), in the normal-play panels.
   BuildLevelDisplay(*root, *gp);
   AddLessonParts(root.get(), gp);
