@@ -11,7 +11,7 @@
 #include "state/core/constants.h"
 #include "tools/levelgen/level_generator.h"
 #include "tools/levelgen/level_sets.h"
-#include "tools/levelgen/level_validator.h"
+#include "play/level_validator.h"
 
 namespace pel {
 namespace {

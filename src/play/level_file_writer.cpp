@@ -5,7 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "platform/base/log.h"
 #include "platform/base/numtext.h"
+#include "platform/storage/resources.h"
 
 namespace pel {
 namespace {
@@ -44,10 +46,20 @@ void Attr(std::string& out, const char* name, const std::string& value) {
 
 }  // namespace
 
-std::string WriteLevelFile(const LevelFileContent& c) {
+std::string WriteLevelFileOn(std::string_view tpl, const LevelFileContent& c) {
+  // The elements go in as whole lines just before the line that closes "Level-Main".
+  const std::size_t open = tpl.find("<Level-Main>");
+  const std::size_t close = tpl.find("</Level-Main>");
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+      tpl.find("<Level-Main>", open + 1) != std::string_view::npos) {
+    return {};
+  }
+  std::size_t lineStart = tpl.rfind('\n', close);
+  lineStart = (lineStart == std::string_view::npos || lineStart < open) ? close : lineStart + 1;
   std::string out;
-  out.reserve(256 + c.cells.size() * 260);
-  out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level>\n  <Level-Main>\n";
+  out.reserve(tpl.size() + 256 + c.cells.size() * 260);
+  out.append(tpl.substr(0, lineStart));
+  if (out.back() != '\n') out += '\n';
   Element(out, "Row", FormatInt(c.Row));
   Element(out, "Column", FormatInt(c.Column));
   Element(out, "Rotate", FormatInt(c.Rotate));
@@ -75,7 +87,28 @@ std::string WriteLevelFile(const LevelFileContent& c) {
     Element(out, "GroupRotate_P", c.GroupRotate_P);
     Element(out, "GroupRotate_L", c.GroupRotate_L);
   }
-  out += "  </Level-Main>\n</Level>\n";
+  if (!c.blockPriority.empty()) {
+    out += "    <BlockPriority>\n";
+    for (const BlockPriority& b : c.blockPriority) {
+      out += "      <Block";
+      Attr(out, "BlockId", FormatInt(b.blockId));
+      Attr(out, "Percentage", FormatInt(b.blockPercentage));
+      out += " />\n";
+    }
+    out += "    </BlockPriority>\n";
+  }
+  out.append(tpl.substr(lineStart));
+  return out;
+}
+
+std::string WriteLevelFile(const LevelFileContent& c) {
+  std::optional<TextAsset> tpl = Resources::LoadText(kLevelTemplateResource);
+  std::string out = tpl ? WriteLevelFileOn(tpl->text, c) : std::string();
+  if (out.empty()) {
+    static bool logged = false;
+    if (!logged) LogError("level file", "the shipped \"Level-Template\" is missing or has no \"Level-Main\"");
+    logged = true;
+  }
   return out;
 }
 

@@ -1,13 +1,23 @@
 // Writes a level file: the XML text that the level reader reads, byte for byte the same for the
-// same content. Shared by the level generator and the level editor. It writes what it is given;
-// the group geometry helper below computes what the file needs for colour groups.
+// same content. Shared by the level generator and the level editor. The document's skeleton comes
+// from the shipped text resource "Level-Template" (a root element holding one "Level-Main"); the
+// writer puts its elements inside "Level-Main", after whatever the template holds there. It writes
+// what it is given; the group geometry helper below computes what the file needs for colour groups.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "play/piece.h"
 
 namespace pel {
+
+// One entry of "BlockPriority": the share in percent that block `blockId` is given.
+struct BlockPriority {
+  int blockId = -1;
+  int blockPercentage = 0;
+  friend bool operator==(const BlockPriority&, const BlockPriority&) = default;
+};
 
 struct LevelFileContent {
   int Row = 0;
@@ -24,9 +34,17 @@ struct LevelFileContent {
   bool hasRotateLists = false;
   std::string GroupRotate_P;
   std::string GroupRotate_L;
+  // Written as "BlockPriority" with one "Block" per entry, in order, when not empty.
+  std::vector<BlockPriority> blockPriority;
 };
 
+inline constexpr const char* kLevelTemplateResource = "Level-Template";
+
+// The level text built on the shipped template; empty (and logged) when the template is missing or
+// holds no "<Level-Main>" ... "</Level-Main>" pair.
 std::string WriteLevelFile(const LevelFileContent& content);
+// The same on a given template text; empty when it holds no usable "Level-Main".
+std::string WriteLevelFileOn(std::string_view templateText, const LevelFileContent& content);
 
 // Board position of a square's centre on a board of `rows` rows and `squaresPerRow` squares, in
 // board units of 100: row 0 at the top, square 0 at the left, the board centred on (0, 0).

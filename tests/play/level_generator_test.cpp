@@ -6,7 +6,7 @@
 
 #include "play/level_file_reader.h"
 #include "tools/levelgen/level_generator.h"
-#include "tools/levelgen/level_validator.h"
+#include "play/level_validator.h"
 
 namespace pel {
 namespace {
@@ -117,6 +117,46 @@ TEST(LevelValidator, DisconnectedGroupIsCaught) {
   c.cells[5].ColorGroup = "1";
   ComputeGroupGeometry(c.cells);
   EXPECT_TRUE(ValidateLevelText(WriteLevelFile(c)).ok());
+}
+
+// Group sizes are checked against the cell pad the level was made with: the generator's whole squares
+// or the editor's half-cell pictures; a file of one maker is rejected under the other's pad.
+TEST(LevelValidator, ChecksGroupSizesAgainstTheLevelsCellPad) {
+  LevelFileContent c;
+  c.Row = 2;
+  c.Column = 4;
+  for (int r = 0; r < 2; ++r) {
+    for (int col = 0; col < 4; ++col) {
+      Piece p;
+      p.pieceId = r * 4 + col + 1;
+      p.rowId = r;
+      p.colId = col;
+      p.VisibleNo = col % 2 == 0 ? "0" : "2";
+      p.ColorGroup = "4";
+      p.originalPosition = SquareCentre(2, 2, r, col / 2);
+      c.cells.push_back(p);
+    }
+  }
+  struct Pad {
+    Vector2 pad;
+    Vector2 size;  // of the one 2 x 2 group
+  } pads[] = {{kGeneratorCellPad, {200, 200}}, {kEditorCellPad, {236, 220}}};
+  for (const Pad& made : pads) {
+    LevelFileContent level = c;
+    ComputeGroupGeometry(level.cells, made.pad.x, made.pad.y);
+    EXPECT_EQ(level.cells[0].groupSize, made.size);
+    for (const Pad& checked : pads) {
+      LevelValidationOptions options;
+      options.cellPad = checked.pad;
+      Status s = ValidateLevelText(WriteLevelFile(level), options);
+      if (&made == &checked) {
+        EXPECT_TRUE(s.ok()) << s.error();
+      } else {
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.error().find("inconsistent size"), std::string::npos) << s.error();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "support/temp_folder.h"
 #include "tools/levelgen/level_generator.h"
 #include "tools/levelgen/level_sets.h"
-#include "tools/levelgen/level_validator.h"
+#include "play/level_validator.h"
 
 namespace pel {
 namespace {

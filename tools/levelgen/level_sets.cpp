@@ -8,7 +8,7 @@
 
 #include "platform/formats/zip_archive.h"
 #include "tools/levelgen/level_generator.h"
-#include "tools/levelgen/level_validator.h"
+#include "play/level_validator.h"
 
 namespace pel {
 namespace {

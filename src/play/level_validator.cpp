@@ -1,5 +1,5 @@
 // Level soundness checks: see level_validator.h.
-#include "tools/levelgen/level_validator.h"
+#include "play/level_validator.h"
 
 #include <algorithm>
 #include <map>
@@ -90,7 +90,7 @@ Status ValidateLevel(const GameplayLevelData& gp, const LevelValidationOptions& 
   std::vector<Piece> copy;
   copy.reserve(gp.listOfPieces.size());
   for (const auto& p : gp.listOfPieces) copy.push_back(*p);
-  ComputeGroupGeometry(copy);
+  ComputeGroupGeometry(copy, options.cellPad.x, options.cellPad.y);
   for (std::size_t i = 0; i < copy.size(); ++i) {
     const Piece& want = copy[i];
     const Piece& got = *gp.listOfPieces[i];

@@ -13,7 +13,14 @@ namespace pel {
 
 struct LevelValidationOptions {
   int themeColourCount = 12;
+  // The cell size a level's group sizes were padded with: a group spanning a squares across and b
+  // down has the size (100 (a - 1) + x, 100 (b - 1) + y). The generator pads with whole squares
+  // (100 x 100); the level editor with the size of one half-cell picture (kEditorCellPad).
+  Vector2 cellPad{100.0f, 100.0f};
 };
+
+inline constexpr Vector2 kGeneratorCellPad{100.0f, 100.0f};
+inline constexpr Vector2 kEditorCellPad{136.0f, 120.0f};
 
 // Checks a level already read by the reader.
 Status ValidateLevel(const GameplayLevelData& gp, const LevelValidationOptions& options = {});
