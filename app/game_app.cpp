@@ -41,6 +41,7 @@
 #include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
+#include "state/config/sdk_initializer.h"
 #include "shell/audio/sdl_audio_output.h"
 #include "shell/startup/start_scenes.h"
 #include "startup/startup_windows.h"
@@ -256,6 +257,8 @@ Status GameApp::Impl::Boot() {
   SimulatedRewardedVideoService& videos = GoogleAdMobController::Simulated();
   videos.SetOutcome(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
   UseRewardedVideoCard(videos);
+  // Crash reports are written once the player consented and the service's readiness check passed.
+  SDKInitializer::crashReportingEnabled = true;
   StartGame(*engine, [mode, level](Engine& e) {
     BuildProgramMenus(e);
     if (level) OpenLevelAtStart(e, mode, *level);

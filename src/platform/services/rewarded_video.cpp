@@ -81,9 +81,17 @@ SimulatedRewardedVideoService& GoogleAdMobController::Simulated() {
   return *s;
 }
 
+void GoogleAdMobController::InitAdmob(bool personalised) {
+  if (!DeviceNetwork::isInternetAvailable()) return;
+  SetPersonalizeStatus(personalised);
+  isAdNetworkStarted = true;
+}
+
 void GoogleAdMobController::ResetForTests() {
   Slot() = std::make_shared<SimulatedRewardedVideoService>();
   current_.reset();
+  npaValue = 0;
+  isAdNetworkStarted = false;
   DeviceNetwork::SetInternetAvailable(std::nullopt);
 }
 

@@ -95,6 +95,16 @@ class GoogleAdMobController {
   static bool ShowRewardedAd(AdPlacement placement);
   static std::optional<AdPlacement> currentPlacement() { return current_; }
 
+  // Starts the ad network once the analytics service is ready: nothing while offline; otherwise records
+  // the non-personalised-ads value (1 when `personalised` is false, 0 when true; the caller passes the
+  // consent record's choice) and marks the network started (later calls only refresh the value).
+  static void InitAdmob(bool personalised);
+  // Recomputes the non-personalised-ads value from the consent record's choice; later requests carry it.
+  static void SetPersonalizeStatus(bool personalised) { npaValue = personalised ? 0 : 1; }
+  // The non-personalised-ads value later ad requests carry; whether the network was started.
+  static inline int npaValue = 0;
+  static inline bool isAdNetworkStarted = false;
+
   // The service in use; a simulated one that completes every video until another is installed.
   static RewardedVideoService& Service();
   static void SetService(std::shared_ptr<RewardedVideoService> service);

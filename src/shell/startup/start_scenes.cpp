@@ -65,6 +65,10 @@ void ConnectManagers() {
     GameObject* selected = ui ? ui->currentSelection() : nullptr;
     return selected && selected->GetComponent<Button>() ? selected : nullptr;
   };
+  // Tap breadcrumbs and the pause and resume lines go to the crash reporter (which keeps nothing before
+  // the consent answers and the service's readiness).
+  UIAudioController::LogCrashlyticsLogs = [](const std::string& line) { FirebaseController::LogCrashlyticsLogs(line); };
+  OrientationDetector::LogCrashlyticsLogs = [](const std::string& line) { FirebaseController::LogCrashlyticsLogs(line); };
   UIAudioController::TopWindowName = [] {
     StackManager* stack = StackManager::instance.Get();
     return stack ? stack->PeekScreenName() : std::string();

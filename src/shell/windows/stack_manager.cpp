@@ -10,6 +10,7 @@
 #include "shell/windows/window_answers.h"
 #include "shell/windows/window_templates.h"
 #include "shell/windows/window_ui.h"
+#include "state/config/firebase_controller.h"
 #include "state/core/constants.h"
 #include "state/core/extention_menthods.h"
 #include "state/profile/user_profile.h"
@@ -115,6 +116,7 @@ GameObject* StackManager::SpawnUIScreen(std::string_view screenName, bool doRequ
     ExtentionMenthods::OnWindowSpawned(window);
     const std::string name = entry->screenName();
     const bool isScreen = entry->isScreen;
+    FirebaseController::LogCrashlyticsCustomKeys("CurrentScreen", name);
     OnScreenStatusChangedEvent.Raise(true, name, false);
     if (isScreen && !IsOnStack(window)) {
       if (GameObject* top = PeekScreen()) top->SetActive(false);
@@ -139,6 +141,7 @@ GameObject* StackManager::SpawnUIScreen(std::string_view screenName, bool doRequ
   window->SetAsLastSibling();
   ExtentionMenthods::OnWindowSpawned(window);
   const std::string name(screenName);
+  FirebaseController::LogCrashlyticsCustomKeys("CurrentScreen", name);
   OnScreenStatusChangedEvent.Raise(true, name, false);  // listeners still see the previous top
   if (!window->alive()) return nullptr;                 // a listener removed it
   PushScreen(window);

@@ -2,10 +2,13 @@
 // and their announcement.
 #include "state/config/sdk_initializer.h"
 
+#include "platform/base/log.h"
+#include "platform/services/rewarded_video.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
+#include "state/config/gdpr_controller.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {
@@ -34,8 +37,10 @@ void SDKInitializer::InitializeSDKs() {
   if (settings->GetInt(keys::GDPRPopup, 0) != 1) return;
   if (settings->GetInt(keys::PersonalizeOfferAcceptSet, -1) != 1) return;
   isSDkInitializeCalled = true;
-  InitFirebase();
+  Invoke("GPGSAutoLogin", kGpgsAutoLoginSeconds, [this] { GPGSAutoLogin(); });
+  Invoke("InitFacebook", kInitFacebookSeconds, [this] { InitFacebook(); });
   Invoke("InitAWS", kInitAwsSeconds, [this] { InitAWS(); });
+  InitFirebase();
 }
 
 void SDKInitializer::InitAWS() {
@@ -64,9 +69,31 @@ void SDKInitializer::InitFirebase() {
 }
 
 void SDKInitializer::InitializeFirebase() {
+  if (firebaseInitializedLocal) return;
+  const std::string status = CheckDependencies ? CheckDependencies() : std::string(kAvailable);
+  // The check completes off the main thread in a real service; its answer is handled on the main thread.
+  Handle<SDKInitializer> self(this);
+  engine()->Post([self, status] {
+    if (SDKInitializer* s = self.Get()) s->OnReadinessAnswer(status);
+  });
+}
+
+void SDKInitializer::OnReadinessAnswer(const std::string& status) {
+  if (status != kAvailable) {
+    LogError("SDKInitializer", "the analytics service is not ready: " + status);
+    return;
+  }
+  FirebaseReady();
+}
+
+void SDKInitializer::FirebaseReady() {
+  firebaseInitializedLocal = true;
   FirebaseController::firebaseInitialized = true;
-  if (FirebaseController::OnFirebaseInitializedEvent.HasListeners()) FirebaseController::OnFirebaseInitializedEvent.Raise();
-  Invoke("SetConsentUserProperties", kConsentPropertiesSeconds, [] {
+  if (crashReportingEnabled) FirebaseController::StartCrashReporting();
+  GoogleAdMobController::InitAdmob(GDPRController::UserGDPR_Data(engine()->settingsStore()).ads_personalized_status);
+  if (!FirebaseController::OnFirebaseInitializedEvent.HasListeners()) return;
+  FirebaseController::OnFirebaseInitializedEvent.Raise();
+  Invoke("InvokeFirebaseInitializedEvent", kConsentPropertiesSeconds, [] {
     if (Analytics* a = FirebaseController::analytics) a->SetConsentUserProperties();
   });
 }

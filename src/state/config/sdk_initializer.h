@@ -1,14 +1,18 @@
-// The service starter of the main scene, in its smallest form: once both consent answers are stored
-// it starts the remote-configuration service (the simulated one, answering on the main thread through
-// the engine's queue) and the analytics service (the simulated one, writing "analytics.jsonl" in the
-// simulated services' folder), hands them to FirebaseController and, after the service's readiness
-// wait, marks the controller ready and raises the initialised event on which the remote configuration
-// fetches and the analytics facade sets itself up; two seconds later the consent user properties are
-// set. Starts at most once per run. Not responsible for the consent windows, nor for the social,
-// cloud, game-service and advertising starts.
+// The service starter of the main scene. Once both consent answers are stored ("GDPRPopup" 1 and
+// "PersonalizeOfferAcceptSet" 1) it starts, once per run: the analytics, crash-report and
+// remote-configuration service at once (the simulated services: remote configuration answering on the
+// main thread through the engine's queue, analytics writing "analytics.jsonl" in the simulated services'
+// folder), the social network after 0.3 s, the cloud client after 0.6 s and the game-service sign-in
+// after 2 s. 2.5 s after the service started it asks for its readiness check; the answer comes back on
+// the main thread. On "Available" the controller is ready: crash reporting starts (when the program
+// enabled it), the ad network starts with the consent record's choice, the initialised event is raised
+// (on which the remote configuration fetches and the analytics facade sets itself up) and two seconds
+// later the consent user properties are set. Any other answer is final for the run: one error line, and
+// nothing of the above.
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/services/analytics_service.h"
 #include "platform/engine/event.h"
@@ -25,6 +29,23 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   static constexpr double kFirstAttemptSeconds = 0.25;
   // The wait between the initialised event and the consent user properties.
   static constexpr double kConsentPropertiesSeconds = 2.0;
+  // The waits of the social network's and the game-service sign-in's starts.
+  static constexpr double kInitFacebookSeconds = 0.3;
+  static constexpr double kGpgsAutoLoginSeconds = 2.0;
+  static constexpr const char* kAvailable = "Available";
+
+  // The service's readiness check: its status name, "Available" when everything it needs is there.
+  // Unset: the simulated service, always available. Asked 2.5 s after the start; answered on the main
+  // thread one frame later.
+  static inline std::function<std::string()> CheckDependencies;
+  // Starts the social network client and the game-service sign-in; none: nothing to start.
+  static inline std::function<void()> StartSocialNetwork;
+  static inline std::function<void()> StartGameServiceSignIn;
+  // Whether a passed readiness check installs the crash reporter (the program sets it; test worlds
+  // leave the test process's own handlers alone).
+  static inline bool crashReportingEnabled = false;
+  // The readiness check passed in this run.
+  bool firebaseInitializedLocal = false;
 
   SDKInitializer() = default;
   SDKInitializer(const SDKInitializer&) = delete;  // owns the running service: one per game
@@ -53,11 +74,19 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   void OnEnable() override;
   void OnDisable() override;
   void InitAWS();
+  void InitFacebook() {
+    if (StartSocialNetwork) StartSocialNetwork();
+  }
+  void GPGSAutoLogin() {
+    if (StartGameServiceSignIn) StartGameServiceSignIn();
+  }
   void OnIpAddressFetched() { InitializeSDKs(); }
 
  private:
   void InitFirebase();
   void InitializeFirebase();
+  void OnReadinessAnswer(const std::string& status);
+  void FirebaseReady();
 
   std::unique_ptr<SimulatedRemoteConfigService> service_;
   std::unique_ptr<SimulatedAnalyticsService> analytics_;
