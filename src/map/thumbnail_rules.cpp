@@ -93,7 +93,8 @@ std::vector<std::uint8_t> EncodeCacheFile(const PixelImage& image) {
 }
 
 Result<PixelImage> DecodeCacheFile(std::span<const std::uint8_t> bytes) {
-  return DecodeImage(ReverseBytes(bytes));
+  if (bytes.size() > kThumbnailImageLimits.maxBytes) return Result<PixelImage>::Fail("picture: the cache file is too large");
+  return DecodeImage(ReverseBytes(bytes), kThumbnailImageLimits);
 }
 
 std::string CacheFilePath(std::string_view persistent, std::string_view folder, std::string_view name) {

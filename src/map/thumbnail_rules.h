@@ -35,7 +35,11 @@ void Whiten(PixelImage& image);
 std::vector<std::uint8_t> EncodePngFast(const PixelImage& image);
 // The cache file's bytes: the PNG of `image` with every byte in reverse order.
 std::vector<std::uint8_t> EncodeCacheFile(const PixelImage& image);
-// The picture of a cache file's bytes (reversed back, then PNG or JPEG); an error for anything else.
+// What a cache file may hold: the pictures this map writes are kThumbnailWidth x kThumbnailHeight, so a
+// larger file in the persistent folder is refused (and drawn again) instead of decoded.
+inline constexpr ImageLimits kThumbnailImageLimits{1u << 20, kThumbnailWidth, kThumbnailHeight};
+// The picture of a cache file's bytes (reversed back, then PNG or JPEG, within kThumbnailImageLimits); an
+// error for anything else.
 Result<PixelImage> DecodeCacheFile(std::span<const std::uint8_t> bytes);
 // persistent + "/" + folder + "/" + name + ".png".
 std::string CacheFilePath(std::string_view persistent, std::string_view folder, std::string_view name);

@@ -60,7 +60,7 @@ TEST(ThumbnailRules, TheCacheFileIsAReversedPngThatReadsBack) {
   // The file ends with the PNG signature reversed; read without reversing it is no picture.
   const std::vector<std::uint8_t> tail(file.end() - 4, file.end());
   EXPECT_EQ(tail, (std::vector<std::uint8_t>{71, 78, 80, 137}));
-  EXPECT_FALSE(DecodeImage(file).ok());
+  EXPECT_FALSE(DecodeImage(file, kOwnFileImageLimits).ok());
   auto back = DecodeCacheFile(file);
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ(back->width, 4);
@@ -68,6 +68,10 @@ TEST(ThumbnailRules, TheCacheFileIsAReversedPngThatReadsBack) {
   for (const std::vector<std::uint8_t>& bad : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2, 3},
                                               std::vector<std::uint8_t>(file.begin(), file.end() - 1)})
     EXPECT_FALSE(DecodeCacheFile(bad).ok()) << bad.size();
+  // A cache file larger than the map's own pictures is refused, not decoded.
+  EXPECT_TRUE(DecodeCacheFile(EncodeCacheFile(PixelImage(kThumbnailWidth, kThumbnailHeight, kWhite))).ok());
+  EXPECT_FALSE(DecodeCacheFile(EncodeCacheFile(PixelImage(kThumbnailWidth + 1, kThumbnailHeight, kWhite))).ok());
+  EXPECT_FALSE(DecodeCacheFile(EncodeCacheFile(PixelImage(kThumbnailWidth, kThumbnailHeight + 1, kWhite))).ok());
   EXPECT_EQ(CacheFilePath("/p", "LevelsIcon", "68_h"), "/p/LevelsIcon/68_h.png");
   // A full-size picture round-trips too, and a picture whose pixels do not match its size gives no file.
   PixelImage big;

@@ -105,7 +105,7 @@ TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEa
   // neighbours' (ticked 56, locked 58), which lie in the same row or the next.
   auto bytes = Files::ReadBytes(File("shown.png").string());
   ASSERT_TRUE(bytes);
-  auto shot = DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+  auto shot = DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, kOwnFileImageLimits);
   ASSERT_TRUE(shot.ok()) << shot.error();
   auto cornerColour = [&](int n) {
     const DumpRect r = Rect(shown, grid + "/" + std::to_string(n));

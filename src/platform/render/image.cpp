@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,12 +43,34 @@ void PixelImage::Fill(Rgba8 c) {
     std::memcpy(pixels.data() + off, row.data(), std::min(rowBytes, n * 4 - off));
 }
 
-Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return Result<PixelImage>::Fail("image: no bytes");
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Result<PixelImage>::Fail("image: too large");
+Result<ImageHeader> ReadImageHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return Result<ImageHeader>::Fail("image: no bytes");
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Result<ImageHeader>::Fail("image: too large");
+  ImageHeader h;
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &h.width, &h.height, &h.channels) == 0)
+    return Result<ImageHeader>::Fail(std::string("image: ") + stbi_failure_reason());
+  if (h.width <= 0 || h.height <= 0) return Result<ImageHeader>::Fail("image: empty picture");
+  return h;
+}
+
+Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  if (bytes.size() > limits.maxBytes)
+    return Result<PixelImage>::Fail("image: " + std::to_string(bytes.size()) + " bytes, over the limit of " +
+                                    std::to_string(limits.maxBytes));
+  auto header = ReadImageHeader(bytes);
+  if (!header) return Result<PixelImage>::Fail(header.error());
+  if (header->width > limits.maxWidth || header->height > limits.maxHeight)
+    return Result<PixelImage>::Fail("image: " + std::to_string(header->width) + "x" + std::to_string(header->height) +
+                                    ", over the limit of " + std::to_string(limits.maxWidth) + "x" +
+                                    std::to_string(limits.maxHeight));
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (data == nullptr) return Result<PixelImage>::Fail(std::string("image: ") + stbi_failure_reason());
+  // The decoder reads the same header again; a picture that differs from it is refused all the same.
+  if (w != header->width || h != header->height) {
+    stbi_image_free(data);
+    return Result<PixelImage>::Fail("image: header and picture disagree");
+  }
   PixelImage img;
   img.width = w;
   img.height = h;
@@ -56,11 +79,16 @@ Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes) {
   return img;
 }
 
-Result<PixelImage> LoadImageFile(const std::string& path) {
+Result<PixelImage> LoadImageFile(const std::string& path, const ImageLimits& limits) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return Result<PixelImage>::Fail("image: cannot open " + path);
+  if (size > limits.maxBytes)
+    return Result<PixelImage>::Fail("image: " + std::to_string(size) + " bytes, over the limit (" + path + ")");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Result<PixelImage>::Fail("image: cannot open " + path);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto r = DecodeImage(bytes);
+  auto r = DecodeImage(bytes, limits);
   if (!r) return Result<PixelImage>::Fail(r.error() + " (" + path + ")");
   return r;
 }

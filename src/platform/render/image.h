@@ -37,9 +37,31 @@ struct PixelImage {
   friend bool operator==(const PixelImage&, const PixelImage&) = default;
 };
 
-// Decodes a PNG or JPEG held in memory into RGBA8 (grey, grey+alpha and RGB are widened).
-Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes);
-Result<PixelImage> LoadImageFile(const std::string& path);
+// What a decode accepts: the encoded size in bytes and the picture's width and height. Every reader sets
+// its own from what it expects, so a hostile or broken file cannot make the decoder allocate more than
+// maxWidth * maxHeight * 4 bytes.
+struct ImageLimits {
+  std::size_t maxBytes = 0;
+  int maxWidth = 0;
+  int maxHeight = 0;
+};
+
+// The project's own picture files (goldens, screenshots the program wrote); not for outside input.
+inline constexpr ImageLimits kOwnFileImageLimits{64u << 20, 8192, 8192};
+
+// The size a PNG or JPEG header declares, read without decoding any pixels.
+struct ImageHeader {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+};
+Result<ImageHeader> ReadImageHeader(std::span<const std::uint8_t> bytes);
+
+// Decodes a PNG or JPEG held in memory into RGBA8 (grey, grey+alpha and RGB are widened). The byte count
+// is checked first, then the header; a file over any limit is refused before its pixels are decoded.
+Result<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits);
+// Reads and decodes a whole file; the file's size is checked against limits.maxBytes before it is read.
+Result<PixelImage> LoadImageFile(const std::string& path, const ImageLimits& limits = kOwnFileImageLimits);
 
 // Encodes as PNG (RGBA, 8 bits per channel) or JPEG (quality 1..100; alpha is dropped).
 std::vector<std::uint8_t> EncodePng(const PixelImage& image);
