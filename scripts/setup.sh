@@ -7,7 +7,7 @@ DEBIAN_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev libzip-dev zlib1g-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev
+  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev libboost-dev libmsgpack-cxx-dev
   libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core xvfb xauth locales-all sqlite3
 )
@@ -24,7 +24,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# The local cloud of the tests runs on Node.js with its npm packages (tools/cloud-emulators). A Node.js
+# The local cloud and the relay's room service of the tests run on Node.js with their npm packages
+# (tools/cloud-emulators, relay-server/). A Node.js
 # that is already installed (with its own npm) is kept; otherwise Debian's packages are installed.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   echo "setup: installing nodejs npm"

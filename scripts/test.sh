@@ -5,8 +5,9 @@
 #  2. the AddressSanitizer + UndefinedBehaviorSanitizer tree (build-test/) runs everything else, one ctest
 #     entry per test suite (its cases shuffled in one process). Each case's result line is shown; the
 #     engine's [info] lines and Google Test's frame lines are left out. ctest's summary closes the output.
-# Both run with the local cloud (tools/cloud-emulators) up on loopback; its endpoints reach the tests
-# through the environment, and it is stopped by its pid however the run ends.
+# Both run with the local cloud (tools/cloud-emulators) and the relay's room service (relay-server/) up
+# on loopback; their endpoints reach the tests through the environment, and each is stopped by its pid
+# however the run ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,8 +15,10 @@ jobs="${JOBS:-$(nproc)}"
 
 # The local cloud: database, object storage, identity and the maker's server, on free ports.
 source scripts/cloud-emulators.sh
-trap cloud_emulators_stop EXIT
+source scripts/relay-server.sh
+trap 'cloud_emulators_stop; relay_server_stop' EXIT
 cloud_emulators_start "$PWD/build-test/cloud-state"
+relay_server_start "$PWD/build-test/relay-state"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=ON >/dev/null
 cmake --build build --parallel "$jobs"
