@@ -59,14 +59,16 @@ WorldBox WorldBox::Make(const WorldMap& m, Vec3 center, Vec3 size) {
 
 bool WorldBox::HasArea() const { return std::fabs(Cross(halfU, halfV)) > 1e-12f; }
 
-bool WorldBox::ContainsXY(Vec2 p) const {
+bool WorldBox::ContainsXY(Vec2 p) const { return ContainsXY(p, HalfSquare::Whole); }
+
+bool WorldBox::ContainsXY(Vec2 p, HalfSquare cut) const {
   // p = centre + s * halfU + t * halfV; inside when |s| <= 1 and |t| <= 1.
   const float det = Cross(halfU, halfV);
   if (std::fabs(det) <= 1e-12f) return false;
   const Vec2 q = p - centre;
   const float s = Cross(q, halfV) / det;
   const float t = Cross(halfU, q) / det;
-  return std::fabs(s) <= 1.0f && std::fabs(t) <= 1.0f;
+  return std::fabs(s) <= 1.0f && std::fabs(t) <= 1.0f && InHalfSquare(cut, s, t);
 }
 
 std::optional<float> OverlapDepth(const WorldBox& a, const WorldBox& b) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/affine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/half_square.h"
 #include "platform/engine/vec.h"
 
 namespace pel {
@@ -33,6 +34,8 @@ struct WorldBox {
   // Whether the world point (x, y) lies inside the parallelogram (edges included); false for a box
   // without area.
   bool ContainsXY(Vec2 p) const;
+  // The same, keeping only the `cut` half of the box in its own axes.
+  bool ContainsXY(Vec2 p, HalfSquare cut) const;
   bool HasArea() const;
 };
 

@@ -16,7 +16,7 @@ std::uint64_t NextSequence() {
 BoxCollider::BoxCollider() : sequence_(NextSequence()) {}
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : ComponentT<BoxCollider>(other), center(other.center), size(other.size), sequence_(NextSequence()) {}
+    : ComponentT<BoxCollider>(other), center(other.center), size(other.size), rayCut(other.rayCut), sequence_(NextSequence()) {}
 
 WorldBox BoxCollider::WorldShape() const { return WorldBox::Make(WorldMapOf(*gameObject()), center, size); }
 

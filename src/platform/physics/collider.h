@@ -18,11 +18,13 @@ class PhysicsSystem;
 class BoxCollider final : public ComponentT<BoxCollider> {
  public:
   BoxCollider();
-  // A copy takes centre, size and the enabled flag; it has its own creation sequence and no pairs.
+  // A copy takes centre, size, the ray cut and the enabled flag; it has its own creation sequence and no pairs.
   BoxCollider(const BoxCollider& other);  // (not listed: its own enable lists it)
 
   Vec3 center{0, 0, 0};  // own units
   Vec3 size{1, 1, 1};    // own units, z included
+  // Ray casts hit only this half of the box (contacts use the whole box).
+  HalfSquare rayCut = HalfSquare::Whole;
 
   // Creation order, used to order reports and ray-cast ties (copies count from their creation).
   std::uint64_t creationSequence() const { return sequence_; }

@@ -242,7 +242,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(const Camera& camera, Vec2 scre
     BoxCollider* c = h.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
     const WorldBox box = c->WorldShape();
-    if (box.zMin < origin.z || !box.ContainsXY({origin.x, origin.y})) continue;
+    if (box.zMin < origin.z || !box.ContainsXY({origin.x, origin.y}, c->rayCut)) continue;
     const float distance = box.zMin - origin.z;
     if (distance > maxDistance) continue;
     const std::uint64_t seq = c->creationSequence();

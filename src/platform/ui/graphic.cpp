@@ -42,7 +42,14 @@ void Graphic::OnAttached() { RectTransform::Ensure(gameObject()); }
 
 bool Graphic::HitTest(Vec2 localPoint) const {
   const RectTransform* rt = rectTransform();
-  return rt && rt->rect().Contains(localPoint);
+  if (!rt) return false;
+  const Rect2 r = rt->rect();
+  if (!r.Contains(localPoint)) return false;
+  if (hitCut == HalfSquare::Whole) return true;
+  if (r.width <= 0.0f || r.height <= 0.0f) return false;
+  const float s = (localPoint.x - r.x) / r.width * 2.0f - 1.0f;
+  const float t = (localPoint.y - r.y) / r.height * 2.0f - 1.0f;
+  return InHalfSquare(hitCut, s, t);
 }
 
 // --- Image

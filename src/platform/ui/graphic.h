@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "platform/engine/half_square.h"
 #include "platform/engine/vec.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/text_layout.h"
@@ -113,6 +114,8 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  // The pointer hits only this half of the rect (see half_square.h).
+  HalfSquare hitCut = HalfSquare::Whole;
   MaterialPtr material;  // null: the default material
 
   RectTransform* rectTransform() const { return RectTransform::Of(gameObject()); }

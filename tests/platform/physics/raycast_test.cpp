@@ -122,5 +122,55 @@ TEST_F(PhysicsTest, RayAndUiHitNameTheSameHalfOfASquare) {
   }
 }
 
+// The editor's half-cells: both halves of a square cover the whole square, one keeping the triangle
+// above the rising diagonal, the other the one below it; ray and pointer name the same half, points on
+// the diagonal going to the upper-left half, on a turned and scaled board too.
+TEST_F(PhysicsTest, HalfSquareCutsSplitOnTheRisingDiagonalForRayAndPointer) {
+  for (const float turn : {0.0f, 90.0f, 30.0f}) {
+    SCOPED_TRACE("board turned " + std::to_string(turn));
+    GameObject* canvas = engine().CreateObject("Canvas");
+    RectTransform::Ensure(canvas);
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {640, 1136};
+    scaler->matchWidthOrHeight = 1;
+    HitTester::AddTo(canvas);
+    GameObject* board = engine().CreateObject("Board", canvas);
+    RectTransform::Ensure(board)->SetAnchoredPosition({-30, 20});
+    board->SetLocalRotationZ(turn);
+    board->SetLocalScale({0.7f, 0.7f, 0.7f});
+    std::vector<GameObject*> halves;
+    for (const auto& [name, cut] : {std::pair{"1", HalfSquare::UpperLeft}, std::pair{"2", HalfSquare::LowerRight}}) {
+      GameObject* half = engine().CreateObject(name, board);
+      RectTransform::Ensure(half)->SetAnchoredPosition({50, -50});
+      auto* box = half->AddComponent<BoxCollider>();
+      box->size = {100, 100, 5};
+      box->rayCut = cut;
+      GameObject* look = engine().CreateObject("Look", half);
+      RectTransform::Ensure(look)->SetSizeDelta({100, 100});
+      look->AddComponent<Image>()->hitCut = cut;
+      halves.push_back(half);
+    }
+    // A copy keeps the cut.
+    EXPECT_EQ(BoxCollider(*halves[1]->GetComponent<BoxCollider>()).rayCut, HalfSquare::LowerRight);
+    ui.LayoutNow();
+    struct Probe {
+      Vec2 local;
+      const char* expected;
+    } probes[] = {{{-25, 25}, "1"}, {{-45, -40}, "1"}, {{40, 45}, "1"}, {{-2, 2}, "1"}, {{-49, -47}, "1"},
+                  {{25, -25}, "2"}, {{45, 40}, "2"}, {{-40, -45}, "2"}, {{49, 47}, "2"}, {{2, -2}, "2"}, {{60, 0}, ""}};
+    for (const Probe& p : probes) {
+      SCOPED_TRACE("square point (" + std::to_string(p.local.x) + ", " + std::to_string(p.local.y) + ")");
+      const Vec2 screen = Apply(ui.LocalToScreen(*halves[0]), p.local);
+      const std::optional<RaycastHit> ray = physics.RaycastFromCamera(screen, 100.0f);
+      GameObject* uiHit = ui.HitTest(screen);
+      EXPECT_EQ(ray ? ray->collider->gameObject()->name() : "", p.expected);
+      EXPECT_EQ(uiHit && uiHit->parent() ? uiHit->parent()->name() : "", p.expected);
+    }
+    engine().Destroy(canvas);
+    h.Step();
+  }
+}
+
 }  // namespace
 }  // namespace pel::test
