@@ -64,6 +64,14 @@ class FillCache {
     return &it->second.picture;
   }
 
+  // Marks the kept picture of `fill`, if any, as used this frame without composing anything (a frame that
+  // redraws only part of the screen keeps the fills still shown elsewhere).
+  void Keep(const MaskedFill& fill, const TextureStore& store) {
+    if (store_ != store.Serial()) return;
+    auto it = entries_.find(FillKeyFor(fill, store));
+    if (it != entries_.end()) it->second.used = true;
+  }
+
   // Drops the entries nothing drew since the last call, then, while the rest pass the budget, any entry.
   void EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {

@@ -449,8 +449,14 @@ void RunSpan(SpanArgs& a, const Sampler& s, bool flatColor, bool constV) {
   }
 }
 
+// The pixels a redraw may write (exclusive ends). Spans start where the command's clip alone starts them
+// and are then cut to the region with exact integer steps, so a region's pixels equal a whole frame's.
+struct Region {
+  int x0, y0, x1, y1;
+};
+
 void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& vc, const Sampler& s,
-                  int clipX0, int clipY0, int clipX1, int clipY1, PixelImage& target) {
+                  int clipX0, int clipY0, int clipX1, int clipY1, const Region& rg, PixelImage& target) {
   const DrawVertex* v[3] = {&va, &vb, &vc};
   std::int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
@@ -479,6 +485,9 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
   int y0 = static_cast<int>(std::max<std::int64_t>(clipY0, CeilDiv(minY - kSub / 2, kSub)));
   int y1 = static_cast<int>(std::min<std::int64_t>(clipY1 - 1, FloorDiv(maxY - kSub / 2, kSub)));
   if (x0 > x1 || y0 > y1) return;
+  if (std::max(x0, rg.x0) > std::min(x1, rg.x1 - 1)) return;
+  const int rowFirst = std::max(y0, rg.y0), rowLast = std::min(y1, rg.y1 - 1);
+  if (rowFirst > rowLast) return;
 
   double px[3], py[3];
   for (int i = 0; i < 3; ++i) {
@@ -509,7 +518,7 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
   if (!flatColor)
     for (int k = 0; k < 4; ++k) cStep[k] = pc[k].FixedStep();
 
-  for (int y = y0; y <= y1; ++y) {
+  for (int y = rowFirst; y <= rowLast; ++y) {
     // The span of this row inside all three edges: e(x) = e(x0) + (x - x0) * step >= bias.
     std::int64_t lo = x0, hi = x1;
     for (int k = 0; k < 3 && lo <= hi; ++k) {
@@ -534,6 +543,16 @@ void DrawTriangle(const DrawVertex& va, const DrawVertex& vb, const DrawVertex& 
     std::int64_t c[4] = {0, 0, 0, 0};
     if (!flatColor)
       for (int k = 0; k < 4; ++k) c[k] = pc[k].FixedAt(cx, cy);
+    // Cut to the region: the values at its first pixel are the span's, stepped there.
+    const std::int64_t cutLo = std::max<std::int64_t>(lo, rg.x0), cutHi = std::min<std::int64_t>(hi, rg.x1 - 1);
+    if (cutLo > cutHi) continue;
+    const std::int64_t skip = cutLo - lo;
+    u += skip * uStep;
+    vv += skip * vStep;
+    if (!flatColor)
+      for (int k = 0; k < 4; ++k) c[k] += skip * cStep[k];
+    lo = cutLo;
+    hi = cutHi;
     std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + lo) * 4];
     SpanArgs a{d, static_cast<int>(hi - lo + 1), u, uStep, vv, vStep, {c[0], c[1], c[2], c[3]},
                {cStep[0], cStep[1], cStep[2], cStep[3]}, flat, &s};
@@ -559,7 +578,7 @@ bool IsPlainRect(const DrawVertex& A, const DrawVertex& B, const DrawVertex& C, 
 }
 
 void DrawRect(const DrawVertex& A, const DrawVertex& C, const Sampler& s, int clipX0, int clipY0, int clipX1,
-              int clipY1, PixelImage& target) {
+              int clipY1, const Region& rg, PixelImage& target) {
   const std::int64_t XA = std::llround(static_cast<double>(A.x) * kSub), XC = std::llround(static_cast<double>(C.x) * kSub);
   const std::int64_t YA = std::llround(static_cast<double>(A.y) * kSub), YC = std::llround(static_cast<double>(C.y) * kSub);
   if (XA == XC || YA == YC) return;
@@ -582,10 +601,14 @@ void DrawRect(const DrawVertex& A, const DrawVertex& C, const Sampler& s, int cl
     u = RoundToInt((A.u * w + (x0 + 0.5 - xa) * dudx) * 65536.0);
     uStep = RoundToInt(dudx * 65536.0);
   }
-  for (int y = y0; y < y1; ++y) {
+  // Cut to the region: u at its first column is the row's u stepped there.
+  const int cx0 = std::max(x0, rg.x0), cx1 = std::min(x1, rg.x1);
+  if (cx0 >= cx1) return;
+  u += static_cast<std::int64_t>(cx0 - x0) * uStep;
+  for (int y = std::max(y0, rg.y0); y < std::min(y1, rg.y1); ++y) {
     const std::int64_t v = s.white ? 0 : RoundToInt((va + (y + 0.5 - ya) * dvdy) * 65536.0);
-    std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + x0) * 4];
-    SpanArgs a{d, x1 - x0, u, uStep, v, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, A.color, &s};
+    std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(y) * target.width + cx0) * 4];
+    SpanArgs a{d, cx1 - cx0, u, uStep, v, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, A.color, &s};
     RunSpan(a, s, true, true);
   }
 }
@@ -597,10 +620,11 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
   Rasterize(list, textures, target, fills);
 }
 
-void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills) {
-  if (target.width != list.width || target.height != list.height) target = PixelImage(list.width, list.height);
-  target.Fill(list.clearColor);
-  if (target.Empty()) return;
+namespace {
+
+// Draws every command into `target` (already the list's size), writing only pixels inside `rg`.
+void RunCommands(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills,
+                 const Region& rg) {
   const auto compose = [](const MaskedFill& f, const TextureStore& t, bool&) { return ComposeFill(f, t); };
   std::unordered_map<const PixelImage*, RowExtents> extents;  // made once per image per frame
   const auto extentsOf = [&](const PixelImage* img) -> const RowExtents* {
@@ -610,6 +634,15 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
     return &it->second;
   };
   for (const DrawCommand& cmd : list.commands) {
+    int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
+    if (!cmd.clip.IsFull()) {
+      cx0 = std::max(cx0, cmd.clip.x);
+      cy0 = std::max(cy0, cmd.clip.y);
+      cx1 = std::min(cx1, cmd.clip.x + cmd.clip.w);
+      cy1 = std::min(cy1, cmd.clip.y + cmd.clip.h);
+    }
+    if (cx0 >= cx1 || cy0 >= cy1) continue;
+    if (std::max(cx0, rg.x0) >= std::min(cx1, rg.x1) || std::max(cy0, rg.y0) >= std::min(cy1, rg.y1)) continue;
     Sampler s;
     if (cmd.fill >= 0) {
       // A two-texture fill: its composed picture, sampled bilinearly like the presenter's copy of it.
@@ -625,31 +658,66 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
       s.bilinear = tex->filter == TextureFilter::Bilinear;
     }
     if (s.bilinear && !s.white) s.rows = extentsOf(s.img);
-    int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
-    if (!cmd.clip.IsFull()) {
-      cx0 = std::max(cx0, cmd.clip.x);
-      cy0 = std::max(cy0, cmd.clip.y);
-      cx1 = std::min(cx1, cmd.clip.x + cmd.clip.w);
-      cy1 = std::min(cy1, cmd.clip.y + cmd.clip.h);
-    }
-    if (cx0 >= cx1 || cy0 >= cy1) continue;
-    std::size_t end = std::min<std::size_t>(list.indices.size(),
-                                            static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount);
-    const std::size_t nv = list.vertices.size();
-    for (std::size_t i = cmd.firstIndex; i + 3 <= end; i += 3) {
-      std::uint32_t a = list.indices[i], b = list.indices[i + 1], c = list.indices[i + 2];
-      if (a >= nv || b >= nv || c >= nv) continue;
-      if (i + 6 <= end && list.indices[i + 3] == a && list.indices[i + 4] == c && list.indices[i + 5] < nv) {
-        const DrawVertex& d = list.vertices[list.indices[i + 5]];
-        if (IsPlainRect(list.vertices[a], list.vertices[b], list.vertices[c], d)) {
-          DrawRect(list.vertices[a], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
-          i += 3;
-          continue;
-        }
+    ForEachPiece(list, cmd, [&](std::uint32_t first, std::uint32_t count) {
+      const std::uint32_t* ix = &list.indices[first];
+      if (count == 6) {
+        DrawRect(list.vertices[ix[0]], list.vertices[ix[2]], s, cx0, cy0, cx1, cy1, rg, target);
+      } else {
+        DrawTriangle(list.vertices[ix[0]], list.vertices[ix[1]], list.vertices[ix[2]], s, cx0, cy0, cx1, cy1, rg,
+                     target);
       }
-      DrawTriangle(list.vertices[a], list.vertices[b], list.vertices[c], s, cx0, cy0, cx1, cy1, target);
+    });
+  }
+}
+
+}  // namespace
+
+void ForEachPiece(const DrawList& list, const DrawCommand& cmd,
+                  const std::function<void(std::uint32_t first, std::uint32_t count)>& piece) {
+  const std::size_t end =
+      std::min<std::size_t>(list.indices.size(), static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount);
+  const std::size_t nv = list.vertices.size();
+  for (std::size_t i = cmd.firstIndex; i + 3 <= end; i += 3) {
+    const std::uint32_t a = list.indices[i], b = list.indices[i + 1], c = list.indices[i + 2];
+    if (a >= nv || b >= nv || c >= nv) continue;
+    if (i + 6 <= end && list.indices[i + 3] == a && list.indices[i + 4] == c && list.indices[i + 5] < nv) {
+      const DrawVertex& d = list.vertices[list.indices[i + 5]];
+      if (IsPlainRect(list.vertices[a], list.vertices[b], list.vertices[c], d)) {
+        piece(static_cast<std::uint32_t>(i), 6);
+        i += 3;
+        continue;
+      }
     }
-  }  fills.EndFrame();
+    piece(static_cast<std::uint32_t>(i), 3);
+  }
+}
+
+void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills) {
+  if (target.width != list.width || target.height != list.height) target = PixelImage(list.width, list.height);
+  target.Fill(list.clearColor);
+  if (target.Empty()) return;
+  RunCommands(list, textures, target, fills, Region{0, 0, target.width, target.height});
+  fills.EndFrame();
+}
+
+void RasterizeRegions(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills,
+                      const std::vector<ClipRect>& regions) {
+  if (target.width != list.width || target.height != list.height) {
+    Rasterize(list, textures, target, fills);
+    return;
+  }
+  for (const ClipRect& r : regions) {
+    const Region rg{std::max(0, r.x), std::max(0, r.y), std::min(target.width, r.x + r.w),
+                    std::min(target.height, r.y + r.h)};
+    if (rg.x0 >= rg.x1 || rg.y0 >= rg.y1) continue;
+    for (int y = rg.y0; y < rg.y1; ++y)
+      for (int x = rg.x0; x < rg.x1; ++x) target.Set(x, y, list.clearColor);
+    RunCommands(list, textures, target, fills, rg);
+  }
+  // The fills of commands outside every region were not drawn this frame but stay on the screen: keep them.
+  for (const DrawCommand& cmd : list.commands)
+    if (cmd.fill >= 0 && static_cast<std::size_t>(cmd.fill) < list.fills.size()) fills.Keep(list.fills[cmd.fill], textures);
+  fills.EndFrame();
 }
 
 PixelImage RasterizeToImage(const DrawList& list, const TextureStore& textures) {

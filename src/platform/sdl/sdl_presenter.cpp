@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/render/fill_cache.h"
+#include "platform/render/rasterizer.h"
 
 namespace pel {
 
@@ -22,6 +23,14 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 struct SdlPresenter::Impl {
   SDL_Renderer* renderer = nullptr;
+  SdlFrameDrawing drawing = SdlFrameDrawing::Renderer;
+  // The kept frame: a render-target texture (Renderer) or a streaming texture showing `picture` (Software).
+  SDL_Texture* frame = nullptr;
+  int frameW = 0, frameH = 0;
+  bool frameValid = false;  // holds the last drawn list's pixels
+  PixelImage picture;
+  ComposedFills pictureFills;
+  std::vector<ClipRect> commandBounds;  // per command of the list being drawn
   struct Uploaded {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
@@ -68,6 +77,34 @@ struct SdlPresenter::Impl {
     return u.texture;
   }
 
+  void DropAll() {
+    for (auto& [id, u] : textures)
+      if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
+    textures.clear();
+    composed.Clear();
+    if (frame != nullptr) SDL_DestroyTexture(frame);
+    frame = nullptr;
+    frameValid = false;
+  }
+
+  // A kept frame of the list's size; a new one holds nothing yet.
+  bool EnsureFrame(int w, int h) {
+    if (frame != nullptr && frameW == w && frameH == h) return true;
+    if (frame != nullptr) SDL_DestroyTexture(frame);
+    frameValid = false;
+    frameW = w;
+    frameH = h;
+    frame = drawing == SdlFrameDrawing::Renderer
+                ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (frame == nullptr) return false;
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);  // the frame replaces what the window held
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    return true;
+  }
+
+  Status DrawRegion(const DrawList& list, const TextureStore& store, const ClipRect& region, bool whole);
+
   void Forget(const TextureStore& store) {  // textures removed from the store
     for (auto it = textures.begin(); it != textures.end();) {
       if (store.Find(it->first) == nullptr) {
@@ -80,44 +117,52 @@ struct SdlPresenter::Impl {
   }
 };
 
-SdlPresenter::SdlPresenter(void* renderer) : impl_(std::make_unique<Impl>()) {
+SdlPresenter::SdlPresenter(void* renderer, SdlFrameDrawing drawing) : impl_(std::make_unique<Impl>()) {
   impl_->renderer = static_cast<SDL_Renderer*>(renderer);
+  impl_->drawing = drawing;
 }
 
-SdlPresenter::~SdlPresenter() {
-  for (auto& [id, u] : impl_->textures)
-    if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
-  impl_->composed.Clear();
-}
+SdlPresenter::~SdlPresenter() { impl_->DropAll(); }
 
-Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
-  SDL_Renderer* r = impl_->renderer;
-  impl_->Forget(store);
-  SDL_RenderSetClipRect(r, nullptr);
+// Clears `region` of the render target to the clear colour and draws every command meeting it, cut to it.
+Status SdlPresenter::Impl::DrawRegion(const DrawList& list, const TextureStore& store, const ClipRect& region,
+                                      bool whole) {
+  SDL_Renderer* r = renderer;
+  const SDL_Rect area{region.x, region.y, region.w, region.h};
+  SDL_RenderSetClipRect(r, whole ? nullptr : &area);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
-  SDL_RenderClear(r);
+  if (whole)
+    SDL_RenderClear(r);
+  else
+    SDL_RenderFillRect(r, &area);
   const auto* base = reinterpret_cast<const std::uint8_t*>(list.vertices.data());
   const int stride = static_cast<int>(sizeof(DrawVertex));
-  for (const DrawCommand& cmd : list.commands) {
+  for (std::size_t ci = 0; ci < list.commands.size(); ++ci) {
+    const DrawCommand& cmd = list.commands[ci];
     if (cmd.indexCount < 3) continue;
     if (static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
       return Status::Fail("draw list: command indices out of range");
+    ClipRect clip = whole ? cmd.clip : cmd.clip.Intersect(region);
+    if (!whole) {
+      clip = clip.Intersect(commandBounds[ci]);
+      if (clip.w <= 0 || clip.h <= 0) continue;
+    }
     SDL_Texture* tex = nullptr;
     if (cmd.fill >= 0) {
       if (static_cast<std::size_t>(cmd.fill) >= list.fills.size()) return Status::Fail("draw list: fill out of range");
-      tex = impl_->GetComposed(list.fills[cmd.fill], store);
+      tex = GetComposed(list.fills[cmd.fill], store);
       if (tex == nullptr) return Status::Fail(std::string("SDL texture: ") + SDL_GetError());
     } else if (cmd.texture != kWhiteTexture) {
       const Texture* t = store.Find(cmd.texture);
       if (t == nullptr || t->image.Empty()) continue;
-      tex = impl_->Get(cmd.texture, *t);
+      tex = Get(cmd.texture, *t);
       if (tex == nullptr) return Status::Fail(std::string("SDL texture: ") + SDL_GetError());
     }
-    if (cmd.clip.IsFull()) {
+    if (clip.IsFull()) {
       SDL_RenderSetClipRect(r, nullptr);
     } else {
-      SDL_Rect c{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+      SDL_Rect c{clip.x, clip.y, clip.w, clip.h};
       if (c.w <= 0 || c.h <= 0) continue;
       SDL_RenderSetClipRect(r, &c);
     }
@@ -129,21 +174,115 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
         list.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount), 4);
     if (rc != 0) return Status::Fail(std::string("SDL_RenderGeometryRaw: ") + SDL_GetError());
   }
-  SDL_RenderSetClipRect(r, nullptr);
-  impl_->composed.EndFrame();
   return Status::Ok();
 }
 
-Result<PixelImage> SdlPresenter::ReadBack(int width, int height) {
-  PixelImage img(width, height);
-  if (img.Empty()) return Result<PixelImage>::Fail("read back: empty size");
-  if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), width * 4) != 0)
-    return Result<PixelImage>::Fail(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
+Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store) {
+  Damage whole;
+  whole.whole = true;
+  return Draw(list, store, whole);
+}
+
+Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store, const Damage& damage) {
+  Impl& m = *impl_;
+  if (list.width <= 0 || list.height <= 0) return Status::Fail("draw list: empty size");
+  if (!m.EnsureFrame(list.width, list.height)) return Status::Fail(std::string("SDL frame texture: ") + SDL_GetError());
+  const bool whole = damage.whole || !m.frameValid;
+  if (!whole && damage.rects.empty()) return Status::Ok();
+  m.frameValid = false;  // until this draw has finished
+  if (m.drawing == SdlFrameDrawing::Software) {
+    if (whole) {
+      Rasterize(list, store, m.picture, m.pictureFills);
+      if (SDL_UpdateTexture(m.frame, nullptr, m.picture.pixels.data(), m.picture.width * 4) != 0)
+        return Status::Fail(std::string("SDL_UpdateTexture: ") + SDL_GetError());
+    } else {
+      RasterizeRegions(list, store, m.picture, m.pictureFills, damage.rects);
+      for (const ClipRect& c : damage.rects) {  // only the damaged rectangles travel
+        const SDL_Rect rect{c.x, c.y, c.w, c.h};
+        const std::uint8_t* first = m.picture.pixels.data() + (static_cast<std::size_t>(c.y) * m.picture.width + c.x) * 4;
+        if (SDL_UpdateTexture(m.frame, &rect, first, m.picture.width * 4) != 0)
+          return Status::Fail(std::string("SDL_UpdateTexture: ") + SDL_GetError());
+      }
+    }
+    m.frameValid = true;
+    return Status::Ok();
+  }
+  SDL_Renderer* r = m.renderer;
+  m.Forget(store);
+  if (SDL_SetRenderTarget(r, m.frame) != 0) return Status::Fail(std::string("SDL_SetRenderTarget: ") + SDL_GetError());
+  Status s = Status::Ok();
+  if (whole) {
+    s = m.DrawRegion(list, store, ClipRect{0, 0, list.width, list.height}, true);
+  } else {
+    m.commandBounds.resize(list.commands.size());
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+      const DrawCommand& cmd = list.commands[i];
+      const bool inRange = static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount <= list.indices.size();
+      m.commandBounds[i] = inRange && cmd.indexCount >= 3 ? PieceBounds(list, cmd.firstIndex, cmd.indexCount, cmd.clip)
+                                                          : ClipRect{0, 0, list.width, list.height};
+    }
+    for (const ClipRect& region : damage.rects) {
+      s = m.DrawRegion(list, store, region, false);
+      if (!s.ok()) break;
+    }
+    // Fills of commands outside the damage stay on the screen: keep their textures.
+    for (const DrawCommand& cmd : list.commands)
+      if (cmd.fill >= 0 && static_cast<std::size_t>(cmd.fill) < list.fills.size()) m.composed.Keep(list.fills[cmd.fill], store);
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  m.composed.EndFrame();
+  if (s.ok()) m.frameValid = true;
+  return s;
+}
+
+Result<PixelImage> SdlPresenter::ReadBack() {
+  Impl& m = *impl_;
+  if (m.frame == nullptr || !m.frameValid) return Result<PixelImage>::Fail("read back: nothing drawn");
+  if (m.drawing == SdlFrameDrawing::Software) return m.picture;
+  PixelImage img(m.frameW, m.frameH);
+  if (SDL_SetRenderTarget(m.renderer, m.frame) != 0)
+    return Result<PixelImage>::Fail(std::string("SDL_SetRenderTarget: ") + SDL_GetError());
+  const int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), m.frameW * 4);
+  SDL_SetRenderTarget(m.renderer, nullptr);
+  if (rc != 0) return Result<PixelImage>::Fail(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
   return img;
 }
 
-void SdlPresenter::Show() { SDL_RenderPresent(impl_->renderer); }
+void SdlPresenter::Show() {
+  Impl& m = *impl_;
+  SDL_Renderer* r = m.renderer;
+  SDL_RenderSetClipRect(r, nullptr);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  if (m.frame == nullptr || w != m.frameW || h != m.frameH) {  // the frame leaves part of the window bare
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  if (m.frame != nullptr) {
+    const SDL_Rect dst{0, 0, m.frameW, m.frameH};
+    SDL_RenderCopy(r, m.frame, nullptr, &dst);
+  }
+  SDL_RenderPresent(r);
+}
+
+void SdlPresenter::Lost(bool device) {
+  if (device) {
+    impl_->DropAll();
+  } else {
+    impl_->frameValid = false;
+    if (impl_->drawing == SdlFrameDrawing::Renderer) {  // a target's texture is recreated with the frame
+      if (impl_->frame != nullptr) SDL_DestroyTexture(impl_->frame);
+      impl_->frame = nullptr;
+    }
+  }
+}
+
+bool SdlPresenter::NeedsWhole() const { return impl_->frame == nullptr || !impl_->frameValid; }
 
 int SdlPresenter::UploadedTextureCount() const { return static_cast<int>(impl_->textures.size()); }
+
+SdlFrameDrawing SdlPresenter::drawing() const { return impl_->drawing; }
 
 }  // namespace pel

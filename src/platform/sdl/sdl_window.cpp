@@ -16,9 +16,8 @@ struct SdlWindow::Impl {
   std::unique_ptr<SdlPresenter> presenter;
   Uint64 start = 0;
   Uint64 frequency = 1;
-  DrawList lastList;
-  std::uint64_t lastGeneration = 0;
-  bool shownOnce = false;
+  DamageTracker damage;
+  PresentStats stats;
   bool needsRedraw = true;
   bool minimised = false;
   SdlEventTranslator translator;
@@ -42,10 +41,16 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& o) 
   w->impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(1, o.width), std::max(1, o.height), flags);
   if (w->impl_->window == nullptr) return R::Fail(std::string("SDL window: ") + SDL_GetError());
-  w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED);
-  if (w->impl_->renderer == nullptr) w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  bool software = o.softwareFrames;
+  w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (w->impl_->renderer == nullptr) {
+    // SDL's software renderer: the engine's own rasterizer draws the frames (exact, and only the damage).
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    software = true;
+  }
   if (w->impl_->renderer == nullptr) return R::Fail(std::string("SDL renderer: ") + SDL_GetError());
-  w->impl_->presenter = std::make_unique<SdlPresenter>(w->impl_->renderer);
+  w->impl_->presenter = std::make_unique<SdlPresenter>(
+      w->impl_->renderer, software ? SdlFrameDrawing::Software : SdlFrameDrawing::Renderer);
   SDL_StopTextInput();  // SDL starts it with the video system; typed text is wanted only by a focused field
   w->impl_->frequency = SDL_GetPerformanceFrequency();
   w->impl_->start = SDL_GetPerformanceCounter();
@@ -204,6 +209,10 @@ void SdlWindow::CollectEvents(std::vector<InputEvent>& out, Micros timeout) {
   }
   while (have) {
     bool report = true;
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      impl_->presenter->Lost(e.type == SDL_RENDER_DEVICE_RESET);
+      impl_->needsRedraw = true;
+    }
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -225,31 +234,47 @@ void SdlWindow::CollectEvents(std::vector<InputEvent>& out, Micros timeout) {
   }
 }
 
-Result<bool> SdlWindow::Present(const DrawList& list, const TextureStore& textures) {
-  if (!impl_->needsRedraw && impl_->shownOnce && impl_->lastGeneration == textures.Generation() &&
-      impl_->lastList == list)
-    return false;
-  Status s = impl_->presenter->Draw(list, textures);
-  if (!s.ok()) return Result<bool>::Fail(s.error());
-  impl_->presenter->Show();
-  impl_->lastList = list;
-  impl_->lastGeneration = textures.Generation();
-  impl_->shownOnce = true;
-  impl_->needsRedraw = false;
+namespace {
+
+// Draws the damage of `list` into the kept frame; false when nothing changed.
+Result<bool> DrawDamage(SdlPresenter& presenter, DamageTracker& tracker, PresentStats& stats, bool& needsRedraw,
+                        const DrawList& list, const TextureStore& textures) {
+  if (needsRedraw || presenter.NeedsWhole()) tracker.Invalidate();
+  const Damage damage = tracker.Update(list, textures);
+  if (damage.None()) return false;
+  Status s = presenter.Draw(list, textures, damage);
+  if (!s.ok()) {
+    tracker.Invalidate();  // the kept frame is in an unknown state
+    return Result<bool>::Fail(s.error());
+  }
+  needsRedraw = false;
+  const std::int64_t pixels = damage.Pixels(list.width, list.height);
+  ++stats.frames;
+  if (damage.whole) ++stats.wholeFrames;
+  stats.damagedPixels += pixels;
+  stats.lastDamagedPixels = pixels;
   return true;
 }
 
+}  // namespace
+
+Result<bool> SdlWindow::Present(const DrawList& list, const TextureStore& textures) {
+  auto drawn = DrawDamage(*impl_->presenter, impl_->damage, impl_->stats, impl_->needsRedraw, list, textures);
+  if (drawn.ok() && *drawn) impl_->presenter->Show();
+  return drawn;
+}
+
 Result<PixelImage> SdlWindow::PresentAndRead(const DrawList& list, const TextureStore& textures) {
-  Status s = impl_->presenter->Draw(list, textures);
-  if (!s.ok()) return Result<PixelImage>::Fail(s.error());
-  auto img = impl_->presenter->ReadBack(Width(), Height());
-  impl_->presenter->Show();
-  impl_->lastList = list;
-  impl_->lastGeneration = textures.Generation();
-  impl_->shownOnce = true;
-  impl_->needsRedraw = false;
+  auto drawn = DrawDamage(*impl_->presenter, impl_->damage, impl_->stats, impl_->needsRedraw, list, textures);
+  if (!drawn.ok()) return Result<PixelImage>::Fail(drawn.error());
+  auto img = impl_->presenter->ReadBack();
+  if (*drawn) impl_->presenter->Show();
   return img;
 }
+
+const PresentStats& SdlWindow::Stats() const { return impl_->stats; }
+
+bool SdlWindow::SoftwareFrames() const { return impl_->presenter->drawing() == SdlFrameDrawing::Software; }
 
 int SdlWindow::Width() const {
   int w = 0, h = 0;

@@ -26,6 +26,17 @@ struct SdlWindowOptions {
   int width = 540;
   int height = 960;
   bool hidden = false;  // create the window without showing it (tests)
+  // Draw frames with the software rasterizer and upload their damaged rectangles, instead of the SDL
+  // renderer's geometry; also taken when SDL offers only its own software renderer.
+  bool softwareFrames = false;
+};
+
+// What presenting has cost so far (the --stats figures).
+struct PresentStats {
+  std::int64_t frames = 0;          // frames presented (a frame without damage is not)
+  std::int64_t wholeFrames = 0;     // of those, drawn whole
+  std::int64_t damagedPixels = 0;   // pixels redrawn, over all presented frames
+  std::int64_t lastDamagedPixels = 0;
 };
 
 class SdlWindow {
@@ -39,11 +50,16 @@ class SdlWindow {
   Micros Now() const;
   // Appends the pending events, translated; waits up to `timeout` (0 = do not wait) for the first one.
   void CollectEvents(std::vector<InputEvent>& out, Micros timeout);
-  // Draws and shows `list` unless it and the textures are unchanged since the last shown frame and nothing
-  // (expose, resize) asked for a redraw. Returns true when a frame was shown.
+  // Redraws the rectangles where `list` differs from the last shown frame (platform/render/damage.h) into
+  // the kept frame and shows it; a list that changes no pixel shows nothing. An expose, a resize, a lost
+  // render target or a change of the list's size or clear colour redraws the whole frame. Returns true
+  // when a frame was shown.
   Result<bool> Present(const DrawList& list, const TextureStore& textures);
-  // Draws `list` and reads the pixels back (for screenshots), then shows it.
+  // The same, then reads the kept frame back (for screenshots).
   Result<PixelImage> PresentAndRead(const DrawList& list, const TextureStore& textures);
+  const PresentStats& Stats() const;
+  // True when frames are drawn by the software rasterizer (SdlWindowOptions::softwareFrames).
+  bool SoftwareFrames() const;
   // Size of the drawable area in pixels.
   int Width() const;
   int Height() const;
