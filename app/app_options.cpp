@@ -34,6 +34,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       o.help = true;
     } else if (a == "--developer") {
       o.developer = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--data-dir") {
@@ -100,6 +102,9 @@ std::string AppHelpText() {
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages,\n"
          "                      the level window's buttons that end a level at once)\n"
+         "  --stats             print what the frames cost, totals since the start, every 60 steps and at the end:\n"
+         "                      steps, wall and CPU time, the engine's and presenting's time, frames presented\n"
+         "                      (whole ones) and damaged pixels\n"
          "  --clock T           the device clock starts at T (ISO 8601 with Z or +hh:mm; local time uses that offset);\n"
          "                      in fixed-step runs (--headless, --seconds) every clock advances with game time\n"
          "  --cloud FILE        the cloud services' addresses (JSON); without it the game runs offline\n"

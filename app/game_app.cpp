@@ -1,6 +1,9 @@
 // The game program's body (see game_app.h).
 #include "game_app.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +142,10 @@ struct GameApp::Impl {
   std::shared_ptr<ProgramClock> clock;  // the device clock the game reads; scripts move it
   bool quitAsked = false;  // the game asked to end the run; the next frame carries the quit
   int exitCode = 0;
+  // --stats: steps taken and the time the engine and presenting took in them.
+  std::int64_t steps = 0;
+  double stepSeconds = 0, presentSeconds = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
   Status Boot();
   // The one way the game ends a run: the next frame delivers the quit to the engine (components hear
@@ -148,7 +155,30 @@ struct GameApp::Impl {
   void RunFrame(Micros now, Micros dt, std::vector<InputEvent> events);
   void Present();
   bool Done(std::int64_t frame, Micros now) const;
+  void PrintStats() const;
 };
+
+void GameApp::Impl::PrintStats() const {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);  // every thread's, a software GL driver's workers too
+  const double cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                     static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  const double n = static_cast<double>(std::max<std::int64_t>(1, steps));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Totals since the start, so two lines of a run give the figures between them.
+  std::printf("stats: %lld steps, wall %.3f s, CPU %.3f s, engine %.3f s, presenting %.3f s (per step: CPU %.3f ms, "
+              "engine %.3f ms, presenting %.3f ms)",
+              static_cast<long long>(steps), wall, cpu, stepSeconds, presentSeconds, cpu * 1000 / n,
+              stepSeconds * 1000 / n, presentSeconds * 1000 / n);
+  if (window) {
+    const PresentStats& p = window->Stats();
+    std::printf(", %lld frames presented (%lld whole), %lld damaged pixels (%lld per presented frame)",
+                static_cast<long long>(p.frames), static_cast<long long>(p.wholeFrames),
+                static_cast<long long>(p.damagedPixels), static_cast<long long>(p.frames ? p.damagedPixels / p.frames : 0));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+}
 
 GameApp::GameApp(AppOptions options) : impl_(std::make_unique<Impl>()) { 
   impl_->options = std::move(options);
@@ -280,12 +310,19 @@ void GameApp::Impl::RunFrame(Micros now, Micros dt, std::vector<InputEvent> even
     std::vector<InputEvent> scripted = script->BeforeStep(now, *host);
     events.insert(events.end(), scripted.begin(), scripted.end());
   }
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
   engine->Step(dt, events);
+  const auto t1 = Clock::now();
   if (window) {
     window->SetTextInput(engine->textInputRequested());
     auto shown = window->Present(ui->drawList(), ui->textures());
     if (!shown.ok()) LogError("app", shown.error());
   }
+  ++steps;
+  stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+  presentSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+  if (options.stats && steps % 60 == 0) PrintStats();  // a line a second of steps: a run's figures are the differences
   if (script) script->AfterStep(now, *host);
 }
 
@@ -345,6 +382,7 @@ int GameApp::Run() {
     if (m.Done(frame, now)) quit = true;
     ++frame;
   }
+  if (m.options.stats) m.PrintStats();
   if (m.script) {
     for (const std::string& e : m.script->errors()) std::fprintf(stderr, "pelmora: script: %s\n", e.c_str());
     if (!m.script->errors().empty()) m.exitCode = 3;

@@ -21,12 +21,13 @@ TEST(AppOptions, DefaultsArePortraitWithAWindow) {
   EXPECT_FALSE(o->headless);
   EXPECT_FALSE(o->seconds.has_value());
   EXPECT_FALSE(o->developer);  // the developer aids stay hidden unless asked for
+  EXPECT_FALSE(o->stats);
   EXPECT_EQ(o->ads, "complete");
 }
 
 TEST(AppOptions, EveryFlag) {
   auto o = Parse({"--data-dir", "/tmp/d", "--headless", "--size", "960x540", "--seconds", "2.5", "--script", "s.txt",
-                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json", "--ads", "none"});
+                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json", "--ads", "none", "--stats"});
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->headless);
@@ -37,6 +38,7 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_EQ(o->dump, "a.json");
   EXPECT_TRUE(o->developer);
+  EXPECT_TRUE(o->stats);
   EXPECT_EQ(o->cloud, "cloud.json");
   EXPECT_EQ(o->ads, "none");
   EXPECT_TRUE(Parse({"--help"})->help);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,10 +153,25 @@ TEST_F(ProgramTest, BadArgumentsAndMissingScriptFail) {
 
 TEST_F(ProgramTest, OffscreenWindowRunReadsTheFrameBack) {
   // The GL driver behind SDL's offscreen video keeps allocations past exit; leak checks are off for this run.
-  ASSERT_EQ(Run("--seconds 2.5 --screenshot win.png --dump win.json",
+  ASSERT_EQ(Run("--seconds 2.5 --screenshot win.png --dump win.json --stats",
                 "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0"),
             0)
       << Log();
+  // The stats line: 151 steps (0 to 2.5 s at 60 a second); the first frame is presented whole and frames
+  // that change nothing are not presented.
+  const std::string log = Log();
+  long long steps = 0, frames = 0, whole = 0;
+  const std::size_t at = log.rfind("stats: ");  // the last line: the whole run
+  ASSERT_NE(at, std::string::npos) << log;
+  ASSERT_EQ(std::sscanf(log.c_str() + at, "stats: %lld steps", &steps), 1) << log;
+  const std::size_t presented = log.find(" frames presented (", at);
+  ASSERT_NE(presented, std::string::npos) << log;
+  const std::size_t comma = log.rfind(", ", presented);
+  ASSERT_EQ(std::sscanf(log.c_str() + comma, ", %lld frames presented (%lld whole)", &frames, &whole), 2) << log;
+  EXPECT_EQ(steps, 151);
+  EXPECT_GE(whole, 1);
+  EXPECT_LE(whole, frames);
+  EXPECT_LT(frames, steps) << "frames without change are not presented";
   auto png = LoadImageFile((dir / "win.png").string());
   ASSERT_TRUE(png.ok()) << png.error();
   EXPECT_EQ(png->width, 540);

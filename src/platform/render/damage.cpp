@@ -127,21 +127,27 @@ std::vector<ClipRect> MergeRects(std::vector<ClipRect> rects, int maxRects) {
   return out;
 }
 
+DamageTracker::CommandState DamageTracker::StateOf(const DrawList& list, const DrawCommand& cmd,
+                                                  const TextureStore& textures) {
+  CommandState st;
+  st.texture = cmd.texture;
+  st.clip = cmd.clip;
+  if (cmd.fill >= 0 && static_cast<std::size_t>(cmd.fill) < list.fills.size()) {
+    st.hasFill = true;
+    st.fill = FillKeyFor(list.fills[cmd.fill], textures);
+  } else {
+    const Texture* t = textures.Find(cmd.texture);
+    st.version = t == nullptr ? 0 : t->version;
+  }
+  return st;
+}
+
 void DamageTracker::Describe(const DrawList& list, const TextureStore& textures, Frame& out) const {
   out.list = list;
   out.states.clear();
   out.pieces.clear();
   for (const DrawCommand& cmd : list.commands) {
-    CommandState st;
-    st.texture = cmd.texture;
-    st.clip = cmd.clip;
-    if (cmd.fill >= 0 && static_cast<std::size_t>(cmd.fill) < list.fills.size()) {
-      st.hasFill = true;
-      st.fill = FillKeyFor(list.fills[cmd.fill], textures);
-    } else {
-      const Texture* t = textures.Find(cmd.texture);
-      st.version = t == nullptr ? 0 : t->version;
-    }
+    const CommandState st = StateOf(list, cmd, textures);
     std::uint64_t sh = Mix(st.texture, st.version);
     sh = Mix(sh, static_cast<std::uint64_t>(static_cast<std::uint32_t>(st.clip.x)) |
                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(st.clip.y)) << 32);
@@ -172,6 +178,12 @@ Damage DamageTracker::Update(const DrawList& list, const TextureStore& textures)
   Damage d;
   const bool sameFrame = valid_ && storeSerial_ == textures.Serial() && last_.list.width == list.width &&
                          last_.list.height == list.height && last_.list.clearColor == list.clearColor;
+  // At rest the list is the last one again: its commands' textures decide alone (nothing is copied).
+  if (sameFrame && list == last_.list) {
+    bool same = true;
+    for (std::size_t i = 0; same && i < list.commands.size(); ++i) same = StateOf(list, list.commands[i], textures) == last_.states[i];
+    if (same) return d;
+  }
   Describe(list, textures, next_);
   if (!sameFrame) {
     d.whole = true;

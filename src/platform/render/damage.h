@@ -63,6 +63,7 @@ class DamageTracker {
     std::vector<CommandState> states;
     std::vector<Piece> pieces;
   };
+  static CommandState StateOf(const DrawList& list, const DrawCommand& cmd, const TextureStore& textures);
   void Describe(const DrawList& list, const TextureStore& textures, Frame& out) const;
   bool SamePiece(const Frame& a, const Piece& pa, const Frame& b, const Piece& pb) const;
 
