@@ -38,7 +38,7 @@
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "results/results_windows.h"
 #include "settings/audio_replace_manager.h"
 #include "settings/settings_popup.h"

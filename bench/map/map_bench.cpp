@@ -12,7 +12,7 @@
 
 #include "../support/game_world.h"
 #include "../support/largest_level.h"
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 #include "map/episode_screen.h"
 #include "map/thumbnail_rules.h"
 #include "map/thumbnails.h"

@@ -13,8 +13,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -194,26 +194,18 @@ void AchievementCollectVideo::OnDoubleVideoButtonPressed() {
 }
 
 void AchievementCollectVideo::OnVideoButton() {
-  StackManager* stack = StackManager::Instance();
-  if (stack == nullptr || videoPaid_ > 0) return;
-  if (!DeviceNetwork::isInternetAvailable()) {
-    stack->SpawnUIScreen("ConnectionLostPopup", false, true);
-    return;
-  }
-  videoRequested_ = true;  // the try-again of the video popup plays for this request too
-  if (!GoogleAdMobController::isRewardedAdAvailable()) {
-    GameObject* w = stack->SpawnUIScreen("WatchMoreVideosPopup", false, true);
-    if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(AdPlacement::Achievement, false);
-    return;
-  }
-  InputController::DisableInput(true);
-  inputHeldForVideo_ = true;
-  Invoke("VideoTimeout", kVideoTimeout, [this] {
-    inputHeldForVideo_ = false;
-    LogWarning(kTag, "no outcome of the video after " + std::to_string(static_cast<int>(kVideoTimeout)) + " s; input reopened");
-    InputController::EnableInput(true);
-  });
-  GoogleAdMobController::ShowRewardedAd(AdPlacement::Achievement);
+  if (StackManager::Instance() == nullptr || videoPaid_ > 0) return;
+  RequestRewardedVideo(
+      AdPlacement::Achievement, [this] { videoRequested_ = true; },
+      [this] {
+        InputController::DisableInput(true);
+        inputHeldForVideo_ = true;
+        Invoke("VideoTimeout", kVideoTimeout, [this] {
+          inputHeldForVideo_ = false;
+          LogWarning(kTag, "no outcome of the video after " + std::to_string(static_cast<int>(kVideoTimeout)) + " s; input reopened");
+          InputController::EnableInput(true);
+        });
+      });
 }
 
 void AchievementCollectVideo::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

@@ -4,6 +4,7 @@
 
 #include "achievements/achievement_collect_video.h"
 #include "achievements/achievement_screen.h"
+#include "kit/palette.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipper.h"
@@ -12,8 +13,8 @@
 #include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/art/result_art.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 
@@ -22,14 +23,11 @@ namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kRowWidth = 560, kRowHeight = 160;
-constexpr Color kBackground{0.1f, 0.12f, 0.2f, 1};
-constexpr Color kRowColor{0.22f, 0.27f, 0.4f, 1};
-constexpr Color kStarLit{1.0f, 0.82f, 0.25f, 1};
-constexpr Color kStarDark{0.4f, 0.44f, 0.56f, 1};
-constexpr Color kBarBack{0.12f, 0.15f, 0.24f, 1};
-constexpr Color kBarFill{0.3f, 0.75f, 0.45f, 1};
-constexpr Color kCheck{0.25f, 0.7f, 0.4f, 1};
-constexpr Color kVideo{0.55f, 0.35f, 0.75f, 1};
+using palette::kBackground;
+using palette::kStarLit;
+using palette::kStarDark;
+using palette::kCheck;
+using palette::kVideo;
 
 Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 at, int fontSize, TextAnchor align,
             Color color = Color::White()) {
@@ -47,7 +45,7 @@ void Plain(GameObject* o, Color c) { AddImage(o, c)->raycastTarget = false; }
 GameObject* BuildRow(GameObject* list) {
   GameObject* row = AddBox(list, "achTemplate", {kRowWidth, kRowHeight});
   row->AddComponent<LayoutElement>()->preferredHeight = kRowHeight;
-  Plain(row, kRowColor);
+  Plain(row, palette::kCell);
 
   GameObject* texts = AddBox(row, "text-contents", {400, 80}, {-70, 36});
   Text* title = AddTextById(texts, "txt-title", "txt_achTitle1", {400, 40}, {0, 18}, 30);
@@ -69,9 +67,9 @@ GameObject* BuildRow(GameObject* list) {
   }
 
   GameObject* progress = AddBox(row, "progress-content", {220, 48}, {40, -40});
-  Plain(AddBox(progress, "bar-disable", {200, 20}, {0, 10}), kBarBack);
+  Plain(AddBox(progress, "bar-disable", {200, 20}, {0, 10}), palette::kAchievementBarBack);
   GameObject* bar = AddBox(progress, "bar-enable", {200, 20}, {0, 10});
-  Image* fill = AddImage(bar, kBarFill);
+  Image* fill = AddImage(bar, palette::kAchievementBarFill);
   fill->type = ImageType::Filled;
   fill->fillMethod = FillMethod::Horizontal;
   fill->raycastTarget = false;

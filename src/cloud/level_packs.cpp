@@ -3,7 +3,7 @@
 #include "cloud/aws_manager.h"
 #include "cloud/ip_address_manager.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

@@ -1,6 +1,7 @@
 #include "cloud/sync_overlay.h"
 
 #include "cloud/data_base_manager.h"
+#include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -18,9 +19,8 @@ namespace {
 
 constexpr const char* kTag = "Cloud";
 constexpr const char* kIndicator = "FacebookSync";
-constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
-constexpr Color kSpin{0.95f, 0.75f, 0.2f, 1};
-constexpr Color kDone{0.3f, 0.75f, 0.4f, 1};
+using palette::kPanel;
+using palette::kDone;
 
 std::string TextOf(std::string_view id) {
   LocaleManager* m = LocaleManager::Instance();
@@ -50,7 +50,7 @@ std::unique_ptr<GameObject> BuildOverlay(const std::string& name) {
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {500, 260}, kPanel);
   GameObject* spinner = AddBox(content, "Spinner", {64, 64}, {0, 60});
-  AddImage(spinner, kSpin)->raycastTarget = false;
+  AddImage(spinner, palette::kGold)->raycastTarget = false;
   Text* msg = AddTextById(content, "msg", "txtSyncingProgress", {460, 120}, {0, -40}, 30);
   msg->wrap = true;
   msg->raycastTarget = false;
@@ -65,7 +65,7 @@ std::unique_ptr<GameObject> BuildIndicator(const std::string& name) {
   root->AddComponent<FacebookSyncIndicator>();
   GameObject* circle = AddBox(root.get(), "RoundCircle", {96, 96});
   AddImage(circle, kPanel)->raycastTarget = false;
-  AddImage(AddBox(circle, "Sync-Continue", {56, 56}), kSpin)->raycastTarget = false;
+  AddImage(AddBox(circle, "Sync-Continue", {56, 56}), palette::kGold)->raycastTarget = false;
   GameObject* done = AddBox(circle, "SyncDone", {56, 56});
   AddImage(done, kDone)->raycastTarget = false;
   done->SetActive(false);

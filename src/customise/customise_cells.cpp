@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "customise/customise_art.h"
+#include "kit/art/customise_art.h"
 #include "customise/customize_gameplay.h"
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
@@ -38,28 +38,7 @@ SettingsStore* Store() {
   return e ? e->settingsStore() : nullptr;
 }
 
-std::string MarkKey(CustomiseKind kind, int id) {
-  return kind == CustomiseKind::Theme ? keys::StatusThemeKey(id) : keys::StatusAvatarKey(id);
-}
-
 const char* CellPrefix(CustomiseKind kind) { return kind == CustomiseKind::Theme ? "themeItem_" : "avatarItem_"; }
-
-const std::vector<CatalogueEntry>* List(CustomiseKind kind) {
-  UserProfile* p = UserProfile::instance.Get();
-  if (!p) return nullptr;
-  return kind == CustomiseKind::Theme ? &p->customiseData.ThemeDataList : &p->customiseData.AvatarDataList;
-}
-
-void SetMark(CustomiseKind kind, int id, const char* mark) {
-  if (SettingsStore* s = Store()) s->SetString(MarkKey(kind, id), mark);
-}
-
-void AddOwned(CustomiseKind kind, int id) {
-  UserProfile* p = UserProfile::instance.Get();
-  if (!p || !p->userProfileData()) return;
-  if (kind == CustomiseKind::Theme) p->userProfileData()->AddToEnabledThemes(id);
-  else p->userProfileData()->AddToEnabledAvatars(id);
-}
 
 void ReportCustomiseProgress() {
   if (UserDataManager* m = UserDataManager::instance.Get()) m->UpdateAchievementsProgress(kCustomiseAchievement, 1, false);
@@ -73,24 +52,6 @@ void LogCustomize(CustomiseKind kind, int id) {
 }  // namespace
 
 // ------------------------------------------------------------------ catalogue state
-
-std::optional<CatalogueEntry> CatalogueItem(CustomiseKind kind, int id) {
-  const auto* list = List(kind);
-  if (!list || id < 0 || static_cast<std::size_t>(id) >= list->size()) return std::nullopt;
-  return (*list)[static_cast<std::size_t>(id)];
-}
-
-bool IsOwned(CustomiseKind kind, int id) {
-  UserProfile* p = UserProfile::instance.Get();
-  if (!p || !p->userProfileData()) return false;
-  const auto& owned = kind == CustomiseKind::Theme ? p->userProfileData()->_EnableTheme : p->userProfileData()->_EnableAvatar;
-  return std::find(owned.begin(), owned.end(), FormatInt(id)) != owned.end();
-}
-
-bool IsEquipped(CustomiseKind kind, int id) {
-  SettingsStore* s = Store();
-  return IsOwned(kind, id) && s && s->GetString(MarkKey(kind, id), "0") == "1";
-}
 
 std::optional<int> CellNumber(const GameObject* cell) {
   if (!cell) return std::nullopt;
@@ -108,19 +69,19 @@ void CustomiseCell::setData(const CatalogueEntry& details, bool IsfirstSetData) 
     if (UiSystem* ui = UiSystem::Of(engine()))
       img->sprite = kind() == CustomiseKind::Theme ? ThemeImageSprite(*ui, details.Id) : AvatarImageSprite(*ui, details.Id);
   SettingsStore* s = Store();
-  const std::string mark = s ? s->GetString(MarkKey(kind(), details.Id), "0") : "0";
+  const std::string mark = s ? s->GetString(CustomiseMarkKey(kind(), details.Id), "0") : "0";
   const bool avatar = kind() == CustomiseKind::Avatar;
   if (!IsOwned(kind(), details.Id)) {
     switch (details.productType) {
       case 0:
-        AddOwned(kind(), details.Id);
-        SetMark(kind(), details.Id, "1");
+        AddOwnedCustomise(kind(), details.Id);
+        SetCustomiseMark(kind(), details.Id, "1");
         ShowObject(checkOn, true);
         enableAvatarFrame();
         break;
       case 1:
-        AddOwned(kind(), details.Id);
-        SetMark(kind(), details.Id, "0");
+        AddOwnedCustomise(kind(), details.Id);
+        SetCustomiseMark(kind(), details.Id, "0");
         ShowObject(checkOff, true);
         if (avatar) disableAvatarFrame();
         break;
@@ -183,7 +144,7 @@ void CustomiseCell::RemapReferences(const CloneMap& map) {
 // ------------------------------------------------------------------ the window's flows
 
 void CustomiseWindow::BuildList(CustomiseKind kind, GameObject* cellTemplate, int columns) {
-  const auto* list = List(kind);
+  const auto* list = CatalogueList(kind);
   if (!list || !cellTemplate || !cellTemplate->parent()) return;
   GameObject* viewport = cellTemplate->parent();
   for (const CatalogueEntry& entry : *list) {
@@ -229,11 +190,11 @@ std::vector<CustomiseCell*> CustomiseWindow::CellsNamed(CustomiseKind kind, cons
 }
 
 void CustomiseWindow::makeAllOff(CustomiseKind kind) {
-  const auto* list = List(kind);
+  const auto* list = CatalogueList(kind);
   if (!list) return;
   for (const CatalogueEntry& entry : *list) {
     if (!IsEquipped(kind, entry.Id)) continue;
-    SetMark(kind, entry.Id, "0");
+    SetCustomiseMark(kind, entry.Id, "0");
     for (CustomiseCell* c : CellsNamed(kind, CellPrefix(kind) + FormatInt(entry.Id))) {
       c->setData(entry, false);
       c->disableCheckOnBtn();
@@ -244,8 +205,8 @@ void CustomiseWindow::makeAllOff(CustomiseKind kind) {
 void CustomiseWindow::setThisOn(CustomiseKind kind, int n) {
   const auto entry = CatalogueItem(kind, n);
   if (!entry) return;
-  AddOwned(kind, entry->Id);
-  SetMark(kind, entry->Id, "1");
+  AddOwnedCustomise(kind, entry->Id);
+  SetCustomiseMark(kind, entry->Id, "1");
   const std::string name = itemSelected.Get() ? itemSelected->name() : CellPrefix(kind) + FormatInt(entry->Id);
   for (CustomiseCell* c : CellsNamed(kind, name)) {
     c->setData(*entry, false);
@@ -270,9 +231,9 @@ void CustomiseWindow::Unlocked(CustomiseKind kind, int n, void (CustomiseCell::*
     if (auto* ps = popup ? popup->GetComponent<PurchaseSuccessfulPopup>() : nullptr)
       ps->SetMsg(kind == CustomiseKind::Theme ? 1 : 3);
   }
-  AddOwned(kind, entry->Id);
+  AddOwnedCustomise(kind, entry->Id);
   LogCustomize(kind, entry->Id);
-  SetMark(kind, entry->Id, "1");
+  SetCustomiseMark(kind, entry->Id, "1");
   for (CustomiseCell* c : CellsNamed(kind, CellPrefix(kind) + FormatInt(entry->Id))) {
     c->setData(*entry, false);
     (c->*button)();
@@ -369,7 +330,7 @@ void CustomiseWindow::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
   const auto n = CellNumber(c);
   if (!cc || !n || !CatalogueItem(cc->kind(), *n)) return;
   // The item is owned the moment the video pays, so a window closed in the short wait loses nothing.
-  AddOwned(cc->kind(), *n);
+  AddOwnedCustomise(cc->kind(), *n);
   InputController::DisableInputForDelay(2.0f);
   Invoke("OnVideoAdCompleted", 0.5, [this] { OnVideoAdCompleted(); });
 }

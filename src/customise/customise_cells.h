@@ -18,13 +18,12 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/vec.h"
 #include "platform/services/rewarded_video.h"
+#include "state/profile/customise_ownership.h"
 #include "state/profile/user_profile_data.h"
 
 namespace pel {
 
 class CustomiseWindow;
-
-enum class CustomiseKind { Theme, Avatar };
 
 // What theme and avatar cells share; the two cell types differ in their picture and the avatar's
 // frame of a cell that is not equipped.
@@ -64,11 +63,6 @@ class S_AvatarItem final : public ComponentT<S_AvatarItem, CustomiseCell> {
   CustomiseKind kind() const override { return CustomiseKind::Avatar; }
 };
 
-// The catalogue entry `id` of a kind's list (position = id), or none.
-std::optional<CatalogueEntry> CatalogueItem(CustomiseKind kind, int id);
-// Whether the player owns it, and whether it is owned and marked "1".
-bool IsOwned(CustomiseKind kind, int id);
-bool IsEquipped(CustomiseKind kind, int id);
 // The number after the first "_" of a cell's name ("themeItem_3" -> 3).
 std::optional<int> CellNumber(const GameObject* cell);
 

@@ -1,23 +1,23 @@
 // Template parts shared by the shop and the picker (customise_cells.h).
 #include "customise/customise_cells.h"
 
+#include "kit/palette.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/window_parts.h"
 
 namespace pel {
 namespace {
 
-constexpr Color kCell{0.22f, 0.27f, 0.4f, 1};
-constexpr Color kFrameOn{0.95f, 0.75f, 0.2f, 1};
-constexpr Color kFrameOff{0.35f, 0.4f, 0.55f, 1};
-constexpr Color kVideo{0.55f, 0.35f, 0.75f, 1};
-constexpr Color kBorder{0.5f, 0.56f, 0.7f, 1};
+using palette::kCell;
+using palette::kFrameOff;
+using palette::kVideo;
+using palette::kBorder;
 
 // A cell template: frames, picture, and the four state buttons (all hidden until a fill shows one).
 template <class Cell>
@@ -28,7 +28,7 @@ GameObject* AddCellTemplate(GameObject* viewport, const std::string& name, Vec2 
   const float pic = avatar ? size.x - 30 : size.x - 24;
   const float picY = size.y / 2 - 12 - pic / 2;
   GameObject* on = AddBox(cell, "checkOnFrame", {pic + 12, pic + 12}, {0, picY});
-  AddImage(on, kFrameOn);
+  AddImage(on, palette::kGold);
   on->SetActive(false);
   c->checkOnFrame = on;
   if (avatar) {
@@ -49,7 +49,7 @@ GameObject* AddCellTemplate(GameObject* viewport, const std::string& name, Vec2 
     void (CustomiseCell::*tap)();
     Handle<GameObject> CustomiseCell::*slot;
   };
-  const Part parts[] = {{"checkOn", "txt_equipped", kFrameOn, &CustomiseCell::OnCheckOnPressed, &CustomiseCell::checkOn},
+  const Part parts[] = {{"checkOn", "txt_equipped", palette::kGold, &CustomiseCell::OnCheckOnPressed, &CustomiseCell::checkOn},
                         {"checkOff", "txt_equip", popup::kGo, &CustomiseCell::OnCheckOffPressed, &CustomiseCell::checkOff},
                         {"video", "txt_watchFree", kVideo, &CustomiseCell::OnVideoPressed, &CustomiseCell::video},
                         {"coin", "txt_coinPrice", popup::kGold, &CustomiseCell::OnCoinPressed, &CustomiseCell::coin}};

@@ -2,6 +2,7 @@
 #include "customise/customize_gameplay.h"
 
 #include "customise/level_screen_link.h"
+#include "kit/palette.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/settings_store.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "services/banner_ad_listener.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
@@ -153,7 +154,7 @@ void CustomizeGameplay::RemapReferences(const CloneMap& map) {
 namespace pel {
 namespace {
 
-constexpr Color kSheet{0.14f, 0.17f, 0.27f, 0.96f};
+using palette::kSheet;
 
 // One layout: a sheet with the title, the balance's add button, close, the theme list and the pointer.
 void AddPickerLayout(CustomizeGameplay* picker, GameObject* safe, bool portrait) {

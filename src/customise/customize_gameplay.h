@@ -13,7 +13,7 @@ namespace pel {
 
 class CustomizeGameplay final : public ComponentT<CustomizeGameplay, CustomiseWindow> {
  public:
-  static inline Event<> OnThemeChanged;
+  static inline Event<>& OnThemeChanged = ThemeEvents::picker;
   // The picker while one lives (a destroyed one reads absent).
   static CustomizeGameplay* Instance() { return instance_.Get(); }
 

@@ -1,7 +1,7 @@
 // The customisation shop window (customize_shop_popup.h).
 #include "customise/customize_shop_popup.h"
 
-#include "customise/customise_art.h"
+#include "kit/art/customise_art.h"
 #include "customise/customize_gameplay.h"
 #include "customise/profile/edit_profile_popup.h"
 #include "customise/profile/pinch_for_crop.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/tween/tween.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "services/banner_ad_listener.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

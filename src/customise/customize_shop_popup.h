@@ -21,7 +21,7 @@ enum class directionOfClickedTab { left = 0, right = 1 };
 
 class CustomizeShopPopup final : public ComponentT<CustomizeShopPopup, CustomiseWindow> {
  public:
-  static inline Event<> OnThemeChanged;
+  static inline Event<>& OnThemeChanged = ThemeEvents::shop;
   static inline Event<> OnAvatarChanged;
 
   // Tab buttons: 1 themes ("themes"), 2 avatars ("avatar"); 0 and 3 are unused.

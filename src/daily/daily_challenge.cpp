@@ -12,8 +12,8 @@
 #include "platform/services/device_network.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -181,22 +181,9 @@ void DailyChallenge::OnWatchVideoBtnPressed() {
 }
 
 void DailyChallenge::OnVideoButton() {
-  StackManager* stack = StackManager::Instance();
-  if (stack == nullptr) return;
-  if (!DeviceNetwork::isInternetAvailable()) {
-    stack->SpawnUIScreen("ConnectionLostPopup", false, true);
-    videoBtnFade();
-    return;
-  }
+  if (StackManager::Instance() == nullptr) return;
   // The video popup's try-again plays for this request too.
-  videoRequested_ = true;
-  if (GoogleAdMobController::isRewardedAdAvailable()) {
-    GoogleAdMobController::ShowRewardedAd(AdPlacement::NotDefine);
-    return;
-  }
-  GameObject* w = stack->SpawnUIScreen("WatchMoreVideosPopup", false, true);
-  if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(AdPlacement::NotDefine, false);
-  videoBtnFade();
+  if (RequestRewardedVideo(AdPlacement::NotDefine, [this] { videoRequested_ = true; }) != VideoAsk::Shown) videoBtnFade();
 }
 
 void DailyChallenge::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

@@ -3,7 +3,7 @@
 
 #include "daily/daily_rules.h"
 #include "platform/engine/engine.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/stack_manager.h"
 #include "state/core/constants.h"
 

@@ -5,9 +5,10 @@
 
 #include "daily/daily_challenge.h"
 #include "daily/daily_popups.h"
+#include "kit/palette.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/locale/locale_text_ugui.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -15,15 +16,10 @@
 namespace pel {
 namespace {
 
-constexpr Color Rgb(int r, int g, int b, float a = 1.0f) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+using palette::Rgb;
+using palette::kTick;
+using palette::kLockVeil;
 
-constexpr Color kDaily = Rgb(51, 148, 168);     // the menu's daily button
-constexpr Color kCard = Rgb(34, 44, 70);
-constexpr Color kFrame = Rgb(52, 66, 100);
-constexpr Color kPlay = Rgb(64, 140, 89);
-constexpr Color kTick = Rgb(60, 170, 80);
-constexpr Color kLockVeil = Rgb(20, 26, 44, 0.82f);
-constexpr Color kVideo = Rgb(120, 90, 200);
 
 constexpr Vec2 kCenter{0.5f, 0.5f};
 
@@ -80,7 +76,7 @@ std::unique_ptr<GameObject> BuildDailyChallenge(const std::string& name) {
   GameObject* content = AddMainContent(safe, {600, 1000}, popup::kPanel);
   PlaceForOrientations(content, kCenter, {0, 0}, {600, 1000}, kCenter, {0, 0}, {1220, 660});
   GameObject* ribbon = AddBox(content, "ribbon", {600, 96}, {0, 452});
-  AddImage(ribbon, kDaily);
+  AddImage(ribbon, palette::kDailyButton);
   PlaceForOrientations(ribbon, kCenter, {0, 452}, {600, 96}, kCenter, {0, 282}, {1220, 96});
   AddTextById(ribbon, "txt_title", "txt_dailyChallenge", {560, 70}, {0, 0}, 44);
   GameObject* timerRow = CardPart(content, "TimerRow", {560, 50}, {0, 376}, {0, 206});
@@ -91,7 +87,7 @@ std::unique_ptr<GameObject> BuildDailyChallenge(const std::string& name) {
 
   for (int i = 0; i < 3; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    Button* b = AddButton(content, kButtonNames[i], "@", kCardP, kCards[i].portrait, kCard);
+    Button* b = AddButton(content, kButtonNames[i], "@", kCardP, kCards[i].portrait, palette::kDailyCard);
     GameObject* card = b->gameObject();
     PlaceForOrientations(card, kCenter, kCards[i].portrait, kCardP, kCenter, kCards[i].landscape, kCardL);
     b->BindTemplate(w, kPlayHandlers[i]);
@@ -101,7 +97,7 @@ std::unique_ptr<GameObject> BuildDailyChallenge(const std::string& name) {
     AddTextById(CardPart(card, "title", {230, 44}, {-115, 82}, {0, 165}), "txt_difficulty", kNames[i], {230, 44}, {0, 0}, 32,
                 w->GroupColor[k]);
     GameObject* frame = CardPart(card, "img_frame" + std::to_string(i + 1), {183, 150}, {-115, -18}, {0, 60});
-    AddImage(frame, kFrame);
+    AddImage(frame, palette::kDailyFrame);
     GameObject* grid = AddBox(frame, "LevelGrid", {244, 200}, {0, 0});
     grid->SetActive(false);
     w->img_frame[k] = frame;
@@ -110,7 +106,7 @@ std::unique_ptr<GameObject> BuildDailyChallenge(const std::string& name) {
     if (i == 0) w->FirstRewardText = rewardText;
     if (i == 1) w->SecondRewardText = rewardText;
     if (i == 2) w->ThiredRewardText = rewardText;
-    GameObject* play = AddMark(card, kPlayNames[i], {200, 76}, {130, -40}, {0, -140}, kPlay);
+    GameObject* play = AddMark(card, kPlayNames[i], {200, 76}, {130, -40}, {0, -140}, palette::kDailyPlay);
     AddTextById(play, "Text", "txt_play", {200, 76}, {0, 0}, 32);
     w->playMark[k] = play;
     GameObject* tick = AddTick(card, kTickNames[i], {130, -40}, {0, -140});
@@ -128,7 +124,7 @@ std::unique_ptr<GameObject> BuildDailyChallenge(const std::string& name) {
   AddImage(shackle, popup::kGold);
   AddImage(AddBox(shackle, "hole", {20, 20}, {0, -4}), kLockVeil);
   w->lock2_btn = lock;
-  Button* video = AddButton(medium, "video2_btn", "txt_dailyWatch", {120, 76}, {65, -40}, kVideo);
+  Button* video = AddButton(medium, "video2_btn", "txt_dailyWatch", {120, 76}, {65, -40}, palette::kDailyVideo);
   PlaceByOrientation(video->gameObject(), {65, -40}, {-80, -140});
   video->BindTemplate(w, &DailyChallenge::OnWatchVideoBtnPressed);
   w->video2_btn = video->gameObject();
@@ -156,10 +152,10 @@ std::unique_ptr<GameObject> BuildInvitation(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {520, 440}, popup::kPanel);
-  AddImage(AddBox(content, "ribbon", {520, 90}, {0, 175}), kDaily);
+  AddImage(AddBox(content, "ribbon", {520, 90}, {0, 175}), palette::kDailyButton);
   AddTextById(content, "txt_title", "txt_dailyChallenge", {480, 70}, {0, 175}, 40);
   AddTextById(content, "txt_message", "txt_dailyInvite", {460, 120}, {0, 40}, 30);
-  AddButton(content, "btnNext", "txt_dailyPlayNow", {220, 80}, {115, -140}, kPlay)
+  AddButton(content, "btnNext", "txt_dailyPlayNow", {220, 80}, {115, -140}, palette::kDailyPlay)
       ->BindTemplate(popup, &DailyChallengeEnable::onNextButtonPressed);
   AddButton(content, "btnClose", "txt_close", {220, 80}, {-115, -140}, popup::kStop)
       ->BindTemplate(popup, &DailyChallengeEnable::onCloseBtnPressed);
@@ -172,7 +168,7 @@ std::unique_ptr<GameObject> BuildWaitNotice(const std::string& name) {
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   GameObject* content = AddMainContent(safe, {520, 500}, popup::kPanel);
-  AddImage(AddBox(content, "ribbon", {520, 90}, {0, 205}), kDaily);
+  AddImage(AddBox(content, "ribbon", {520, 90}, {0, 205}), palette::kDailyButton);
   AddTextById(content, "txt_title", "txt_dailyChallenge", {480, 70}, {0, 205}, 40);
   AddTick(content, "tick", {0, 108}, {0, 108});
   AddTextById(content, "txt_message", "txt_dailyAllDone", {480, 60}, {0, 25}, 28);

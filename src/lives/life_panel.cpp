@@ -4,7 +4,7 @@
 #include "lives/life_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/locale/localization_extention.h"

@@ -6,11 +6,11 @@
 
 #include "lives/life_controller.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "platform/base/log.h"
 #include "platform/services/device_network.h"
 #include "platform/storage/settings_store.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "shell/locale/locale_text_ugui.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
@@ -85,20 +85,9 @@ void LifeRefillPopup::OnGetItFreeButtonPressed() {
 }
 
 void LifeRefillPopup::OnGetItFreeButton() {
-  StackManager* stack = StackManager::Instance();
-  if (stack == nullptr) return;
-  if (!DeviceNetwork::isInternetAvailable()) {
-    stack->SpawnUIScreen("ConnectionLostPopup", false, true);
-    return;
-  }
-  videoRequested_ = true;  // the try-again of the video popup plays for this request too
-  if (!GoogleAdMobController::isRewardedAdAvailable()) {
-    GameObject* w = stack->SpawnUIScreen("WatchMoreVideosPopup", false, true);
-    if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(AdPlacement::NotDefine, false);
-    return;
-  }
-  InputController::DisableInputForDelay(kVideoLock);
-  GoogleAdMobController::ShowRewardedAd(AdPlacement::NotDefine);
+  if (StackManager::Instance() == nullptr) return;
+  RequestRewardedVideo(
+      AdPlacement::NotDefine, [this] { videoRequested_ = true; }, [] { InputController::DisableInputForDelay(kVideoLock); });
 }
 
 void LifeRefillPopup::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

@@ -4,20 +4,21 @@
 #include <string>
 
 #include "map/episode_screen.h"
+#include "kit/palette.h"
 #include "map/thumbnails.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/layout_group.h"
 #include "platform/ui/widgets/came_into_view.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 
 namespace pel {
 namespace {
 
-constexpr Color Rgb(int r, int g, int b, float a = 1.0f) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+using palette::Rgb;
 
 // Looks by mode index: Master 0, Expert 1, Classic 2.
 void SetLooks(EpisodeScreen& s) {

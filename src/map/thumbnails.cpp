@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 #include "gameplay/loading/level_finder.h"
 #include "gameplay/window/gameplay.h"
 #include "map/episode_screen.h"

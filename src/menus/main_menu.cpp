@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "kit/palette.h"
 #include "platform/base/datetime.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -12,17 +13,17 @@
 #include "platform/ui/rect_transform.h"
 #include "lives/life_controller.h"
 #include "lives/life_panel.h"
-#include "gameplay/help/help_tips_popup.h"
+#include "kit/help/help_tips_popup.h"
 #include "lives/life_refill_popup.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
 #include "customise/customize_shop_popup.h"
-#include "customise/theme/theme_particles.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_particles.h"
+#include "kit/theme/theme_images_changer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
-#include "popups/notice_popups.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/notice_popups.h"
+#include "kit/popups/popup_parts.h"
 #include "services/banner_ad_listener.h"
 #include "services/facebook_manager.h"
 #include "services/gpgs_manager.h"
@@ -51,16 +52,16 @@
 
 namespace pel {
 namespace {
-constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
-constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
-constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
-constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
-constexpr Color kClassic{0.25f, 0.55f, 0.35f, 1};
-constexpr Color kExpert{0.3f, 0.42f, 0.75f, 1};
-constexpr Color kMaster{0.62f, 0.32f, 0.62f, 1};
-constexpr Color kMatch{0.85f, 0.5f, 0.2f, 1};
-constexpr Color kDaily{0.2f, 0.58f, 0.66f, 1};
-constexpr Color kBar{0.2f, 0.26f, 0.4f, 1};
+using palette::kPanel;
+using palette::kGo;
+using palette::kStop;
+using palette::kGold;
+using palette::kClassic;
+using palette::kExpert;
+using palette::kMaster;
+using palette::kMatch;
+using palette::kDaily;
+using palette::kBar;
 // How often the achievements pointer was counted for display.
 constexpr std::string_view kAchHelpDisplayCnt = "achHelpDisplayCnt";
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gameplay/help/help_tips_popup.h"
+#include "kit/help/help_tips_popup.h"
 #include "menus/main_menu.h"
 #include "platform/storage/settings_store.h"
 #include "shell/locale/locale_manager.h"
@@ -11,7 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"

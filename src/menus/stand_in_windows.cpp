@@ -5,7 +5,7 @@
 
 #include "lives/life_controller.h"
 #include "lives/life_panel.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"

@@ -13,7 +13,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kit/palette.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -28,25 +29,23 @@ void Part(GameObject* icon, const std::string& name, float x0, float y0, float x
 void PaintFlag(GameObject* icon, const Locale& locale) {
   if (!icon) return;
   for (const auto& c : icon->children()) c->SetActive(false);
-  constexpr Color white{1, 1, 1, 1}, red{0.8f, 0.1f, 0.15f, 1}, yellow{0.98f, 0.76f, 0.1f, 1};
-  constexpr Color blue{0.0f, 0.2f, 0.6f, 1}, black{0.05f, 0.05f, 0.05f, 1};
   const std::string& code = locale.languageLocale;
   if (code == "EN") {  // a red cross on white
-    Part(icon, "field", 0, 0, 1, 1, white);
-    Part(icon, "bar", 0, 0.4f, 1, 0.6f, red);
-    Part(icon, "post", 0.42f, 0, 0.58f, 1, red);
+    Part(icon, "field", 0, 0, 1, 1, palette::kFlagWhite);
+    Part(icon, "bar", 0, 0.4f, 1, 0.6f, palette::kFlagRed);
+    Part(icon, "post", 0.42f, 0, 0.58f, 1, palette::kFlagRed);
   } else if (code == "ES") {  // red, a wide yellow band, red
-    Part(icon, "top", 0, 0.75f, 1, 1, red);
-    Part(icon, "band", 0, 0.25f, 1, 0.75f, yellow);
-    Part(icon, "bottom", 0, 0, 1, 0.25f, red);
+    Part(icon, "top", 0, 0.75f, 1, 1, palette::kFlagRed);
+    Part(icon, "band", 0, 0.25f, 1, 0.75f, palette::kFlagYellow);
+    Part(icon, "bottom", 0, 0, 1, 0.25f, palette::kFlagRed);
   } else if (code == "FR") {  // blue, white, red upright
-    Part(icon, "left", 0, 0, 1.0f / 3, 1, blue);
-    Part(icon, "middle", 1.0f / 3, 0, 2.0f / 3, 1, white);
-    Part(icon, "right", 2.0f / 3, 0, 1, 1, red);
+    Part(icon, "left", 0, 0, 1.0f / 3, 1, palette::kFlagBlue);
+    Part(icon, "middle", 1.0f / 3, 0, 2.0f / 3, 1, palette::kFlagWhite);
+    Part(icon, "right", 2.0f / 3, 0, 1, 1, palette::kFlagRed);
   } else if (code == "DE") {  // black, red, gold
-    Part(icon, "top", 0, 2.0f / 3, 1, 1, black);
-    Part(icon, "middle", 0, 1.0f / 3, 1, 2.0f / 3, red);
-    Part(icon, "bottom", 0, 0, 1, 1.0f / 3, yellow);
+    Part(icon, "top", 0, 2.0f / 3, 1, 1, palette::kFlagBlack);
+    Part(icon, "middle", 0, 1.0f / 3, 1, 2.0f / 3, palette::kFlagRed);
+    Part(icon, "bottom", 0, 0, 1, 1.0f / 3, palette::kFlagYellow);
   } else {  // a plate with the code
     Part(icon, "plate", 0, 0, 1, 1, Color{0.55f, 0.58f, 0.65f, 1});
     GameObject* label = icon->CreateChild("code");

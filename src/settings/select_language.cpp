@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/toggle.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "settings/language_flags.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/locale/manage_font_type.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "services/facebook_manager.h"
 #include "services/native_share_controller.h"
 #include "settings/audio_replace_manager.h"

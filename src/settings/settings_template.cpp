@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "kit/palette.h"
 #include "platform/ui/layout/layout_group.h"
 #include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/scroll_rect.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "settings/audio_replace_manager.h"
 #include "settings/select_language.h"
 #include "settings/settings_popup.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kRowWidth = 520, kRowHeight = 72;
-constexpr Color kRowColor{0.24f, 0.29f, 0.44f, 1};
 
 // A row of the list: a fixed height in the vertical layout.
 GameObject* AddRow(GameObject* list, const std::string& name) {
@@ -36,7 +36,7 @@ GameObject* AddRow(GameObject* list, const std::string& name) {
 GameObject* AddSwitchRow(GameObject* list, SettingsPopup* popup, const std::string& row, const std::string& textId,
                          const std::string& switchName, void (SettingsPopup::*handler)()) {
   GameObject* r = AddRow(list, row);
-  AddImage(r, kRowColor);
+  AddImage(r, palette::kRow);
   Text* label = AddTextById(r, "txt_label", textId, {340, kRowHeight}, {-80, 0}, 30);
   label->alignment = TextAnchor::MiddleLeft;
   GameObject* toggle = AddOnOffSwitch(r, switchName, {180, 0});
@@ -48,7 +48,7 @@ GameObject* AddSwitchRow(GameObject* list, SettingsPopup* popup, const std::stri
 GameObject* AddButtonRow(GameObject* list, SettingsPopup* popup, const std::string& row, const std::string& button,
                          const std::string& textId, void (SettingsPopup::*handler)()) {
   GameObject* r = AddRow(list, row);
-  Button* b = AddButton(r, button, textId, {kRowWidth, kRowHeight}, {0, 0}, kRowColor);
+  Button* b = AddButton(r, button, textId, {kRowWidth, kRowHeight}, {0, 0}, palette::kRow);
   b->BindTemplate(popup, handler);
   return r;
 }
@@ -104,7 +104,7 @@ std::unique_ptr<GameObject> BuildSettingsPopup(const std::string& name) {
   GameObject* line = AddBox(fbObject, "imgLine_sliced", {kRowWidth - 40, 3}, {0, -kRowHeight / 2 + 4});
   AddImage(line, Color{1, 1, 1, 0.35f})->raycastTarget = false;
   popup->fbButton = fbObject;
-  Button* apple = AddButton(loginRow, "btnApple", "txt_settingsLogin", {kRowWidth, kRowHeight}, {0, 0}, kRowColor);
+  Button* apple = AddButton(loginRow, "btnApple", "txt_settingsLogin", {kRowWidth, kRowHeight}, {0, 0}, palette::kRow);
   apple->BindTemplate(popup, &SettingsPopup::OnAppleLoginButtonPressed);
   apple->gameObject()->SetActive(false);
   popup->AppleSignInButton = apple->gameObject();

@@ -8,8 +8,8 @@
 #include "platform/services/device_network.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/locale/localization_extention.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/input_controller.h"
@@ -96,19 +96,8 @@ void CoinShopPopup::OnFreeVideoButtonPressed() {
 }
 
 void CoinShopPopup::OnFreeVideoButton() {
-  StackManager* stack = StackManager::Instance();
-  if (stack == nullptr) return;
-  if (!DeviceNetwork::isInternetAvailable()) {
-    stack->SpawnUIScreen("ConnectionLostPopup", false, true);
-    return;
-  }
-  videoRequested_ = true;
-  if (GoogleAdMobController::isRewardedAdAvailable()) {
-    GoogleAdMobController::ShowRewardedAd(AdPlacement::CoinShopPopup);
-    return;
-  }
-  GameObject* w = stack->SpawnUIScreen("WatchMoreVideosPopup", false, true);
-  if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(AdPlacement::CoinShopPopup, false);
+  if (StackManager::Instance() == nullptr) return;
+  RequestRewardedVideo(AdPlacement::CoinShopPopup, [this] { videoRequested_ = true; });
 }
 
 void CoinShopPopup::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

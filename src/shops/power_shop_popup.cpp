@@ -6,8 +6,8 @@
 #include "platform/base/log.h"
 #include "platform/services/device_network.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/locale/locale_text_ugui.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -94,19 +94,8 @@ void PowerShopPopup::OnKeyVideoButtonPressed() {
 }
 
 void PowerShopPopup::OfferVideo(AdPlacement placement) {
-  StackManager* stack = StackManager::Instance();
-  if (stack == nullptr) return;
-  if (!DeviceNetwork::isInternetAvailable()) {
-    stack->SpawnUIScreen("ConnectionLostPopup", false, true);
-    return;
-  }
-  requested_ = placement;
-  if (GoogleAdMobController::isRewardedAdAvailable()) {
-    GoogleAdMobController::ShowRewardedAd(placement);
-    return;
-  }
-  GameObject* w = stack->SpawnUIScreen("WatchMoreVideosPopup", false, true);
-  if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(placement, false);
+  if (StackManager::Instance() == nullptr) return;
+  RequestRewardedVideo(placement, [this, placement] { requested_ = placement; });
 }
 
 void PowerShopPopup::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "kit/palette.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/base/prng.h"
@@ -16,9 +17,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
+#include "kit/art/result_art.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/ui_popup_size.h"
 #include "shell/locale/locale_manager.h"
@@ -270,11 +271,9 @@ void DailyRewardPopup::RemapReferences(const CloneMap& map) {
 
 namespace {
 
-constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
-constexpr Color kCardBack{0.2f, 0.58f, 0.66f, 1};
-constexpr Color kCardFace{0.96f, 0.93f, 0.85f, 1};
-constexpr Color kInk{0.16f, 0.2f, 0.32f, 1};
-constexpr Color kVideo{0.25f, 0.55f, 0.35f, 1};
+using palette::kPanel;
+using palette::kCardFace;
+using palette::kInk;
 
 std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   auto root = MakeWindowTemplate(name);
@@ -293,7 +292,7 @@ std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   // The face-down cards, each a button with a question mark.
   for (int k = 0; k < 3; ++k) {
     const float x = static_cast<float>(k - 1) * 175.0f;
-    Button* card = AddButton(content, "card_" + std::to_string(k), "txt_helpMark", {150, 210}, {x, 60}, kCardBack);
+    Button* card = AddButton(content, "card_" + std::to_string(k), "txt_helpMark", {150, 210}, {x, 60}, palette::kDaily);
     PlaceByOrientation(card->gameObject(), {x, 60}, {x * 1.3f, 10});
     if (GameObject* label = card->gameObject()->Find("Text")) label->GetComponent<Text>()->fontSize = 72;
     GameObject* inner = AddBox(card->gameObject(), "frame", {126, 186}, {0, 0});
@@ -340,7 +339,7 @@ std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   coin->SetActive(false);
   popup->coinImg = coin;
   // After the pick: the video double with its label, no thanks, or OK.
-  Button* video = AddButton(content, "doubleRewardBtn", "@", {360, 84}, {0, -230}, kVideo);
+  Button* video = AddButton(content, "doubleRewardBtn", "@", {360, 84}, {0, -230}, palette::kGo);
   PlaceByOrientation(video->gameObject(), {0, -230}, {0, -190});
   video->BindTemplate(popup, &DailyRewardPopup::onDoubleRewardBtnPressed);
   if (GameObject* blank = video->gameObject()->Find("Text")) blank->SetActive(false);
@@ -351,7 +350,7 @@ std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   play->text = ">";
   play->fontSize = 30;
   play->alignment = TextAnchor::MiddleCenter;
-  play->color = kVideo;
+  play->color = palette::kGo;
   play->raycastTarget = false;
   GameObject* label = AddTextById(video->gameObject(), "VideoBtnPos", "txt_dailyRewardDouble", {220, 70}, {60, 2}, 32)->gameObject();
   popup->VideoBtnPos = label;
@@ -362,7 +361,7 @@ std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   noThanks->BindTemplate(popup, &DailyRewardPopup::onCloseBtnPressed);
   noThanks->gameObject()->SetActive(false);
   popup->nothanks_text = noThanks->gameObject();
-  Button* ok = AddButton(content, "okBtn", "txt_ok", {260, 84}, {0, -230}, kVideo);
+  Button* ok = AddButton(content, "okBtn", "txt_ok", {260, 84}, {0, -230}, palette::kGo);
   PlaceByOrientation(ok->gameObject(), {0, -230}, {0, -190});
   ok->BindTemplate(popup, &DailyRewardPopup::onOkBtnPressed);
   ok->gameObject()->SetActive(false);

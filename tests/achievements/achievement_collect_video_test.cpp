@@ -9,7 +9,7 @@
 
 #include "achievements_world.h"
 #include "platform/engine/engine.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 
 namespace pel {
 namespace {

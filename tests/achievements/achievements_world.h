@@ -17,7 +17,7 @@
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/windows/input_controller.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "customise_world.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "menus/main_menu.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"

@@ -5,7 +5,7 @@
 
 #include "customise_world.h"
 #include "gameplay/board/cell_identity.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"

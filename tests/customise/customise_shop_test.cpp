@@ -5,8 +5,8 @@
 
 #include "customise_world.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "state/profile/xml_to_class.h"
 
 namespace pel {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "customise/theme/customize_button_managed.h"
-#include "customise/theme/theme_particles.h"
+#include "kit/theme/theme_particles.h"
 #include "customise_world.h"
 #include "platform/anim/anim_system.h"
 #include "platform/anim/particle_system.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "customise/customise_art.h"
+#include "kit/art/customise_art.h"
 #include "customise/customise_cells.h"
 #include "customise/customize_gameplay.h"
 #include "customise/customize_shop_popup.h"

@@ -11,7 +11,7 @@
 #include "map/thumbnail_rules.h"
 #include "map/thumbnails.h"
 #include "platform/ui/button.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"
 
 namespace pel::test {

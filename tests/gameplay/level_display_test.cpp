@@ -11,7 +11,7 @@
 #include "platform/storage/resources.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/config/remote_config.h"

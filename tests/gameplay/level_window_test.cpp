@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 #include "platform/anim/object_pool.h"
 #include "gameplay/board/cell_identity.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "level_window_world.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/layout_group.h"
@@ -285,7 +285,7 @@ TEST(LevelWindowTest, AColourKeyWithoutAThemeColourDrawsTheFallback) {
   ASSERT_TRUE(w.WaitReady(g));
   GameObject* cell = g->groupHolderTransform->Find("Group_1/Holder/3");
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->GetComponent<Image>()->color, ThemeImagesChanger::kFallbackColor);
+  EXPECT_EQ(cell->GetComponent<Image>()->color, palette::kThemeFallback);
   EXPECT_EQ(g->groupHolderTransform->Find("Group_0/Holder/1")->GetComponent<Image>()->color,
             ThemeImagesChanger::EquippedTheme()->GroupColor[0]);
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "customise/customize_shop_popup.h"
-#include "popups/notice_popups.h"
+#include "kit/popups/notice_popups.h"
 #include "shell/audio/audio_manager.h"
 #include "state/core/settings_keys.h"
 

@@ -4,8 +4,8 @@
 #include "level_window_world.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
-#include "popups/notice_popups.h"
-#include "popups/video_popups.h"
+#include "kit/popups/notice_popups.h"
+#include "kit/popups/video_popups.h"
 #include "state/core/settings_keys.h"
 
 namespace pel {

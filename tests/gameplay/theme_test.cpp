@@ -6,7 +6,7 @@
 #include <set>
 
 #include "support/temp_folder.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "level_window_world.h"
 #include "state/profile/customise_theme.h"
 #include "state/profile/user_profile_data.h"
@@ -86,10 +86,10 @@ TEST(ThemeImagesChangerTest, ColourByIdWithFallback) {
                         {"PuzzlePatternt_0", Color::White(), t.GroupColor[0]},
                         {"GroupBoarderColor_1", grey, t.GroupBoarderColor[1]},
                         {"GroupBoarderColor_1", Color::White(), std::nullopt},  // opaque white keeps its colour
-                        {"PuzzlePatternt_2", grey, ThemeImagesChanger::kFallbackColor},
-                        {"PuzzlePatternt_-1", grey, ThemeImagesChanger::kFallbackColor},
-                        {"PuzzlePatternt_x", grey, ThemeImagesChanger::kFallbackColor},
-                        {"GroupBoarderColor_99999999999", grey, ThemeImagesChanger::kFallbackColor},
+                        {"PuzzlePatternt_2", grey, palette::kThemeFallback},
+                        {"PuzzlePatternt_-1", grey, palette::kThemeFallback},
+                        {"PuzzlePatternt_x", grey, palette::kThemeFallback},
+                        {"GroupBoarderColor_99999999999", grey, palette::kThemeFallback},
                         {"SomethingElse", grey, std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ThemeImagesChanger::ColorFor(t, c.id, c.current), c.expected) << c.id;
 }

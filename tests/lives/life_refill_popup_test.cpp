@@ -15,8 +15,8 @@
 #include "platform/services/device_network.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/windows/input_controller.h"
 
 namespace pel {

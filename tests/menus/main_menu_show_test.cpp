@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/help/help_tips_popup.h"
+#include "kit/help/help_tips_popup.h"
 #include "gameplay/level_window_world.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"

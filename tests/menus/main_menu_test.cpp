@@ -15,7 +15,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
 #include "customise/customize_shop_popup.h"
-#include "popups/notice_popups.h"
+#include "kit/popups/notice_popups.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/settings_keys.h"

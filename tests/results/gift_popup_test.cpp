@@ -7,7 +7,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/storage/settings_store.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "result_world.h"
 #include "results/small/small_popups.h"
 

@@ -10,7 +10,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "result_world.h"
 #include "lives/life_controller.h"
 #include "shell/windows/window_ui.h"

@@ -9,7 +9,7 @@
 #include "gameplay/level_window_world.h"
 #include "platform/services/device_network.h"
 #include "platform/services/rewarded_video.h"
-#include "popups/result_flow.h"
+#include "kit/popups/result_flow.h"
 #include "results/gift/gift_reward_popup.h"
 #include "results/level_complete/level_completed_popup.h"
 #include "state/config/remote_config.h"

@@ -21,7 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "popups/notice_popups.h"
+#include "kit/popups/notice_popups.h"
 #include "settings/settings_popup.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "customise/customise_art.h"
+#include "kit/art/customise_art.h"
 #include "customise/customize_shop_popup.h"
 #include "customise/profile/refused_characters_table.h"
 #include "platform/engine/engine.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/input_field.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "services/tournament_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/clipper.h"
 #include "platform/ui/ui_math.h"
 #include "platform/ui/ui_system.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
 #include "platform/physics/collider.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"

@@ -2,12 +2,12 @@
 // layout (Gameplay members; gameplay.h).
 #include <algorithm>
 
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
 #include "gameplay/board/cell_identity.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/material_fill.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"

@@ -1,6 +1,7 @@
 // The developer aids of dynamic difficulty: see difficulty_aids.h.
 #include "gameplay/difficulty/difficulty_aids.h"
 
+#include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
@@ -25,7 +26,7 @@ namespace pel {
 namespace {
 
 constexpr std::string_view kTag = "DynamicDifficulty";
-constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
+using palette::kPanel;
 
 // The main canvas: the window stack's, else the scene's "UICanvas" (while the main scene is being
 // built the stack has not started yet).

@@ -2,13 +2,14 @@
 // code find objects by.
 #include "gameplay/display/display_template.h"
 
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/display/pause_popup.h"
 #include "gameplay/display/power_ui_handler.h"
 #include "gameplay/display/timer_gift_box.h"
 #include "gameplay/display/timer_watch.h"
 #include "gameplay/window/gameplay.h"
+#include "kit/palette.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -16,10 +17,10 @@
 #include "platform/ui/rect_transform.h"
 #include "customise/customize_shop_popup.h"
 #include "customise/level_screen_link.h"
-#include "popups/notice_popups.h"
+#include "kit/popups/notice_popups.h"
 #include "shops/coin_shop_popup.h"
 #include "shops/power_shop_popup.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/custom_anchor_setter.h"
 #include "shell/windows/window_parts.h"
@@ -27,9 +28,8 @@
 namespace pel {
 namespace {
 
-constexpr Color kButton{0.2f, 0.25f, 0.4f, 1};
-constexpr Color kBadgeRed{0.86f, 0.24f, 0.24f, 1};
-constexpr Color kBadgeGreen{0.25f, 0.65f, 0.4f, 1};
+using palette::kBadgeRed;
+using palette::kBadgeGreen;
 
 GameObject* Picture(GameObject* parent, const std::string& name, DisplayPicture picture, Vec2 size, Vec2 pos,
                     Color tint = Color::White()) {
@@ -69,7 +69,7 @@ Button* RoundButton(GameObject* bar, const std::string& name, int slot, Handle<G
     h->SetLocalScale({0.92f, 0.92f, 1});
     *highlight = h;
   }
-  GameObject* disc = Picture(b, "Disc", DisplayPicture::Disc, {100, 100}, {0, 0}, kButton);
+  GameObject* disc = Picture(b, "Disc", DisplayPicture::Disc, {100, 100}, {0, 0}, palette::kLevelButton);
   disc->GetComponent<Image>()->raycastTarget = true;
   return b->AddComponent<Button>();
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 #include "gameplay/display/timer_gift_box.h"
 #include "gameplay/display/timer_watch.h"
 #include "gameplay/window/gameplay.h"
@@ -15,9 +15,9 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "customise/customize_gameplay.h"
-#include "popups/notice_popups.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/notice_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"

@@ -1,7 +1,7 @@
 // The pause popup (pause_popup.h).
 #include "gameplay/display/pause_popup.h"
 
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/display/level_pause.h"
 #include "platform/engine/game_object.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
 #include "customise/customize_shop_popup.h"
-#include "popups/notice_popups.h"
-#include "popups/popup_parts.h"
+#include "kit/popups/notice_popups.h"
+#include "kit/popups/popup_parts.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"

@@ -6,7 +6,7 @@
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphic.h"
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"

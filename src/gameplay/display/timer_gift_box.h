@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 

@@ -9,7 +9,7 @@
 #include "gameplay/play/collider_handler.h"
 #include "gameplay/play/play_objects.h"
 #include "gameplay/play/play_rules.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "state/profile/user_profile.h"
 #include "platform/anim/animator.h"

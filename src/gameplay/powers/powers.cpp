@@ -9,8 +9,8 @@
 
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/powers/preview_outline.h"
-#include "gameplay/art/cell_art.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/art/cell_art.h"
+#include "kit/theme/theme_images_changer.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/engine.h"

@@ -1,9 +1,10 @@
 // The lesson and help parts of the level window (lesson_parts.h).
 #include "gameplay/tutorial/lesson_parts.h"
 
-#include "gameplay/help/help_art.h"
+#include "kit/help/help_art.h"
 #include "gameplay/help/help_overlays.h"
 #include "gameplay/window/gameplay.h"
+#include "kit/palette.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -19,7 +20,7 @@
 namespace pel {
 namespace {
 
-constexpr Color kTipText{0.12f, 0.14f, 0.22f, 1};
+using palette::kTipText;
 
 // A tooltip: a bubble (flipped when it hangs below its control, so its tail points at it) and its text.
 GameObject* AddTooltip(GameObject* parent, const std::string& name, const std::string& textId, Vec2 pos, bool below) {

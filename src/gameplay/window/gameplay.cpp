@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "customise/customise_art.h"
-#include "gameplay/art/cell_art.h"
+#include "kit/art/customise_art.h"
+#include "kit/art/cell_art.h"
 #include "gameplay/board/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/display/game_play_ui.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 #include "platform/base/log.h"
 #include "platform/engine/audio_model.h"
 #include "platform/engine/engine.h"

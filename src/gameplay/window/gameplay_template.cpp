@@ -6,7 +6,8 @@
 
 #include "gameplay/display/display_template.h"
 #include "gameplay/tutorial/lesson_parts.h"
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/palette.h"
+#include "kit/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
@@ -25,10 +26,10 @@
 namespace pel {
 namespace {
 
-constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
-constexpr Color kBoardLine{0.93f, 0.95f, 1.0f, 0.9f};
-constexpr Color kGroupLine{0.2f, 0.2f, 0.2f, 1};
-constexpr Color kGlowLine{1, 1, 1, 0.85f};
+using palette::kPanel;
+using palette::kBoardLine;
+using palette::kGroupLine;
+using palette::kGlowLine;
 constexpr float kLine = 5;
 
 GameObject* Stretch(GameObject* parent, const std::string& name) { return AddStretchChild(parent, name); }
@@ -373,6 +374,10 @@ const GameObject* Gameplay::CellTemplate(std::string_view name) {
 
 void RegisterGameplayWindowTemplate() {
   WindowTemplates::Register("Gameplay", BuildGameplay);
+  // A theme repaint hands its pattern to the open level, whose new group cells take it.
+  ThemeImagesChanger::levelPatternChanged = [](TextureId texture) {
+    if (Gameplay* g = Gameplay::Instance()) g->SetSelectedImageBg(texture);
+  };
   RegisterLevelDisplayWindows();
   RegisterLessonTemplates();
 }

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "kit/palette.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout/linear_layout_group.h"
 #include "platform/ui/rect_transform.h"
-#include "popups/popup_parts.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/art/result_art.h"
 #include "results/failed/level_failed_popup.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
@@ -18,12 +19,6 @@
 namespace pel {
 namespace {
 
-constexpr Color kPanel{0.2f, 0.14f, 0.22f, 0.94f};
-constexpr Color kGreen{0.25f, 0.62f, 0.35f, 1};
-constexpr Color kBlue{0.2f, 0.45f, 0.85f, 1};
-constexpr Color kPurple{0.5f, 0.3f, 0.75f, 1};
-constexpr Color kGrey{0.4f, 0.43f, 0.5f, 1};
-constexpr Color kInner{0.28f, 0.2f, 0.32f, 1};
 
 using Handler = void (LevelFailedPopupBase::*)();
 
@@ -45,7 +40,7 @@ Button* ValueButton(GameObject* parent, const std::string& name, const std::stri
 GameObject* BuildFrame(GameObject* root, LevelFailedPopupBase* popup, const char* titleValueId) {
   AddDimmer(root, {0, 0, 0, 0.6f});
   GameObject* safe = AddStretchChild(root, "SafeArea");
-  GameObject* content = AddMainContent(safe, {560, 820}, kPanel);
+  GameObject* content = AddMainContent(safe, {560, 820}, palette::kFailedPanel);
   PlaceForOrientations(content, {0.5f, 0.5f}, {0, 0}, {560, 820}, {0.5f, 0.5f}, {0, 0}, {1000, 600});
   PlaceByOrientation(AddTextById(content, "txt_title", "txt_levelFailedTitle", {520, 70}, {0, 330}, 48)->gameObject(), {0, 330},
                      {-240, 230});
@@ -56,13 +51,13 @@ GameObject* BuildFrame(GameObject* root, LevelFailedPopupBase* popup, const char
   PlaceByOrientation(star, {0, 150}, {-240, 20});
   AddResultPicture(star, ResultPicture::StarSlot, Color{0.8f, 0.5f, 0.55f, 1});
   // The coin button sits inside the panel's top corner (a margin of 10 units), clear of the title.
-  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {215, 370}, kInner);
+  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {215, 370}, palette::kFailedInner);
   PlaceByOrientation(coins->gameObject(), {215, 370}, {420, 250});
   AddResultPicture(AddBox(coins->gameObject(), "imgCoin", {44, 44}, {-26, 0}), ResultPicture::Coin);
   // The "+" beside the coin, not over its edge.
   if (GameObject* plus = coins->gameObject()->Find("Text")) RectTransform::Ensure(plus)->SetAnchoredPosition({20, 0});
   Bind(coins, popup, &LevelFailedPopupBase::OnAddCoinButtonPressed);
-  Button* home = AddButton(content, "btnHome", "txt_home", {240, 76}, {0, -350}, kGrey);
+  Button* home = AddButton(content, "btnHome", "txt_home", {240, 76}, {0, -350}, palette::kResultGrey);
   PlaceByOrientation(home->gameObject(), {0, -350}, {-240, -200});
   Bind(home, popup, &LevelFailedPopupBase::OnCloseButtonPressed);
   root->AddComponent<ResultArtHolder>();
@@ -75,11 +70,11 @@ std::unique_ptr<GameObject> BuildFailedAB(const std::string& name) {
   popup->levelFailedSound = UIAudioController::LoadClip("Sounds/LevelFailed");
   GameObject* content = BuildFrame(root.get(), popup, "txt_levelNoCap");
   GameObject* column = PlaceByOrientation(AddBox(content, "ButtonColumn", {520, 400}, {0, -100}), {0, -100}, {230, 0});
-  Button* video = ValueButton(column, "videobtn_Green", "retryText", "txt_retrywith", {440, 90}, {0, 140}, kGreen);
+  Button* video = ValueButton(column, "videobtn_Green", "retryText", "txt_retrywith", {440, 90}, {0, 140}, palette::kResultGreen);
   Bind(video, popup, &LevelFailedPopupBase::OnVideoTryAgainButtonPressed);
   popup->videobtn_Green = video->gameObject();
-  Bind(AddButton(column, "btnTryAgain", "txt_tryAgain", {440, 84}, {0, 40}, kBlue), popup, &LevelFailedPopupBase::OnTryAgainButtonPressed);
-  Bind(AddButton(column, "btnClassic", "txtClassicCaps", {210, 76}, {-115, -60}, kPurple), popup,
+  Bind(AddButton(column, "btnTryAgain", "txt_tryAgain", {440, 84}, {0, 40}, palette::kResultBlue), popup, &LevelFailedPopupBase::OnTryAgainButtonPressed);
+  Bind(AddButton(column, "btnClassic", "txtClassicCaps", {210, 76}, {-115, -60}, palette::kResultPurple), popup,
        &LevelFailedPopupBase::OnClassicButtonPressed);
   Bind(AddButton(column, "btnMultiplayer", "txt_failedMatch", {210, 76}, {115, -60}, popup::kStop), popup,
        &LevelFailedPopupBase::OnMultiplayerButtonPressed);
@@ -98,9 +93,9 @@ std::unique_ptr<GameObject> BuildFailed(const std::string& name) {
   layout->childAlignment = TextAnchor::UpperCenter;
   layout->childControlWidth = layout->childControlHeight = false;
   layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-  Bind(AddButton(rows, "btnTryAgain", "txt_tryAgain", {440, 80}, {0, 0}, kBlue), popup, &LevelFailedPopupBase::OnTryAgainButtonPressed);
+  Bind(AddButton(rows, "btnTryAgain", "txt_tryAgain", {440, 80}, {0, 0}, palette::kResultBlue), popup, &LevelFailedPopupBase::OnTryAgainButtonPressed);
   GameObject* panel = AddBox(rows, "retryPanel", {440, 80});
-  Button* video = AddButton(panel, "tryAgainVideoImg", "txtSecondsPlus", {210, 80}, {-115, 0}, kGreen);
+  Button* video = AddButton(panel, "tryAgainVideoImg", "txtSecondsPlus", {210, 80}, {-115, 0}, palette::kResultGreen);
   MakeValueText(video->gameObject()->Find("Text"), "txtSecondsPlus");
   video->gameObject()->Find("Text")->SetName("minuteText");
   Bind(video, popup, &LevelFailedPopupBase::OnVideoTryAgainButtonPressed);
@@ -110,7 +105,7 @@ std::unique_ptr<GameObject> BuildFailed(const std::string& name) {
   Bind(coin, popup, &LevelFailedPopupBase::OnCoinTryAgainButtonPressed);
   popup->tryAgainVideoCoin = coin->gameObject();
   popup->retryPanel = panel;
-  Bind(AddButton(rows, "btnClassic", "txtClassicCaps", {440, 76}, {0, 0}, kPurple), popup, &LevelFailedPopupBase::OnClassicButtonPressed);
+  Bind(AddButton(rows, "btnClassic", "txtClassicCaps", {440, 76}, {0, 0}, palette::kResultPurple), popup, &LevelFailedPopupBase::OnClassicButtonPressed);
   Button* match = AddButton(rows, "multiPlayerBtn", "txt_failedMatch", {440, 76}, {0, 0}, popup::kStop);
   Bind(match, popup, &LevelFailedPopupBase::OnMultiplayerButtonPressed);
   popup->multiPlayerBtn = match->gameObject();

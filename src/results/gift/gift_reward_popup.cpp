@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gameplay/window/gameplay.h"
+#include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/base/prng.h"
 #include "platform/engine/engine.h"
@@ -16,10 +17,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
-#include "popups/popup_parts.h"
-#include "popups/result_flow.h"
-#include "popups/video_popups.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/result_flow.h"
+#include "kit/popups/video_popups.h"
+#include "kit/art/result_art.h"
 #include "results/level_complete/level_completed_popup.h"
 #include "results/rules/level_result_rules.h"
 #include "results/small/life_grant.h"
@@ -235,17 +236,11 @@ void GiftRewardPopup::OnVideoDoubleButtonPressed() {
 }
 
 void GiftRewardPopup::OnVideoDoubleButton() {
-  if (!DeviceNetwork::isInternetAvailable() || !UserProfile::Instance()) {
+  if (!UserProfile::Instance()) {
     Spawn("ConnectionLostPopup");
     return;
   }
-  videoRequested_ = true;
-  if (!GoogleAdMobController::isRewardedAdAvailable()) {
-    if (GameObject* w = Spawn("WatchMoreVideosPopup"))
-      if (auto* more = w->GetComponent<WatchMoreVideosPopup>()) more->setPlacement(AdPlacement::GiftBarRewardPopup, false);
-    return;
-  }
-  GoogleAdMobController::ShowRewardedAd(AdPlacement::GiftBarRewardPopup);
+  RequestRewardedVideo(AdPlacement::GiftBarRewardPopup, [this] { videoRequested_ = true; });
 }
 
 void GiftRewardPopup::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
@@ -344,10 +339,6 @@ void GiftboxInfoPopup::OnCloseButtonPressed() {
 
 namespace {
 
-constexpr Color kPanel{0.16f, 0.2f, 0.34f, 1};
-constexpr Color kGreen{0.25f, 0.62f, 0.35f, 1};
-constexpr Color kGrey{0.4f, 0.43f, 0.5f, 1};
-constexpr Color kBlue{0.2f, 0.45f, 0.85f, 1};
 
 GameObject* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int fontSize) {
   GameObject* o = AddBox(parent, name, size, pos);
@@ -363,7 +354,7 @@ std::unique_ptr<GameObject> BuildGift(const std::string& name) {
   GiftRewardPopup* popup = root->AddComponent<GiftRewardPopup>();
   AddDimmer(root.get(), {0, 0, 0, 0.6f});
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  GameObject* content = AddMainContent(safe, {560, 820}, kPanel);
+  GameObject* content = AddMainContent(safe, {560, 820}, palette::kGiftPanel);
   PlaceForOrientations(content, {0.5f, 0.5f}, {0, 0}, {560, 820}, {0.5f, 0.5f}, {0, 0}, {900, 640});
   GameObject* header = PlaceByOrientation(AddBox(content, "header", {520, 140}, {0, 270}), {0, 270}, {0, 210});
   GameObject* welldone = AddTextById(header, "txt_Welldone", "txt_giftWellDone", {520, 70}, {0, 30}, 50)->gameObject();
@@ -397,13 +388,13 @@ std::unique_ptr<GameObject> BuildGift(const std::string& name) {
     holder->SetActive(false);
   }
   popup->middleGiftContainer = row;
-  Button* video = AddButton(content, "freeCoin_btn_AB", "txt_giftVideoDouble", {460, 84}, {0, -270}, kGreen);
+  Button* video = AddButton(content, "freeCoin_btn_AB", "txt_giftVideoDouble", {460, 84}, {0, -270}, palette::kResultGreen);
   PlaceByOrientation(video->gameObject(), {0, -270}, {220, -120});
   video->BindTemplate(popup, &GiftRewardPopup::OnVideoDoubleButtonPressed);
-  Button* noThanks = AddButton(content, "Nothanks_btn_AB", "txt_close", {220, 70}, {0, -360}, kGrey);
+  Button* noThanks = AddButton(content, "Nothanks_btn_AB", "txt_close", {220, 70}, {0, -360}, palette::kResultGrey);
   PlaceByOrientation(noThanks->gameObject(), {0, -360}, {220, -220});
   noThanks->BindTemplate(popup, &GiftRewardPopup::OnCloseButtonPressed);
-  Button* cont = AddButton(content, "btnContinue", "txt_continue", {300, 80}, {0, -300}, kBlue);
+  Button* cont = AddButton(content, "btnContinue", "txt_continue", {300, 80}, {0, -300}, palette::kResultBlue);
   PlaceByOrientation(cont->gameObject(), {0, -300}, {220, -170});
   cont->BindTemplate(popup, &GiftRewardPopup::OnContinueButtonPressed);
   for (Button* b : {video, noThanks, cont}) {
@@ -413,7 +404,7 @@ std::unique_ptr<GameObject> BuildGift(const std::string& name) {
   popup->freeCoin_btn_AB = video->gameObject();
   popup->Nothanks_btn_AB = noThanks->gameObject();
   popup->btnContinue = cont->gameObject();
-  Button* purchase = AddButton(content, "btnpurchase", "txt_ok", {190, 60}, {170, 370}, kPanel);
+  Button* purchase = AddButton(content, "btnpurchase", "txt_ok", {190, 60}, {170, 370}, palette::kGiftPanel);
   PlaceByOrientation(purchase->gameObject(), {170, 370}, {350, 280});
   purchase->BindTemplate(popup, &GiftRewardPopup::OnAddCoinButtonPressed);
   if (GameObject* label = purchase->gameObject()->Find("Text")) label->SetActive(false);
@@ -430,10 +421,10 @@ std::unique_ptr<GameObject> BuildGiftInfo(const std::string& name) {
   GiftboxInfoPopup* popup = root->AddComponent<GiftboxInfoPopup>();
   AddDimmer(root.get());
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  GameObject* content = AddMainContent(safe, {500, 400}, kPanel);
+  GameObject* content = AddMainContent(safe, {500, 400}, palette::kGiftPanel);
   AddTextById(content, "txt_title", "txt_giftInfoTitle", {460, 70}, {0, 130}, 40);
   AddTextById(content, "txt_message", "txt_giftInfoMsg", {440, 150}, {0, 20}, 26)->wrap = true;
-  AddButton(content, "btnClose", "txt_close", {220, 70}, {0, -130}, kGrey)->BindTemplate(popup, &GiftboxInfoPopup::OnCloseButtonPressed);
+  AddButton(content, "btnClose", "txt_close", {220, 70}, {0, -130}, palette::kResultGrey)->BindTemplate(popup, &GiftboxInfoPopup::OnCloseButtonPressed);
   return root;
 }
 

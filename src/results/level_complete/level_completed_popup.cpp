@@ -17,10 +17,10 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
-#include "popups/notice_popups.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
-#include "popups/result_flow.h"
+#include "kit/popups/notice_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
+#include "kit/popups/result_flow.h"
 #include "results/rules/level_result_rules.h"
 #include "results/small/life_grant.h"
 #include "services/banner_ad_listener.h"
@@ -411,17 +411,7 @@ void LevelCompletedPopupAB::OnGet2XRewardsButtonPressed() {
 }
 
 void LevelCompletedPopupAB::onDoubleRewardBtn() {
-  if (!DeviceNetwork::isInternetAvailable()) {
-    Spawn("ConnectionLostPopup");
-    return;
-  }
-  videoRequested_ = true;
-  if (!GoogleAdMobController::isRewardedAdAvailable()) {
-    if (GameObject* w = Spawn("WatchMoreVideosPopup"))
-      if (auto* more = w->GetComponent<WatchMoreVideosPopup>()) more->setPlacement(AdPlacement::LevelCompletedPopup, false);
-    return;
-  }
-  GoogleAdMobController::ShowRewardedAd(AdPlacement::LevelCompletedPopup);
+  RequestRewardedVideo(AdPlacement::LevelCompletedPopup, [this] { videoRequested_ = true; });
 }
 
 void LevelCompletedPopupAB::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "kit/palette.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "popups/popup_parts.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/art/result_art.h"
 #include "results/level_complete/level_completed_popup.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -19,14 +20,7 @@
 namespace pel {
 namespace {
 
-constexpr Color kPanel{0.14f, 0.18f, 0.3f, 0.92f};
-constexpr Color kInner{0.2f, 0.25f, 0.4f, 1};
-constexpr Color kGreen{0.25f, 0.62f, 0.35f, 1};
-constexpr Color kBlue{0.2f, 0.45f, 0.85f, 1};
-constexpr Color kGrey{0.4f, 0.43f, 0.5f, 1};
-constexpr Color kBarBack{0.08f, 0.1f, 0.18f, 1};
-constexpr Color kBarFill{0.98f, 0.7f, 0.2f, 1};
-constexpr Color kPurple{0.5f, 0.3f, 0.75f, 1};
+using palette::kInner;
 
 GameObject* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int fontSize, Color color = Color::White()) {
   GameObject* o = AddBox(parent, name, size, pos);
@@ -64,9 +58,9 @@ void BuildGiftBar(GameObject* content, LevelCompletedPopupAB* popup) {
   popup->GiftbarParent = bar;
   // Child 0: the bar and its fill; children 1-3: the marks, each with its image as child 1.
   GameObject* back = AddBox(bar, "bar", {420, 34});
-  AddImage(back, kBarBack)->raycastTarget = false;
+  AddImage(back, palette::kProgressBack)->raycastTarget = false;
   GameObject* fill = AddBox(back, "GiftBarFill", {412, 26});
-  Image* fillImg = AddImage(fill, kBarFill);
+  Image* fillImg = AddImage(fill, palette::kProgressFill);
   fillImg->raycastTarget = false;
   fillImg->type = ImageType::Filled;
   fillImg->fillMethod = FillMethod::Horizontal;
@@ -123,8 +117,8 @@ void BuildFeedback(GameObject* content, LevelCompletedPopupAB* popup, bool portr
   AddTextById(panel, "txt_feedback", "txt_feedbackAsk", {500, 40}, {0, 40}, 26);
   GameObject* thanks = AddTextById(panel, "txt_feedbackReplay", "txt_feedbackThanks", {500, 40}, {0, 40}, 26)->gameObject();
   thanks->SetLocalScale({0, 0, 1});
-  AddButton(panel, "btnEasy", "txt_feedbackEasy", {150, 56}, {-165, -20}, kGreen)->BindTemplate(popup, &LevelCompletedPopupAB::OnFeedbackEasy);
-  AddButton(panel, "btnMedium", "txt_feedbackMedium", {150, 56}, {0, -20}, kBlue)->BindTemplate(popup, &LevelCompletedPopupAB::OnFeedbackMedium);
+  AddButton(panel, "btnEasy", "txt_feedbackEasy", {150, 56}, {-165, -20}, palette::kResultGreen)->BindTemplate(popup, &LevelCompletedPopupAB::OnFeedbackEasy);
+  AddButton(panel, "btnMedium", "txt_feedbackMedium", {150, 56}, {0, -20}, palette::kResultBlue)->BindTemplate(popup, &LevelCompletedPopupAB::OnFeedbackMedium);
   AddButton(panel, "btnHard", "txt_feedbackHard", {150, 56}, {165, -20}, popup::kStop)->BindTemplate(popup, &LevelCompletedPopupAB::OnFeedbackHard);
   (portrait ? popup->feedbackObjectPotrait : popup->feedbackObjectLandscape) = panel;
 }
@@ -132,7 +126,7 @@ void BuildFeedback(GameObject* content, LevelCompletedPopupAB* popup, bool portr
 void BuildButtons(GameObject* content, LevelCompletedPopupAB* popup) {
   GameObject* middle = PlaceByOrientation(AddBox(content, "MiddleContianer", {560, 220}, {0, -390}), {0, -390}, {270, -120});
   popup->MiddleContianer = middle;
-  Button* video = ScaledButton(middle, "videoBtn_Green", "txt_videoAd", {420, 90}, {0, 55}, kGreen);
+  Button* video = ScaledButton(middle, "videoBtn_Green", "txt_videoAd", {420, 90}, {0, 55}, palette::kResultGreen);
   video->BindTemplate(popup, &LevelCompletedPopupAB::OnGet2XRewardsButtonPressed);
   // The label's place moves with the language (VideoBtnPos); the template's label says what the video pays.
   if (GameObject* label = video->gameObject()->Find("Text")) label->SetActive(false);
@@ -143,14 +137,14 @@ void BuildButtons(GameObject* content, LevelCompletedPopupAB* popup) {
   popup->videoBtn_Green = popup->currVideoBtn = video->gameObject();
   popup->VideoBtnPos = pos;
   popup->VideoBtnLabel = videoLabel;
-  Button* home = ScaledButton(middle, "NothanksBtn", "txt_home", {200, 76}, {-115, -55}, kGrey);
+  Button* home = ScaledButton(middle, "NothanksBtn", "txt_home", {200, 76}, {-115, -55}, palette::kResultGrey);
   home->BindTemplate(popup, &LevelCompletedPopupAB::OnBackButtonPressed);
   popup->NothanksBtn = home->gameObject();
-  Button* nextBlue = ScaledButton(middle, "NextBlueBtn", "txt_next", {200, 76}, {115, -55}, kBlue);
+  Button* nextBlue = ScaledButton(middle, "NextBlueBtn", "txt_next", {200, 76}, {115, -55}, palette::kResultBlue);
   nextBlue->BindTemplate(popup, &LevelCompletedPopupAB::OnNextButtonTapped);
   nextBlue->gameObject()->SetActive(false);
   popup->NextBlueBtn = nextBlue->gameObject();
-  Button* next = ScaledButton(middle, "NextBtn", "txt_next", {300, 84}, {0, -55}, kGreen);
+  Button* next = ScaledButton(middle, "NextBtn", "txt_next", {300, 84}, {0, -55}, palette::kResultGreen);
   next->BindTemplate(popup, &LevelCompletedPopupAB::OnNextButtonTapped);
   next->gameObject()->SetActive(false);
   popup->NextBtn = next->gameObject();
@@ -164,7 +158,7 @@ void BuildTopRow(GameObject* content, LevelCompletedPopupAB* popup) {
   AddResultPicture(AddBox(coins->gameObject(), "imgCoinPurchase_sliced", {50, 50}, {-65, 0}), ResultPicture::Coin);
   popup->coinPurchaseText = Label(coins->gameObject(), "coinPurchaseText", {130, 50}, {25, 0}, 30);
   popup->btnCoinPurchase = coins->gameObject();
-  Button* shop = AddButton(content, "btnSpotShop", "txt_theme", {150, 60}, {-210, 470}, kPurple);
+  Button* shop = AddButton(content, "btnSpotShop", "txt_theme", {150, 60}, {-210, 470}, palette::kResultPurple);
   PlaceByOrientation(shop->gameObject(), {-210, 470}, {-480, 300});
   shop->BindTemplate(popup, &LevelCompletedPopupAB::OnSpotShopButtonPressed);
   GameObject* title = PlaceByOrientation(AddTextById(content, "txt_title", "txt_levelCompleteTitle", {520, 70}, {0, 400}, 50)->gameObject(),
@@ -183,9 +177,9 @@ void BuildTopRow(GameObject* content, LevelCompletedPopupAB* popup) {
 
 void BuildBanner(GameObject* content, LevelCompletedPopupAB* popup) {
   GameObject* banner = AddBox(content, "BannerForMode", {520, 130}, {0, -210});
-  Button* match = AddButton(banner, "MatchPromo", "txt_bannerMatch", {500, 110}, {0, 0}, kBlue);
+  Button* match = AddButton(banner, "MatchPromo", "txt_bannerMatch", {500, 110}, {0, 0}, palette::kResultBlue);
   match->BindTemplate(popup, &LevelCompletedPopupAB::OnMultiplayerButtonPressed);
-  Button* master = AddButton(banner, "MasterPromo", "txt_bannerMaster", {500, 110}, {0, 0}, kPurple);
+  Button* master = AddButton(banner, "MasterPromo", "txt_bannerMaster", {500, 110}, {0, 0}, palette::kResultPurple);
   master->BindTemplate(popup, &LevelCompletedPopupAB::OnExpertButtonPressed);
   Button* master2 = AddButton(banner, "MasterPromo2", "txt_bannerMaster2", {500, 110}, {0, 0}, popup::kStop);
   master2->BindTemplate(popup, &LevelCompletedPopupAB::OnExpertButtonPressed);
@@ -209,7 +203,7 @@ std::unique_ptr<GameObject> BuildLevelCompleted(const std::string& name) {
   AddDimmer(root.get(), {0, 0, 0, 0.45f});
   GameObject* safe = AddStretchChild(root.get(), "SafeArea");
   // One entrance: the content's scale animation (the entry routine's move to the centre keeps it there).
-  GameObject* content = AddMainContent(safe, {600, 1040}, kPanel);
+  GameObject* content = AddMainContent(safe, {600, 1040}, palette::kCompletedPanel);
   PlaceForOrientations(content, {0.5f, 0.5f}, {0, 0}, {600, 1040}, {0.5f, 0.5f}, {0, 0}, {1160, 700});
   popup->MainContent = content;
   BuildTopRow(content, popup);

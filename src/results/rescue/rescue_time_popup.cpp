@@ -7,6 +7,7 @@
 
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/window/gameplay.h"
+#include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -15,9 +16,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
-#include "results/art/result_art.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
+#include "kit/art/result_art.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -251,9 +252,6 @@ void RescueTimePopup::RemapReferences(const CloneMap& map) {
 
 namespace {
 
-constexpr Color kPanel{0.14f, 0.2f, 0.3f, 0.94f};
-constexpr Color kGreen{0.25f, 0.62f, 0.35f, 1};
-constexpr Color kInner{0.2f, 0.26f, 0.4f, 1};
 
 using Handler = void (RescueTimePopupBase::*)();
 
@@ -266,9 +264,9 @@ Button* Bind(Button* b, RescueTimePopupBase* popup, Handler h) {
 GameObject* BuildFrame(GameObject* root, RescueTimePopupBase* popup) {
   AddDimmer(root, {0, 0, 0, 0.6f});
   GameObject* safe = AddStretchChild(root, "SafeArea");
-  GameObject* content = AddMainContent(safe, {540, 640}, kPanel);
+  GameObject* content = AddMainContent(safe, {540, 640}, palette::kRescuePanel);
   AddTextById(content, "txt_title", "txt_rescueTitle", {500, 70}, {0, 250}, 46);
-  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {190, 300}, kInner);
+  Button* coins = AddButton(content, "btnAddCoin", "txt_plus", {110, 60}, {190, 300}, palette::kBar);
   AddResultPicture(AddBox(coins->gameObject(), "imgCoin", {44, 44}, {-26, 0}), ResultPicture::Coin);
   Bind(coins, popup, &RescueTimePopupBase::OnAddCoinButtonPressed);
   Bind(AddButton(content, "btnClose", "txt_close", {130, 56}, {-190, 300}, popup::kStop), popup, &RescueTimePopupBase::OnCloseButtonPressed);
@@ -300,7 +298,7 @@ std::unique_ptr<GameObject> BuildRescueAB(const std::string& name) {
   RescueTimePopupAB* popup = root->AddComponent<RescueTimePopupAB>();
   GameObject* content = BuildFrame(root.get(), popup);
   AddResultPicture(AddBox(content, "img_clock", {120, 120}, {0, 50}), ResultPicture::GiftBox);
-  Button* video = AddButton(content, "videoBtn_Green", "txtGetFree", {400, 86}, {0, -30}, kGreen);
+  Button* video = AddButton(content, "videoBtn_Green", "txtGetFree", {400, 86}, {0, -30}, palette::kResultGreen);
   Bind(video, popup, &RescueTimePopupBase::OnGetItFreeButtonPressed);
   popup->videoBtn_Green = video->gameObject();
   CoinButton(content, popup, "txt_playOn");
@@ -327,7 +325,7 @@ std::unique_ptr<GameObject> BuildRescue(const std::string& name) {
   GameObject* time = AddBox(content, "TimeRescue", {480, 120}, {0, 50});
   AddResultPicture(AddBox(time, "img_clock", {110, 110}), ResultPicture::StarSlot);
   popup->TimeRescue = time;
-  Button* video = AddButton(content, "btn_Video", "txtGetFree", {400, 86}, {0, -30}, kGreen);
+  Button* video = AddButton(content, "btn_Video", "txtGetFree", {400, 86}, {0, -30}, palette::kResultGreen);
   Bind(video, popup, &RescueTimePopupBase::OnGetItFreeButtonPressed);
   popup->btn_Video = video->gameObject();
   popup->getclaimText = video->gameObject()->Find("Text");

@@ -1,5 +1,5 @@
 // Background particles by theme: see theme_particles.h.
-#include "customise/theme/theme_particles.h"
+#include "kit/theme/theme_particles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "customise/customise_art.h"
-#include "customise/customize_gameplay.h"
-#include "customise/customize_shop_popup.h"
+#include "kit/art/customise_art.h"
 #include "platform/anim/particle_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/ui_system.h"
 #include "shell/windows/window_parts.h"
 #include "state/core/settings_keys.h"
+#include "state/profile/customise_ownership.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
@@ -119,14 +118,14 @@ ThemeParticles* AddThemeParticles(GameObject* parent, int themeCount) {
 void ThemeParticles::Start() { Instance = this; }
 
 void ThemeParticles::OnEnable() {
-  shopSub_ = CustomizeShopPopup::OnThemeChanged.Subscribe(this, [this] { ChangeParticle(LoadedThemeId()); });
-  pickerSub_ = CustomizeGameplay::OnThemeChanged.Subscribe(this, [this] { ChangeParticle(LoadedThemeId()); });
+  shopSub_ = ThemeEvents::shop.Subscribe(this, [this] { ChangeParticle(LoadedThemeId()); });
+  pickerSub_ = ThemeEvents::picker.Subscribe(this, [this] { ChangeParticle(LoadedThemeId()); });
   ChangeParticle(LoadedThemeId());
 }
 
 void ThemeParticles::OnDisable() {
-  CustomizeShopPopup::OnThemeChanged.Unsubscribe(shopSub_);
-  CustomizeGameplay::OnThemeChanged.Unsubscribe(pickerSub_);
+  ThemeEvents::shop.Unsubscribe(shopSub_);
+  ThemeEvents::picker.Unsubscribe(pickerSub_);
   shopSub_ = pickerSub_ = 0;
 }
 

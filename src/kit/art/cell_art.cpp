@@ -1,5 +1,5 @@
 // Cell pictures from geometry: see cell_art.h.
-#include "gameplay/art/cell_art.h"
+#include "kit/art/cell_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // window destroyed mid-tip leaves no raised control or stray hand.
 #include <gtest/gtest.h>
 
-#include "gameplay/help/help_tips_popup.h"
+#include "kit/help/help_tips_popup.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"

@@ -1,10 +1,10 @@
 // The connection notice (notice_popups.h).
-#include "popups/notice_popups.h"
+#include "kit/popups/notice_popups.h"
 
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
-#include "popups/popup_parts.h"
-#include "popups/video_popups.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/video_popups.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/settings_keys.h"

@@ -1,5 +1,5 @@
 // The display's pictures (display_art.h).
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The result windows' pictures (result_art.h).
-#include "results/art/result_art.h"
+#include "kit/art/result_art.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/display/display_art.h"
+#include "kit/art/display_art.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/ui_system.h"

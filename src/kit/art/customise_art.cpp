@@ -1,5 +1,5 @@
 // Catalogue pictures and their shared sprites: see customise_art.h.
-#include "customise/customise_art.h"
+#include "kit/art/customise_art.h"
 
 #include <algorithm>
 #include <cmath>

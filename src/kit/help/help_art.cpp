@@ -1,5 +1,5 @@
 // The hand and the bubble pictures (help_art.h).
-#include "gameplay/help/help_art.h"
+#include "kit/help/help_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,23 +10,25 @@
 // Paints when enabled (at once when the ID is set, else 0.05 s later: a painter added at run time is
 // enabled before its creator sets the tag) and repaints whenever the customisation shop or the
 // in-level picker raises its theme event. A colour number outside the look's list paints a fallback
-// colour, logged once. Does nothing while there is no profile or look.
+// colour (palette::kThemeFallback), logged once. Does nothing while there is no profile or look.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "kit/palette.h"
 #include "platform/engine/event.h"
-#include "platform/ui/color.h"
+#include "platform/render/texture_store.h"
 #include "state/profile/customise_theme.h"
 
 namespace pel {
 
 class ThemeImagesChanger : public ComponentT<ThemeImagesChanger> {
  public:
-  // Drawn for a colour number the theme has no colour for.
-  static constexpr Color kFallbackColor{0.6f, 0.6f, 0.6f, 1};
+  // Hands a repainted look's pattern to an open level screen; set by the level window.
+  static inline std::function<void(TextureId)> levelPatternChanged;
 
   std::string ID;
   int value = 0;  // the number taken from the tag while painting

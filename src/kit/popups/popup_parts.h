@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/palette.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -18,10 +19,10 @@ namespace pel {
 class Text;
 
 namespace popup {
-inline constexpr Color kPanel{0.16f, 0.2f, 0.32f, 1};
-inline constexpr Color kGo{0.25f, 0.55f, 0.35f, 1};
-inline constexpr Color kStop{0.75f, 0.3f, 0.25f, 1};
-inline constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+using palette::kPanel;
+using palette::kGo;
+using palette::kStop;
+using palette::kGold;
 }  // namespace popup
 
 // False while the input gate is closed; otherwise closes it for `lockSeconds`, plays the tap sound (the

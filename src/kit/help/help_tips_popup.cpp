@@ -1,7 +1,7 @@
 // The help-tip window (help_tips_popup.h).
-#include "gameplay/help/help_tips_popup.h"
+#include "kit/help/help_tips_popup.h"
 
-#include "gameplay/help/help_art.h"
+#include "kit/help/help_art.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/settings_store.h"

@@ -1,18 +1,15 @@
 // Theme painting by tag: see theme_images_changer.h.
-#include "gameplay/theme/theme_images_changer.h"
+#include "kit/theme/theme_images_changer.h"
 
 #include <set>
 
-#include "customise/customise_art.h"
-#include "customise/customise_cells.h"
-#include "customise/customize_gameplay.h"
-#include "customise/customize_shop_popup.h"
-#include "gameplay/window/gameplay.h"
+#include "kit/art/customise_art.h"
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "state/profile/customise_ownership.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
@@ -36,7 +33,7 @@ Color Entry(const std::vector<Color>& list, std::string_view id, std::optional<i
   static std::set<std::string, std::less<>> logged;
   if (logged.insert(std::string(id)).second)
     LogWarning("ThemeImagesChanger", "the theme has no colour for " + std::string(id) + "; a fallback colour is drawn");
-  return ThemeImagesChanger::kFallbackColor;
+  return palette::kThemeFallback;
 }
 
 bool IsNumberTag(std::string_view id) { return !id.empty() && ParseInt32(id).has_value(); }
@@ -61,8 +58,8 @@ const ThemeData* ThemeImagesChanger::EquippedTheme() {
 }
 
 void ThemeImagesChanger::OnEnable() {
-  shopSub_ = CustomizeShopPopup::OnThemeChanged.Subscribe(this, [this] { OnThemeChanged(); });
-  pickerSub_ = CustomizeGameplay::OnThemeChanged.Subscribe(this, [this] { OnThemeChanged(); });
+  shopSub_ = ThemeEvents::shop.Subscribe(this, [this] { OnThemeChanged(); });
+  pickerSub_ = ThemeEvents::picker.Subscribe(this, [this] { OnThemeChanged(); });
   if (!ID.empty()) {
     SetCustomiseDefaultDataOnLaunch();
   } else {
@@ -71,8 +68,8 @@ void ThemeImagesChanger::OnEnable() {
 }
 
 void ThemeImagesChanger::OnDisable() {
-  CustomizeShopPopup::OnThemeChanged.Unsubscribe(shopSub_);
-  CustomizeGameplay::OnThemeChanged.Unsubscribe(pickerSub_);
+  ThemeEvents::shop.Unsubscribe(shopSub_);
+  ThemeEvents::picker.Unsubscribe(pickerSub_);
   shopSub_ = pickerSub_ = 0;
 }
 
@@ -143,8 +140,7 @@ void ThemeImagesChanger::PaintPicture(const ThemeData& theme, int n, bool repain
       img->SetEnabled(false);
     }
   }
-  if (repaint && ui)
-    if (Gameplay* g = Gameplay::Instance()) g->SetSelectedImageBg(ThemePatternTexture(*ui, theme));
+  if (repaint && ui && levelPatternChanged) levelPatternChanged(ThemePatternTexture(*ui, theme));
 }
 
 }  // namespace pel

@@ -80,6 +80,17 @@ class RewardedVideoCard : public ComponentT<RewardedVideoCard> {
   int shownSeconds_ = -1;
 };
 
+// What became of a request for a rewarded video.
+enum class VideoAsk { Offline, NoneReady, Shown };
+
+// A window's request for a rewarded video for `placement`, the one way every video button asks: with
+// no network "ConnectionLostPopup" opens; otherwise `requested` runs (the window remembers its request,
+// so the try-again of the video popup pays it too) and, with a video ready, `beforeShow` runs and the
+// video is shown; with none ready "WatchMoreVideosPopup" opens for the placement. Windows open only
+// while there is a window stack.
+VideoAsk RequestRewardedVideo(AdPlacement placement, const std::function<void()>& requested = {},
+                              const std::function<void()>& beforeShow = {});
+
 // Makes `service` show its videos on RewardedVideoCard, built on the window canvas.
 void UseRewardedVideoCard(SimulatedRewardedVideoService& service);
 

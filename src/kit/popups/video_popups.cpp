@@ -1,15 +1,16 @@
 // Rewarded-video windows and the simulated video card (video_popups.h).
-#include "popups/video_popups.h"
+#include "kit/popups/video_popups.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/services/device_network.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "popups/popup_parts.h"
-#include "popups/result_flow.h"
+#include "kit/popups/popup_parts.h"
+#include "kit/popups/result_flow.h"
 #include "state/core/constants.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
@@ -17,6 +18,26 @@
 #include "state/profile/user_profile.h"
 
 namespace pel {
+
+// ---------------------------------------------------------------- requests
+
+VideoAsk RequestRewardedVideo(AdPlacement placement, const std::function<void()>& requested,
+                              const std::function<void()>& beforeShow) {
+  StackManager* stack = StackManager::Instance();
+  if (!DeviceNetwork::isInternetAvailable()) {
+    if (stack) stack->SpawnUIScreen("ConnectionLostPopup", false, true);
+    return VideoAsk::Offline;
+  }
+  if (requested) requested();
+  if (!GoogleAdMobController::isRewardedAdAvailable()) {
+    GameObject* w = stack ? stack->SpawnUIScreen("WatchMoreVideosPopup", false, true) : nullptr;
+    if (auto* popup = w ? w->GetComponent<WatchMoreVideosPopup>() : nullptr) popup->setPlacement(placement, false);
+    return VideoAsk::NoneReady;
+  }
+  if (beforeShow) beforeShow();
+  GoogleAdMobController::ShowRewardedAd(placement);
+  return VideoAsk::Shown;
+}
 
 // ---------------------------------------------------------------- WatchMoreVideosPopup
 

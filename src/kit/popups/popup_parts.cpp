@@ -1,5 +1,5 @@
 // Shared popup parts (popup_parts.h).
-#include "popups/popup_parts.h"
+#include "kit/popups/popup_parts.h"
 
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
