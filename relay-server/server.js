@@ -2,11 +2,13 @@
 // (POST /matchmake/<method>/relay, then a WebSocket to the room), plus POST /relay/connect, where a
 // client checks its app id and reads the server clock before its first room.
 //   node server.js STATE_DIR [PORT]   (PORT 0 or none: a free port on 127.0.0.1)
+// With RELAY_TLS_CERT and RELAY_TLS_KEY (PEM files) it serves https and wss instead.
 // Writes STATE_DIR/relay.env (RELAY_URL=...) and then STATE_DIR/ready; stops on SIGTERM or SIGINT.
 "use strict";
 
 const fs = require("fs");
 const http = require("http");
+const https = require("https");
 const path = require("path");
 const { Server } = require("@colyseus/core");
 const { WebSocketTransport } = require("@colyseus/ws-transport");
@@ -48,7 +50,10 @@ function connectRoute(req, res) {
   });
 }
 
-const httpServer = http.createServer(connectRoute);
+const tls = process.env.RELAY_TLS_CERT && process.env.RELAY_TLS_KEY;
+const httpServer = tls
+  ? https.createServer({ cert: fs.readFileSync(process.env.RELAY_TLS_CERT), key: fs.readFileSync(process.env.RELAY_TLS_KEY) }, connectRoute)
+  : http.createServer(connectRoute);
 const gameServer = new Server({
   greet: false,
   gracefullyShutdown: false,
@@ -59,7 +64,7 @@ gameServer.define("relay", RelayRoom).filterBy(["lobby", "C0", "C1"]).sortBy({ c
 gameServer.listen(port, host).then(() => {
   const actual = httpServer.address().port;
   fs.mkdirSync(stateDir, { recursive: true });
-  fs.writeFileSync(path.join(stateDir, "relay.env"), `RELAY_URL=http://${host}:${actual}\n`);
+  fs.writeFileSync(path.join(stateDir, "relay.env"), `RELAY_URL=${tls ? "https" : "http"}://${host}:${actual}\n`);
   fs.writeFileSync(path.join(stateDir, "ready"), "");
   console.log(`relay service on ${host}:${actual}`);
 });

@@ -7,7 +7,7 @@ DEBIAN_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev libzip-dev zlib1g-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev libboost-dev libmsgpack-cxx-dev
+  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev libboost-dev libmsgpack-cxx-dev openssl
   libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core xvfb xauth locales-all sqlite3
 )

@@ -8,9 +8,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -28,7 +31,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+using PlainWs = websocket::stream<beast::tcp_stream>;
+using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 using asio::awaitable;
 using asio::use_awaitable;
 using Json = nlohmann::json;
@@ -51,8 +57,19 @@ struct HttpAnswer {
 };
 
 struct Session {
-  explicit Session(asio::io_context& io) : ws(io), watchdog(io) {}
-  websocket::stream<beast::tcp_stream> ws;
+  Session(asio::io_context& io, ssl::context* tls) : watchdog(io) {
+    if (tls)
+      tlsWs.emplace(io, *tls);
+    else
+      plainWs.emplace(io);
+  }
+  // Runs f on the session's socket, plain or TLS (both give the same result type).
+  template <class F>
+  auto With(F&& f) {
+    return tlsWs ? f(*tlsWs) : f(*plainWs);
+  }
+  std::optional<PlainWs> plainWs;
+  std::optional<TlsWs> tlsWs;
   asio::steady_timer watchdog;
   std::deque<std::string> out;
   bool writing = false;
@@ -89,18 +106,28 @@ Json ScalarValue(const RelayValue& v) {
 
 class ColyseusLink final : public RelayLink {
  public:
-  explicit ColyseusLink(ColyseusLinkOptions o) : options_(std::move(o)), work_(asio::make_work_guard(io_)) {
+  explicit ColyseusLink(ColyseusLinkOptions o)
+      : options_(std::move(o)), work_(asio::make_work_guard(io_)), tlsContext_(ssl::context::tls_client) {
     std::string rest = options_.url;
-    for (const char* scheme : {"http://", "ws://"})
+    for (const char* scheme : {"http://", "ws://", "https://", "wss://"})
       if (Lower(rest).rfind(scheme, 0) == 0) {
+        tls_ = std::string(scheme) == "https://" || std::string(scheme) == "wss://";
         rest = rest.substr(std::string(scheme).size());
         urlOk_ = true;
       }
+    if (tls_) {
+      // The peer must show a certificate for the host, from the system's authorities or the given file.
+      beast::error_code ec;
+      tlsContext_.set_default_verify_paths(ec);
+      if (!options_.caFile.empty()) tlsContext_.load_verify_file(options_.caFile, ec);
+      if (ec) LogWarning(kTag, "the relay's trusted certificates could not be loaded");
+      tlsContext_.set_verify_mode(ssl::verify_peer);
+    }
     const auto slash = rest.find('/');
     if (slash != std::string::npos) rest = rest.substr(0, slash);
     const auto colon = rest.rfind(':');
     host_ = colon == std::string::npos ? rest : rest.substr(0, colon);
-    port_ = colon == std::string::npos ? "80" : rest.substr(colon + 1);
+    port_ = colon == std::string::npos ? (tls_ ? "443" : "80") : rest.substr(colon + 1);
     if (host_.empty()) urlOk_ = false;
     thread_ = std::thread([this] { io_.run(); });
   }
@@ -245,30 +272,54 @@ class ColyseusLink final : public RelayLink {
   }
 
   // --- HTTP ---
+  // Sets the name the peer's certificate must carry (and the server name it is asked for).
+  bool PrepareTls(SSL* handle) {
+    beast::error_code ec;
+    asio::ip::make_address(host_, ec);
+    if (ec && !SSL_set_tlsext_host_name(handle, host_.c_str())) return false;
+    return true;
+  }
+
+  template <class Stream>
+  awaitable<void> Exchange(Stream& stream, std::string target, std::string body, HttpAnswer& answer,
+                           std::chrono::milliseconds timeout) {
+    http::request<http::string_body> req{http::verb::post, target, 11};
+    req.set(http::field::host, host_);
+    req.set(http::field::content_type, "application/json");
+    req.body() = std::move(body);
+    req.prepare_payload();
+    beast::get_lowest_layer(stream).expires_after(timeout);
+    co_await http::async_write(stream, req, use_awaitable);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024);
+    co_await http::async_read(stream, buffer, parser, use_awaitable);
+    answer.status = static_cast<int>(parser.get().result_int());
+    answer.body = parser.get().body();
+  }
+
   awaitable<HttpAnswer> HttpPost(std::string target, std::string body) {
     HttpAnswer answer;
-    beast::tcp_stream stream(io_);
     const auto timeout = std::chrono::milliseconds(static_cast<int>(options_.requestTimeoutSeconds * 1000));
     try {
       tcp::resolver resolver(io_);
       auto endpoints = co_await resolver.async_resolve(host_, port_, use_awaitable);
-      stream.expires_after(timeout);
-      co_await stream.async_connect(endpoints, use_awaitable);
-      http::request<http::string_body> req{http::verb::post, target, 11};
-      req.set(http::field::host, host_);
-      req.set(http::field::content_type, "application/json");
-      req.body() = std::move(body);
-      req.prepare_payload();
-      stream.expires_after(timeout);
-      co_await http::async_write(stream, req, use_awaitable);
-      beast::flat_buffer buffer;
-      http::response_parser<http::string_body> parser;
-      parser.body_limit(64 * 1024);
-      co_await http::async_read(stream, buffer, parser, use_awaitable);
-      answer.status = static_cast<int>(parser.get().result_int());
-      answer.body = parser.get().body();
-      beast::error_code ignored;
-      stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      if (tls_) {
+        beast::ssl_stream<beast::tcp_stream> stream(io_, tlsContext_);
+        if (!PrepareTls(stream.native_handle())) throw std::runtime_error("tls: server name");
+        stream.set_verify_callback(ssl::host_name_verification(host_));
+        beast::get_lowest_layer(stream).expires_after(timeout);
+        co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_awaitable);
+        co_await stream.async_handshake(ssl::stream_base::client, use_awaitable);
+        co_await Exchange(stream, std::move(target), std::move(body), answer, timeout);
+      } else {
+        beast::tcp_stream stream(io_);
+        stream.expires_after(timeout);
+        co_await stream.async_connect(endpoints, use_awaitable);
+        co_await Exchange(stream, std::move(target), std::move(body), answer, timeout);
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      }
     } catch (const std::exception& e) {
       answer.status = 0;
       answer.body = e.what();
@@ -278,7 +329,7 @@ class ColyseusLink final : public RelayLink {
 
   awaitable<void> DoConnect(std::uint64_t gen) {
     if (!urlOk_) {
-      LogWarning(kTag, "the relay address is not an http address; not connecting");
+      LogWarning(kTag, "the relay address is not an http(s) address; not connecting");
       Post(relay_event::Disconnected{RelayDisconnectCause::ConnectFailed});
       co_return;
     }
@@ -323,7 +374,7 @@ class ColyseusLink final : public RelayLink {
     }
     const Json& room = j["room"];
     auto text = [&](const Json& o, const char* k) { return o.contains(k) && o[k].is_string() ? o[k].get<std::string>() : ""; };
-    auto s = std::make_shared<Session>(io_);
+    auto s = std::make_shared<Session>(io_, tls_ ? &tlsContext_ : nullptr);
     s->kind = kind;
     s->roomId = text(room, "roomId");
     s->processId = text(room, "processId");
@@ -345,16 +396,25 @@ class ColyseusLink final : public RelayLink {
     try {
       tcp::resolver resolver(io_);
       auto endpoints = co_await resolver.async_resolve(host_, port_, use_awaitable);
-      auto& layer = beast::get_lowest_layer(s->ws);
-      layer.expires_after(std::chrono::milliseconds(static_cast<int>(options_.requestTimeoutSeconds * 1000)));
-      co_await layer.async_connect(endpoints, use_awaitable);
-      layer.expires_never();
-      s->ws.set_option(websocket::stream_base::timeout{
-          std::chrono::milliseconds(static_cast<int>(options_.requestTimeoutSeconds * 1000)), websocket::stream_base::none(),
-          false});
-      s->ws.read_message_max(options_.maxMessageBytes);
-      s->ws.binary(true);
-      co_await s->ws.async_handshake(host_ + ":" + port_, path, use_awaitable);
+      const auto timeout = std::chrono::milliseconds(static_cast<int>(options_.requestTimeoutSeconds * 1000));
+      if (s->tlsWs) {
+        auto& tlsLayer = s->tlsWs->next_layer();
+        if (!PrepareTls(tlsLayer.native_handle())) throw std::runtime_error("tls: server name");
+        tlsLayer.set_verify_callback(ssl::host_name_verification(host_));
+        beast::get_lowest_layer(tlsLayer).expires_after(timeout);
+        co_await beast::get_lowest_layer(tlsLayer).async_connect(endpoints, use_awaitable);
+        co_await tlsLayer.async_handshake(ssl::stream_base::client, use_awaitable);
+      } else {
+        beast::get_lowest_layer(*s->plainWs).expires_after(timeout);
+        co_await beast::get_lowest_layer(*s->plainWs).async_connect(endpoints, use_awaitable);
+      }
+      co_await s->With([&](auto& ws) {
+        beast::get_lowest_layer(ws).expires_never();
+        ws.set_option(websocket::stream_base::timeout{timeout, websocket::stream_base::none(), false});
+        ws.read_message_max(options_.maxMessageBytes);
+        ws.binary(true);
+        return ws.async_handshake(host_ + ":" + port_, path, use_awaitable);
+      });
     } catch (const std::exception& e) {
       if (gen == generation_) Fail(kind, 0, std::string("the room could not be reached: ") + e.what());
       co_return;
@@ -383,7 +443,7 @@ class ColyseusLink final : public RelayLink {
   awaitable<void> WriteLoop(std::shared_ptr<Session> s) {
     try {
       while (!s->out.empty() && s->open) {
-        co_await s->ws.async_write(asio::buffer(s->out.front()), use_awaitable);
+        co_await s->With([&](auto& ws) { return ws.async_write(asio::buffer(s->out.front()), use_awaitable); });
         s->out.pop_front();
       }
     } catch (const std::exception&) {
@@ -411,12 +471,17 @@ class ColyseusLink final : public RelayLink {
         io_,
         [s]() -> awaitable<void> {
           try {
-            beast::get_lowest_layer(s->ws).expires_after(std::chrono::seconds(2));
-            co_await s->ws.async_close(websocket::close_code::normal, use_awaitable);
+            co_await s->With([&](auto& ws) {
+              beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(2));
+              return ws.async_close(websocket::close_code::normal, use_awaitable);
+            });
           } catch (const std::exception&) {
           }
           beast::error_code ignored;
-          beast::get_lowest_layer(s->ws).socket().close(ignored);
+          s->With([&](auto& ws) {
+            beast::get_lowest_layer(ws).socket().close(ignored);
+            return 0;
+          });
         },
         asio::detached);
   }
@@ -427,7 +492,7 @@ class ColyseusLink final : public RelayLink {
     try {
       for (;;) {
         buffer.clear();
-        co_await s->ws.async_read(buffer, use_awaitable);
+        co_await s->With([&](auto& ws) { return ws.async_read(buffer, use_awaitable); });
         if (s->ending) co_return;
         s->lastIn = std::chrono::steady_clock::now();
         const auto data = buffer.cdata();
@@ -511,6 +576,8 @@ class ColyseusLink final : public RelayLink {
   std::shared_ptr<RelayInbox> inbox_;
   std::string host_, port_;
   bool urlOk_ = false;
+  bool tls_ = false;
+  ssl::context tlsContext_;
 
   // Worker-thread state.
   RelaySettings settings_;

@@ -7,7 +7,8 @@
 // of the link's own (Boost.Beast over Asio); events go to the client's inbox in arrival order.
 // A message over maxMessageBytes closes the link (MessageTooLarge); frames of unknown kinds are
 // ignored; no frame for timeoutSeconds (the room sends its clock every second) closes it too
-// (ServerTimeout). Plain http/ws only: TLS (https/wss) is not built here.
+// (ServerTimeout). An https/wss address goes over TLS (Asio SSL, OpenSSL): the service's certificate
+// must be valid for the host, from the system's authorities or caFile.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -18,7 +19,8 @@
 namespace pel {
 
 struct ColyseusLinkOptions {
-  std::string url;  // http://host:port of the room service
+  std::string url;     // http://host:port or https://host:port of the room service
+  std::string caFile;  // more trusted certificate authorities (PEM), besides the system's
   std::string roomType = "relay";
   double timeoutSeconds = 10.0;
   double requestTimeoutSeconds = 10.0;

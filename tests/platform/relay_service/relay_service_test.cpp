@@ -2,7 +2,7 @@
 // RELAY_URL) through our networked link on the wall clock; the same match exchanged with the service's
 // own JavaScript client (a colyseus.js bot, relay-server/bot.js) in both orders of creation; and the
 // link's hostile-input rules against a service that misbehaves on purpose (a message over the size
-// cap closes the link, unknown kinds are ignored).
+// cap closes the link, unknown kinds are ignored); and the table once more over TLS.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <deque>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "../relay/relay_contract.h"
@@ -31,7 +32,7 @@ double WallSeconds() {
 
 class ServiceWorld : public RelayWorld {
  public:
-  ServiceWorld() {
+  explicit ServiceWorld(std::string url = RelayUrl(), std::string caFile = "") : url_(std::move(url)), caFile_(std::move(caFile)) {
     static int worlds = 0;
     tag_ = std::to_string(::getpid()) + "x" + std::to_string(++worlds);
     lobby_ = std::string(kLobby) + "-" + tag_;
@@ -41,7 +42,10 @@ class ServiceWorld : public RelayWorld {
     ContractClient& c = clients.back();
     c.name = name;
     c.settings = RelaySettings{"pelmora", "1", "local", "user-" + name + "-" + tag_};
-    c.client = std::make_unique<RelayClient>(MakeColyseusLink({RelayUrl()}), WallSeconds);
+    ColyseusLinkOptions o;
+    o.url = url_;
+    o.caFile = caFile_;
+    c.client = std::make_unique<RelayClient>(MakeColyseusLink(o), WallSeconds);
     c.client->SetListener(&c.rec);
     return c;
   }
@@ -58,9 +62,62 @@ class ServiceWorld : public RelayWorld {
   std::deque<ContractClient> clients;
 
  private:
+  std::string url_, caFile_;
   std::string tag_, lobby_;
   int rooms_ = 0;
 };
+
+// The room service over TLS: a certificate for 127.0.0.1 made for the run (openssl), the service
+// started with it on a free port, stopped by its pid.
+class TlsService {
+ public:
+  TlsService() {
+    char tmpl[] = "/tmp/pelmora-relay-tls-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + dir_ + "/key.pem -out " + dir_ +
+                             "/cert.pem -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return;
+    const std::string start = "RELAY_TLS_CERT=" + dir_ + "/cert.pem RELAY_TLS_KEY=" + dir_ + "/key.pem node " +
+                              std::string(PELMORA_SOURCE_DIR) + "/relay-server/server.js " + dir_ + "/state 0 >" + dir_ +
+                              "/log 2>&1 & echo $!";
+    FILE* p = popen(start.c_str(), "r");
+    if (!p) return;
+    char line[64] = {0};
+    if (std::fgets(line, sizeof line, p)) pid_ = std::atoi(line);
+    pclose(p);
+    for (int i = 0; i < 300 && pid_ > 0; ++i) {
+      if (FILE* ready = std::fopen((dir_ + "/state/ready").c_str(), "r")) {
+        std::fclose(ready);
+        FILE* env = std::fopen((dir_ + "/state/relay.env").c_str(), "r");
+        char buf[256] = {0};
+        if (env && std::fgets(buf, sizeof buf, env)) url_ = std::string(buf).substr(std::string("RELAY_URL=").size());
+        if (env) std::fclose(env);
+        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r')) url_.pop_back();
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ~TlsService() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      for (int i = 0; i < 50 && ::kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  const std::string& url() const { return url_; }
+  std::string caFile() const { return dir_ + "/cert.pem"; }
+
+ private:
+  std::string dir_, url_;
+  int pid_ = 0;
+};
+
+TlsService& Tls() {
+  static TlsService service;
+  return service;
+}
 
 class ServiceContract : public ::testing::TestWithParam<int> {};
 
@@ -77,6 +134,34 @@ INSTANTIATE_TEST_SUITE_P(Relay, ServiceContract, ::testing::Range(0, static_cast
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(RelayContractCases()[static_cast<std::size_t>(i.param)].name);
                          });
+
+class TlsContract : public ::testing::TestWithParam<int> {};
+
+TEST_P(TlsContract, Case) {
+  ASSERT_EQ(Tls().url().rfind("https://127.0.0.1:", 0), 0u) << "the service over TLS started: " << Tls().url();
+  const auto cases = RelayContractCases();
+  const RelayContractCase& c = cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  ServiceWorld w(Tls().url(), Tls().caFile());
+  c.run(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, TlsContract, ::testing::Range(0, static_cast<int>(RelayContractCases().size())),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(RelayContractCases()[static_cast<std::size_t>(i.param)].name);
+                         });
+
+TEST(RelayServiceTls, ACertificateNoAuthorityVouchesForIsRefused) {
+  ASSERT_FALSE(Tls().url().empty());
+  ServiceWorld w(Tls().url());  // the system's authorities only
+  ContractClient& c = w.NewClient("X");
+  ASSERT_TRUE(c.client->Connect(c.settings));
+  ASSERT_TRUE(w.StepUntil([&] { return c.rec.Has("disconnected:ConnectFailed"); })) << c.rec.Joined();
+  ServiceWorld plain("http://" + Tls().url().substr(std::string("https://").size()));
+  ContractClient& d = plain.NewClient("Y");
+  ASSERT_TRUE(d.client->Connect(d.settings));
+  ASSERT_TRUE(plain.StepUntil([&] { return d.rec.Has("disconnected:ConnectFailed"); })) << "plain http to a TLS port";
+}
 
 TEST(RelayService, AWrongAppIdIsRefusedAtConnect) {
   if (RelayUrl().empty()) GTEST_SKIP() << "no room service: RELAY_URL is not set (scripts/test.sh starts it)";
