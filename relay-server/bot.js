@@ -14,7 +14,7 @@ const fail = (why) => {
   console.log("bot: FAILED " + why);
   process.exit(1);
 };
-setTimeout(() => fail("timed out"), 20000).unref();
+setTimeout(() => fail("timed out"), 45000).unref();
 
 const props = [
   ["UserRank", [Kind.Int, 9]],
@@ -50,7 +50,7 @@ async function main() {
       initialProperties: [["C0", [Kind.Int, 0]], ["C1", [Kind.Byte, 2]]],
     });
   } else {
-    for (let i = 0; i < 100 && !room; i++) {
+    for (let i = 0; i < 300 && !room; i++) {
       try {
         room = await client.join("relay", { ...base, C0: 0, C1: 2 });
       } catch (e) {

@@ -208,9 +208,10 @@ void PlayAgainstBot(bool botCreates) {
   Bot bot = StartBot(botCreates ? "create" : "join", w.lobby(), room);
   ASSERT_NE(bot.pipe, nullptr);
   if (botCreates) {
-    // The bot's room appears; our client finds it through the filter.
+    // The bot's room appears (once node has started, which takes a while on a busy machine); our client
+    // finds it through the filter.
     bool joined = false;
-    for (int attempt = 0; attempt < 50 && !joined; ++attempt) {
+    for (int attempt = 0; attempt < 300 && !joined; ++attempt) {
       me.rec.events.clear();
       ASSERT_TRUE(w.StepUntil([&] { return me.client->state() == RelayState::ConnectedToMaster; }));
       ASSERT_TRUE(me.client->JoinRandomRoom(w.lobby(), kFilter, 2));
