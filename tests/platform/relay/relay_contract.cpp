@@ -178,6 +178,7 @@ std::vector<RelayContractCase> RelayContractCases() {
          ASSERT_TRUE(w.StepUntil([&] { return a.rec.Has("playerLeft:B:inactive") && b.rec.Has("leftRoom"); })) << a.rec.Joined();
          EXPECT_EQ(a.client->CurrentRoom()->players.size(), 2u) << "an inactive player is still listed";
          b.rec.events.clear();
+         a.rec.events.clear();
          ASSERT_TRUE(b.client->ReconnectAndRejoin());
          ASSERT_TRUE(w.StepUntil([&] { return b.rec.Has("rpc:A:1:GroupInfo:g2") && a.rec.Has("entered:B"); })) << b.rec.Joined();
          const int j = b.rec.IndexOf("joined"), g0 = b.rec.IndexOf("rpc:A:1:GroupInfo:g0"),
@@ -223,6 +224,7 @@ std::vector<RelayContractCase> RelayContractCases() {
              << a.rec.Joined() << " / " << b.rec.Joined();
          EXPECT_EQ(b.client->ServerTime(), 0) << "no server clock without a connection";
          EXPECT_FALSE(b.client->IsConnectedAndReady());
+         a.rec.events.clear();
          ASSERT_TRUE(Call(b, [](RelayClient& r) { return r.ReconnectAndRejoin(); }));
          ASSERT_TRUE(w.StepUntil([&] { return b.client->InRoom() && a.rec.Has("entered:B"); })) << b.rec.Joined();
          EXPECT_EQ(a.client->CurrentRoom()->players.size(), 2u);
