@@ -3,7 +3,8 @@
 // second player, then sends frames of kinds nobody knows, a flood of 300 calls, and, once the player
 // calls "SendBig", one message of 300 KiB. Prints its address ("http://127.0.0.1:PORT") on its first
 // line; ends by itself when the player's socket closes or after 20 s.
-//   node hostile_service.js
+//   node hostile_service.js [flood|silent|cut]
+// "silent" welcomes the player and then sends nothing more; "cut" ends the socket right after the welcome.
 "use strict";
 
 const http = require("http");
@@ -11,6 +12,7 @@ const { WebSocketServer } = require("ws");
 const { Packr } = require("@colyseus/msgpackr");
 const { Kind, Msg } = require("./relay_protocol");
 
+const mode = process.argv[2] || "flood";
 const packr = new Packr({ useRecords: false });
 const roomData = (kind, body) => Buffer.concat([Buffer.from([13, kind]), packr.pack(body)]);
 
@@ -30,6 +32,11 @@ wss.on("connection", (ws) => {
     if (b[0] === 13 && b[1] === Msg.Hello) {
       const players = [1, 2].map((actor) => ({ actor, userId: "", nickName: actor === 1 ? "Cpp" : "Flooder", properties: [], inactive: false }));
       ws.send(roomData(Msg.Welcome, { created: true, actor: 1, t: 5000, room: { name: "Room_66666", isOpen: true, isVisible: true, maxPlayers: 2, master: 1, properties: [], players } }));
+      if (mode === "silent") return;
+      if (mode === "cut") {
+        setTimeout(() => ws.terminate(), 100);
+        return;
+      }
       ws.send(Buffer.from([99, 1, 2, 3]));
       ws.send(roomData(77, { what: "unknown" }));
       ws.send(Buffer.concat([Buffer.from([13, 0xa3]), Buffer.from("abc"), packr.pack({})]));

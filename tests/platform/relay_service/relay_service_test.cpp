@@ -267,14 +267,58 @@ class FloodRecorder : public RelayRecorder {
   int chats = 0;
 };
 
-TEST(RelayServiceHostile, UnknownKindsAreIgnoredFloodsCutPerFrameAndAnOversizedMessageClosesTheLink) {
-  const std::string cmd = "node " + std::string(PELMORA_SOURCE_DIR) + "/relay-server/hostile_service.js";
+// Starts the misbehaving service in a mode; its address is the first line it prints.
+FILE* StartHostile(const char* mode, std::string& url) {
+  const std::string cmd = "node " + std::string(PELMORA_SOURCE_DIR) + "/relay-server/hostile_service.js " + mode;
   FILE* service = popen(cmd.c_str(), "r");
-  ASSERT_NE(service, nullptr);
+  if (!service) return nullptr;
   char line[256] = {0};
-  ASSERT_NE(std::fgets(line, sizeof line, service), nullptr);
-  std::string url(line);
+  if (std::fgets(line, sizeof line, service)) url = line;
   while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+  return service;
+}
+
+TEST(RelayServiceHostile, ASilentServiceTimesOutAndACutSocketIsAServerDisconnect) {
+  struct Case {
+    const char* mode;
+    const char* expected;
+  };
+  for (const Case c : {Case{"silent", "disconnected:ServerTimeout"}, Case{"cut", "disconnected:ServerDisconnect"}}) {
+    SCOPED_TRACE(c.mode);
+    std::string url;
+    FILE* service = StartHostile(c.mode, url);
+    ASSERT_NE(service, nullptr);
+    ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
+    RelayRecorder rec;
+    ColyseusLinkOptions o;
+    o.url = url;
+    o.timeoutSeconds = 1.0;
+    RelayClient client(MakeColyseusLink(o), WallSeconds);
+    client.SetListener(&rec);
+    auto until = [&](const std::function<bool()>& done) {
+      for (int i = 0; i < 1000 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        client.Deliver();
+      }
+      return done();
+    };
+    ASSERT_TRUE(client.Connect({"pelmora", "1", "", "cpp"}));
+    ASSERT_TRUE(until([&] { return client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(client.CreateRoom("Room_66666", kLobby, MatchRoomOptions()));
+    ASSERT_TRUE(until([&] { return client.InRoom(); })) << rec.Joined();
+    const double joined = WallSeconds();
+    ASSERT_TRUE(until([&] { return rec.Has(c.expected); })) << rec.Joined();
+    if (std::string(c.mode) == "silent") EXPECT_GE(WallSeconds() - joined, 0.9) << "not before the silence limit";
+    EXPECT_FALSE(client.InRoom());
+    EXPECT_EQ(client.lastRoomName(), "Room_66666") << "kept for a rejoin";
+    pclose(service);
+  }
+}
+
+TEST(RelayServiceHostile, UnknownKindsAreIgnoredFloodsCutPerFrameAndAnOversizedMessageClosesTheLink) {
+  std::string url;
+  FILE* service = StartHostile("flood", url);
+  ASSERT_NE(service, nullptr);
   ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
 
   FloodRecorder rec;
