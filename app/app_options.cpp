@@ -87,7 +87,7 @@ std::string AppHelpText() {
          "  --size WxH          window / screen size in pixels (default 540x960, portrait)\n"
          "  --seconds S         run S seconds of game time at a fixed 60 fps step, then exit 0\n"
          "  --script FILE       timed input, one command a line:\n"
-         "                        AT <seconds> tap <object path>\n"
+         "                        AT <seconds> tap <object path or x,y>\n"
          "                        AT <s> drag <path or x,y> <path or x,y> <seconds>\n"
          "                        AT <s> carry <path or x,y> <carried object path> <onto path> <seconds>\n"
          "                        AT <s> key back\n"

@@ -16,9 +16,10 @@ TEST(ScriptParser, ReadsEveryVerb) {
       "AT 2 key back\n"
       "AT 2.5 resize 960x540\n"
       "AT 3 screenshot out dir/shot.png\n"
-      "AT 3.25 dump out.json\n");
+      "AT 3.25 dump out.json\n"
+      "AT 3.5 tap 270,480.5\n");
   ASSERT_TRUE(script.ok()) << script.error();
-  ASSERT_EQ(script->size(), 7u);
+  ASSERT_EQ(script->size(), 8u);
   const auto& c = *script;
   EXPECT_EQ(c[0].verb, ScriptVerb::Tap);
   EXPECT_EQ(c[0].at, 500000);
@@ -40,6 +41,10 @@ TEST(ScriptParser, ReadsEveryVerb) {
   EXPECT_EQ(c[5].file, "out dir/shot.png");
   EXPECT_EQ(c[6].verb, ScriptVerb::Dump);
   EXPECT_EQ(c[6].at, 3250000);
+  EXPECT_EQ(c[7].verb, ScriptVerb::Tap);  // a tap at a point
+  EXPECT_FALSE(c[7].from.IsPath());
+  EXPECT_FLOAT_EQ(c[7].from.x, 270);
+  EXPECT_FLOAT_EQ(c[7].from.y, 480.5f);
 }
 
 TEST(ScriptParser, OrdersByTimeKeepingTextOrderForTies) {

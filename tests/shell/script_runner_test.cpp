@@ -66,6 +66,19 @@ TEST(ScriptRunner, TapPressesThenReleasesInTheNextFrame) {
   EXPECT_TRUE(r->finished());
 }
 
+TEST(ScriptRunner, TapAtAPointPressesThereWithoutAPath) {
+  auto r = ScriptRunner::FromText("AT 0 tap 123,45.5\n");
+  ASSERT_TRUE(r.ok());
+  FakeHost host;
+  auto frames = Frames(*r, host, 1);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].second[0].type, InputEventType::PointerDown);
+  EXPECT_EQ(frames[0].second[0].position, (Vec2{123, 45.5f}));
+  EXPECT_EQ(frames[1].second[0].type, InputEventType::PointerUp);
+  EXPECT_EQ(frames[1].second[0].position, (Vec2{123, 45.5f}));
+  EXPECT_TRUE(r->errors().empty());
+}
+
 TEST(ScriptRunner, DragMovesAlongTheLineAndReleasesAtTheEnd) {
   auto r = ScriptRunner::FromText("AT 0 drag 0,0 60,0 0.5\n");
   ASSERT_TRUE(r.ok());

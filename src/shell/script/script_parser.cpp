@@ -97,9 +97,9 @@ Result<ScriptCommand> ParseScriptLine(std::string_view text, int lineNumber) {
   cmd.at = *at;
   std::string_view verb = TakeWord(rest);
   if (verb == "tap") {
-    if (rest.empty()) return Fail(lineNumber, "tap needs an object path");
+    if (rest.empty()) return Fail(lineNumber, "tap needs an object path or x,y");
     cmd.verb = ScriptVerb::Tap;
-    cmd.from.path = std::string(rest);
+    cmd.from = PointOrPath(rest);
   } else if (verb == "drag") {
     cmd.verb = ScriptVerb::Drag;
     auto seconds = ParseSeconds(TakeLastWord(rest));

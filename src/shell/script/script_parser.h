@@ -1,5 +1,5 @@
 // Parsing of timed input scripts: one command a line, "AT <seconds> <verb> <arguments>":
-//   tap <path>                                  down in one frame, up in the next
+//   tap <path or x,y>                           down in one frame, up in the next
 //   drag <path or x,y> <path or x,y> <seconds>  down, a move each frame, up at the end (an end path has no spaces)
 //   carry <path or x,y> <held> <onto> <seconds>  down, then the finger moves so that the object at the
 //                                               path <held> (what the finger carries) comes to lie on
