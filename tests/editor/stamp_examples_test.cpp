@@ -139,3 +139,48 @@ TEST(StampExamples, PaintedHalvesCarryTheSelectedGroupAndOnePicture) {
 
 }  // namespace
 }  // namespace pel::editor
+
+namespace pel::editor {
+namespace {
+
+// The combined probes: a value read at the start of the click decides some parts with their own probe.
+TEST(StampExamples, CombinedProbesTable) {
+  struct Case {
+    const char* name;
+    Tool tool;
+    int shownOffset;  // the half made shown before the click: s + offset (its id is s + offset + 1)
+    std::vector<std::string> picture;
+  } cases[] = {
+      // Shape5: P (id s, the clicked square's first half) not listed: parts 2 and 4 erase.
+      {"steep parallelogram with the first half shown", Tool::Shape5, -1,
+       {".. .. .. .. .. ..", ".. 03 .. .. .. ..", ".. .. .3 .. .. ..", ".. .. .. .. .. .."}},
+      // Shape7: P (id s + 1, the clicked half) not listed: parts 2 and 4 erase, 1 and 3 follow their own.
+      {"mirrored steep parallelogram with the clicked half shown", Tool::Shape7, 0,
+       {".. .. .. .. .. ..", ".. .. 02 .. .. ..", ".. 0. .. .. .. ..", ".. .. .. .. .. .."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorBoard b = FreshBoard(4, 6);
+    b.profile.Square = 1;
+    const int s = SecondHalf(b, 1, c.tool == Tool::Shape7 ? 2 : 1);
+    EditorHalf& shown = b.listOfPieces[static_cast<std::size_t>(s + c.shownOffset)];
+    shown.piece.isVisible = true;
+    shown.piece.VisibleNo = shown.piece.colId % 2 == 0 ? "0" : "2";
+    b.Unlist(shown.piece.pieceId);
+    ToggleTool(b, c.tool, true);
+    ClickAt(b, s);
+    EXPECT_EQ(Grid(b), c.picture);
+  }
+}
+
+// Anchors are list positions: from the last square of a row, s + 2 is the first square of the next.
+TEST(StampExamples, AnchorsWrapIntoTheNextRow) {
+  EditorBoard b = FreshBoard(3, 3);
+  b.profile.Square = 1;
+  ToggleTool(b, Tool::TriangleUP, true);
+  ClickAt(b, SecondHalf(b, 0, 2));
+  EXPECT_EQ(Grid(b), (std::vector<std::string>{".. .. .2", "1. .. ..", ".. .. .."}));
+}
+
+}  // namespace
+}  // namespace pel::editor
