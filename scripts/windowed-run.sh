@@ -24,7 +24,7 @@ Xvfb "$display" -screen 0 2200x4000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$OUT"' EXIT
 sleep 1
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy
 
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }  # user + system ticks, all threads
@@ -68,9 +68,9 @@ game() {
       n = s1 - s0; fr = f1 - f0; t = w1 - w0
       printf "%-28s %5.1f steps/s %5.1f presented/s  CPU %.3f cores (%.2f ms/step; /proc %.3f cores)  engine %.3f ms/step  presenting %.3f ms/step  damaged %d px/presented frame\n",
         name, n / t, fr / t, (c1 - c0) / t, (c1 - c0) * 1000 / n, cores, (e1 - e0) * 1000 / n, (p1 - p0) * 1000 / n,
-        fr > 0 ? (d1 - d0) / fr : 0
+        (fr > 0 ? (d1 - d0) / fr : 0)
     }' "$dir/run.log"
-  grep -E "error|script" "$dir/run.log" | grep -v "^\[info\]" | head -3 || true
+  grep -E "^\[error\]|script" "$dir/run.log" | head -3 || true
 }
 
 # A group of the largest level's tray held and moved between two points over the board, back and forth.

@@ -2,7 +2,8 @@
 // tray, first frame drawn), a frame of the window at rest, a frame with the preview's outlines shown,
 // drawing that frame with the software rasterizer at 540 x 960, a frame of dragging a group over the board (the move, the contacts, the
 // placement test and the shadow), and the whole level solved by a finger putting each group on its
-// place; the frame at rest and the solve also with the UI passes starting from scratch each frame.
+// place; the frame at rest and the solve also with the UI passes starting from scratch each frame; what
+// presenting adds: the damage of a frame at rest and of a drag frame, and the software redraw of the latter.
 // The world steps through the headless harness.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "gameplay/window/gameplay.h"
 #include "platform/base/numtext.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/damage.h"
 #include "platform/render/rasterizer.h"
 #include "shell/windows/input_controller.h"
 #include "support/ui_harness.h"
@@ -170,6 +172,60 @@ void BM_DragFrameLargestLevel(benchmark::State& state) {
   SettleDrop(w);
 }
 BENCHMARK(BM_DragFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// What presenting a frame costs beside the engine's frame: the damage of a frame at rest (the list equal to
+// the last) and of a drag frame (the held group moved by a finger), and the software redraw of a drag
+// frame's damage at 540 x 960 against the whole frame's.
+void BM_DamageOfAFrameAtRest(benchmark::State& state) {
+  World& w = TheWorld();
+  for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+  DamageTracker tracker;
+  (void)tracker.Update(w.ui.drawList(), w.ui.textures());
+  for (auto _ : state) benchmark::DoNotOptimize(tracker.Update(w.ui.drawList(), w.ui.textures()).None());
+}
+BENCHMARK(BM_DamageOfAFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// Two lists of a drag a frame apart, presented in turn: the damage found, and with `redraw` the damaged
+// rectangles redrawn in software into the kept frame (or, with `whole`, the whole frame drawn).
+void DragPresent(benchmark::State& state, bool redraw, bool whole) {
+  World& w = TheWorld();
+  w.gameplay->ResetCurrentLevelData();
+  w.gameplay->LoadNextLevel();
+  for (int i = 0; i < 600 && !(w.gameplay->levelReady && InputController::canInput()); ++i) w.Step();
+  GameObject* group = w.gameplay->groupHolderTransformList.back().Get();
+  test::Finger f(w.harness);
+  w.ui.LayoutNow();
+  f.Press(ScreenCentre(w, group->Find("Holder")->firstChild()));
+  f.MoveTo(f.position() + Vec2{0, 200}, 12.0 / 60);
+  const DrawList a = w.ui.drawList();
+  f.MoveTo(f.position() + Vec2{6, 4}, 1.0 / 60);
+  const DrawList b = w.ui.drawList();
+  DamageTracker tracker;
+  PixelImage target;
+  ComposedFills fills;
+  Rasterize(a, w.ui.textures(), target, fills);
+  (void)tracker.Update(a, w.ui.textures());
+  std::int64_t pixels = 0, frames = 0;
+  for (auto _ : state) {
+    const DrawList& list = (frames++ % 2) ? a : b;
+    const Damage d = tracker.Update(list, w.ui.textures());
+    pixels += d.Pixels(list.width, list.height);
+    if (whole)
+      Rasterize(list, w.ui.textures(), target, fills);
+    else if (redraw)
+      RasterizeRegions(list, w.ui.textures(), target, fills, d.rects);
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  state.counters["damaged_pixels"] = static_cast<double>(pixels) / static_cast<double>(std::max<std::int64_t>(1, frames));
+  f.Release();
+  SettleDrop(w);
+}
+void BM_DamageOfADragFrame(benchmark::State& state) { DragPresent(state, false, false); }
+BENCHMARK(BM_DamageOfADragFrame)->Unit(benchmark::kMicrosecond);
+void BM_SoftwareRedrawOfADragFramesDamage(benchmark::State& state) { DragPresent(state, true, false); }
+BENCHMARK(BM_SoftwareRedrawOfADragFramesDamage)->Unit(benchmark::kMicrosecond);
+void BM_SoftwareWholeDragFrame(benchmark::State& state) { DragPresent(state, false, true); }
+BENCHMARK(BM_SoftwareWholeDragFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole largest level solved in the harness by a finger: each group lifted, moved onto its own
 // place and released, the drop settled before the next press (the input gate's 0.2 s included).
