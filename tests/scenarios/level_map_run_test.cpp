@@ -17,7 +17,17 @@
 namespace pel::test {
 namespace {
 
-class LevelMapRun : public PlayerRun {};
+class LevelMapRun : public PlayerRun {
+ protected:
+  // The names of the level map's active buttons in a dump, in order.
+  static std::vector<std::string> ActiveButtons(const nlohmann::json& dump) {
+    std::vector<std::string> names;
+    if (const nlohmann::json* c = Object(dump, "UICanvas/EpisodeScreen/SafeArea/episodeScroll/container"))
+      for (const auto& b : (*c)["children"])
+        if (b["activeSelf"].get<bool>()) names.push_back(b["name"]);
+    return names;
+  }
+};
 
 TEST_F(LevelMapRun, ExpertMapShowsItsButtonsDrawsTheFrontiersPictureOnceAndPlaysATappedLevel) {
   const std::string grid = "UICanvas/EpisodeScreen/SafeArea/episodeScroll/container";
@@ -61,10 +71,8 @@ TEST_F(LevelMapRun, ExpertMapShowsItsButtonsDrawsTheFrontiersPictureOnceAndPlays
 // The Classic map of a player whose saved progress is at level 57 (the map road taken before): when the
 // overlay goes the first batch is there (levels 1 to 77 in order, 1 to 56 ticked, 57 open and drawn
 // apart, the rest locked) with 57 scrolled into view; in the end every level's button (1,600) with the
-// coming-soon tile last; pictures of the levels in view up to the frontier (the remote value's default
-// takes one level past the last played) are written to "LevelsIcon", and once the first run has drawn
-// them all, a second run in the same data folder reads them and draws none.
-TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEachPictureOnce) {
+// coming-soon tile last. (The level pictures are checked in a smaller run below.)
+TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAndAllButtons) {
   const std::string grid = "UICanvas/EpisodeScreen/SafeArea/episodeScroll/container";
   ASSERT_EQ(Run("map", "540x960", "AT 3 dump first.json\n"), 0) << Log();  // makes the record
   EditSavedProgress(
@@ -74,22 +82,11 @@ TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEa
       },
       {{"IsPlayFirstTime", 1}});
   const std::string tap = "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n";
-  // Each picture takes about a second of waits; the scroll to the frontier passes every level before it.
-  ASSERT_EQ(Run("map", "540x960",
-                tap + "AT 4.3 dump shown.json\nAT 4.3 screenshot shown.png\nAT 14 dump end.json\nAT 80 dump late.json\n"),
-            0)
+  ASSERT_EQ(Run("map", "540x960", tap + "AT 4.3 dump shown.json\nAT 4.3 screenshot shown.png\nAT 14 dump end.json\n"), 0)
       << Log();
-  auto activeButtons = [&](const nlohmann::json& dump) {
-    std::vector<std::string> names;
-    if (const nlohmann::json* c = Object(dump, grid))
-      for (const auto& b : (*c)["children"])
-        if (b["activeSelf"].get<bool>()) names.push_back(b["name"]);
-    return names;
-  };
-
   const nlohmann::json shown = Dump("shown.json");
   EXPECT_EQ(Windows(shown), (std::vector<std::string>{"EpisodeScreen", "MainMenu"}));
-  const std::vector<std::string> first = activeButtons(shown);
+  const std::vector<std::string> first = ActiveButtons(shown);
   ASSERT_GE(first.size(), 78u) << "the first batch and the tile";
   for (int n = 1; n <= 77; ++n) EXPECT_EQ(first[static_cast<std::size_t>(n - 1)], std::to_string(n));
   for (int n : {1, 30, 56, 57, 58, 77}) {
@@ -118,22 +115,38 @@ TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEa
   EXPECT_EQ(cornerColour(56), cornerColour(55)) << "played levels share their look";
 
   const nlohmann::json end = Dump("end.json");
-  const std::vector<std::string> all = activeButtons(end);
+  const std::vector<std::string> all = ActiveButtons(end);
   ASSERT_EQ(all.size(), 1601u);
   for (int n = 1; n <= 1600; ++n) ASSERT_EQ(all[static_cast<std::size_t>(n - 1)], std::to_string(n));
   EXPECT_EQ(all.back(), "CommingSoon");
+}
 
-  // Pictures: up to the frontier only, each a reversed 244 x 200 PNG.
+// The Classic map's pictures, for a player at level 6: pictures of the levels in view up to the frontier
+// (the remote value's default takes one level past the last played) are written to "LevelsIcon", each a
+// reversed 244 x 200 PNG, none past it; once the first run has drawn them all, a second run in the same
+// data folder reads them and draws none.
+TEST_F(LevelMapRun, ClassicMapDrawsEachPictureUpToTheFrontierOnce) {
+  constexpr int kFrontier = 6;
+  ASSERT_EQ(Run("map", "540x960", "AT 3 dump first.json\n"), 0) << Log();  // makes the record
+  EditSavedProgress(
+      [](UserProfileData& d) {
+        d._ClassicLastUnlockLevel = kFrontier;
+        d._LastUnlockLevel = kFrontier;
+      },
+      {{"IsPlayFirstTime", 1}});
+  const std::string tap = "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n";
+  // Each picture takes about a second of waits.
+  ASSERT_EQ(Run("map", "540x960", tap + "AT 12 dump end.json\n"), 0) << Log();
   std::map<std::string, std::filesystem::file_time_type> written;
   for (const auto& f : std::filesystem::directory_iterator(DataDir() / "LevelsIcon")) {
     const std::string stem = f.path().stem().string();
     const int level = std::stoi(stem);
-    EXPECT_LE(level, 57) << stem;
+    EXPECT_LE(level, kFrontier) << stem;
     written[f.path().filename().string()] = f.last_write_time();
   }
-  for (int n = 1; n <= 57; ++n)
+  for (int n = 1; n <= kFrontier; ++n)
     EXPECT_TRUE(written.count(std::to_string(n) + ".png") || written.count(std::to_string(n) + "_h.png")) << n;
-  auto picture = Files::ReadBytes((DataDir() / "LevelsIcon" / "56.png").string());
+  auto picture = Files::ReadBytes((DataDir() / "LevelsIcon" / "6.png").string());
   ASSERT_TRUE(picture);
   auto img = DecodeCacheFile({reinterpret_cast<const std::uint8_t*>(picture->data()), picture->size()});
   ASSERT_TRUE(img.ok()) << img.error();
@@ -141,7 +154,7 @@ TEST_F(LevelMapRun, ClassicMapAtFrontier57ShowsItsFirstBatchAllButtonsAndDrawsEa
   EXPECT_EQ(img->height, 200);
 
   // The second run reads every picture and writes none.
-  ASSERT_EQ(Run("map", "540x960", tap + "AT 20 dump again.json\n"), 0) << Log();
+  ASSERT_EQ(Run("map", "540x960", tap + "AT 8 dump again.json\n"), 0) << Log();
   std::map<std::string, std::filesystem::file_time_type> after;
   for (const auto& f : std::filesystem::directory_iterator(DataDir() / "LevelsIcon"))
     after[f.path().filename().string()] = f.last_write_time();

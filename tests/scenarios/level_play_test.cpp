@@ -74,14 +74,16 @@ TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
 // for its first seconds). While a lesson is up the presses go to it, and the script says so; once it is
 // tapped away (its full-window catcher lies over its Close), every tray group is carried onto its own
 // place on the board and the level completes.
-TEST_F(LevelPlay, LargerLevelsCarriedToCompletionOnceTheirLessonIsClosed) {
-  struct Level {
-    int level;
-    std::string lesson;  // the window part over the board, empty for none
-  };
-  for (const Level& lv : {Level{4, "UICanvas/Gameplay/HelpComboPower"}, Level{5, ""}}) {
+struct LargerLevel {
+  int level;
+  std::string lesson;  // the window part over the board, empty for none
+};
+class LevelPlayLarger : public PlayerRun, public ::testing::WithParamInterface<LargerLevel> {};
+
+TEST_P(LevelPlayLarger, CarriedToCompletionOnceTheirLessonIsClosed) {
+  {
+    const LargerLevel& lv = GetParam();
     const int level = lv.level;
-    SCOPED_TRACE("level " + std::to_string(level));
     const std::string name = "level" + std::to_string(level);
     ASSERT_EQ(Run(name, "540x960", "AT 3 dump first.json\n"), 0) << Log();  // makes the record
     EditSavedProgress(
@@ -122,6 +124,10 @@ TEST_F(LevelPlay, LargerLevelsCarriedToCompletionOnceTheirLessonIsClosed) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayLarger,
+                         ::testing::Values(LargerLevel{4, "UICanvas/Gameplay/HelpComboPower"}, LargerLevel{5, ""}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
 }  // namespace pel::test
