@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -143,6 +145,31 @@ PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color sha
   return img;
 }
 
+std::shared_ptr<const PixelImage> SharedThemePattern(int size, std::uint64_t seed, Color light, Color shade) {
+  struct Made {
+    int size;
+    std::uint64_t seed;
+    Color light, shade;
+    std::shared_ptr<const PixelImage> picture;
+  };
+  constexpr std::size_t kKept = 4;  // a theme's pattern is 1 MB at 512 x 512
+  static std::mutex mutex;
+  static std::deque<Made> made;  // newest first
+  const auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  std::lock_guard<std::mutex> lock(mutex);
+  for (auto it = made.begin(); it != made.end(); ++it)
+    if (it->size == size && it->seed == seed && same(it->light, light) && same(it->shade, shade)) {
+      Made found = *it;
+      made.erase(it);
+      made.push_front(found);
+      return found.picture;
+    }
+  auto picture = std::make_shared<const PixelImage>(MakeThemePattern(size, seed, light, shade));
+  made.push_front(Made{size, seed, light, shade, picture});
+  if (made.size() > kKept) made.pop_back();
+  return picture;
+}
+
 std::optional<PixelImage> MakeThemeSlotPicture(std::string_view kind, int width, int height, Color light, Color shade) {
   width = std::clamp(width, 4, 2048);
   height = std::clamp(height, 4, 2048);
@@ -229,8 +256,7 @@ Result<CustomiseThemeChanger> ReadThemeAsset(std::string_view text) {
     auto shade = p.is_object() ? ColorField(p, "shade") : Result<Color>::Fail("");
     if (!size || *size < 8 || *size > 2048 || !seed || !light || !shade)
       return Result<CustomiseThemeChanger>::Fail("\"PatterntTexture\" does not read");
-    d.PatterntTexture = std::make_shared<const PixelImage>(
-        MakeThemePattern(*size, static_cast<std::uint64_t>(*seed), *light, *shade));
+    d.PatterntTexture = SharedThemePattern(*size, static_cast<std::uint64_t>(*seed), *light, *shade);
   }
   if (j.contains("BGParticles")) {
     auto particles = ReadParticleLook(j["BGParticles"]);

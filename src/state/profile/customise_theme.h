@@ -73,6 +73,9 @@ std::optional<Color> ParseHexColor(std::string_view text);
 // The pattern picture of a theme: a light, soft picture of overlapping rings and bands, made from
 // `seed` at `size` x `size` pixels; the same arguments give the same pixels.
 PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color shade);
+// The same picture, made once: the last few patterns made are kept by their arguments and shared, so a theme
+// read again (at start the default theme is read by the start scene and again by the profile) makes none.
+std::shared_ptr<const PixelImage> SharedThemePattern(int size, std::uint64_t seed, Color light, Color shade);
 
 // A numbered slot picture of a theme: "gradient" (top colour `light` to bottom colour `shade`) or
 // "ribbon" (a rounded band of `light` with a `shade` rim, clear around it); `width` x `height` pixels.
