@@ -4,7 +4,7 @@
 #                                        : library pelmora_NAME from the *.cpp of the current folder and of the
 #                                          named sub-folders (one capability each, one library for the folder);
 #                                          headers are included as "platform/engine/x.h", "shell/locale/x.h".
-# pelmora_test(NAME [LINK libs...])     : test program test_NAME from the *.cpp of the current folder,
+# pelmora_test(NAME [LINK libs...] [PER_CASE regex]) : test program test_NAME from the *.cpp of the current folder,
 #                                          registered with CTest through pelmora_add_gtests.
 # pelmora_add_gtests(TARGET [PER_CASE regex] [ENVIRONMENT VAR=value...]) : after each link, one CTest
 #                                          entry per test suite (its cases in one shuffled process), one
@@ -35,7 +35,7 @@ function(pelmora_library name)
 endfunction()
 
 function(pelmora_test name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PER_CASE" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
   target_compile_options(test_${name} PRIVATE ${PELMORA_WARNINGS})
@@ -43,7 +43,11 @@ function(pelmora_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     PELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  pelmora_add_gtests(test_${name})
+  if(ARG_PER_CASE)
+    pelmora_add_gtests(test_${name} PER_CASE "${ARG_PER_CASE}")
+  else()
+    pelmora_add_gtests(test_${name})
+  endif()
 endfunction()
 
 set(PELMORA_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_suites.cmake)
