@@ -408,13 +408,15 @@ class ColyseusLink final : public RelayLink {
         beast::get_lowest_layer(*s->plainWs).expires_after(timeout);
         co_await beast::get_lowest_layer(*s->plainWs).async_connect(endpoints, use_awaitable);
       }
-      co_await s->With([&](auto& ws) {
+      // Lambdas are built on their own line, never inside a co_await expression (GCC 12 miscompiles that).
+      auto handshake = [&](auto& ws) {
         beast::get_lowest_layer(ws).expires_never();
         ws.set_option(websocket::stream_base::timeout{timeout, websocket::stream_base::none(), false});
         ws.read_message_max(options_.maxMessageBytes);
         ws.binary(true);
         return ws.async_handshake(host_ + ":" + port_, path, use_awaitable);
-      });
+      };
+      co_await s->With(handshake);
     } catch (const std::exception& e) {
       if (gen == generation_) Fail(kind, 0, std::string("the room could not be reached: ") + e.what());
       co_return;
@@ -443,7 +445,8 @@ class ColyseusLink final : public RelayLink {
   awaitable<void> WriteLoop(std::shared_ptr<Session> s) {
     try {
       while (!s->out.empty() && s->open) {
-        co_await s->With([&](auto& ws) { return ws.async_write(asio::buffer(s->out.front()), use_awaitable); });
+        auto write = [&](auto& ws) { return ws.async_write(asio::buffer(s->out.front()), use_awaitable); };
+        co_await s->With(write);
         s->out.pop_front();
       }
     } catch (const std::exception&) {
@@ -467,23 +470,25 @@ class ColyseusLink final : public RelayLink {
   void Close(const std::shared_ptr<Session>& s) {
     if (!s->open) return;
     s->open = false;
-    asio::co_spawn(
-        io_,
-        [s]() -> awaitable<void> {
-          try {
-            co_await s->With([&](auto& ws) {
-              beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(2));
-              return ws.async_close(websocket::close_code::normal, use_awaitable);
-            });
-          } catch (const std::exception&) {
-          }
-          beast::error_code ignored;
-          s->With([&](auto& ws) {
-            beast::get_lowest_layer(ws).socket().close(ignored);
-            return 0;
-          });
-        },
-        asio::detached);
+    asio::co_spawn(io_, CloseLoop(s), asio::detached);
+  }
+
+  // A member coroutine with a by-value parameter rather than a capturing lambda coroutine (GCC 12
+  // miscompiles those).
+  awaitable<void> CloseLoop(std::shared_ptr<Session> s) {
+    try {
+      auto close = [](auto& ws) {
+        beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(2));
+        return ws.async_close(websocket::close_code::normal, use_awaitable);
+      };
+      co_await s->With(close);
+    } catch (const std::exception&) {
+    }
+    beast::error_code ignored;
+    s->With([&](auto& ws) {
+      beast::get_lowest_layer(ws).socket().close(ignored);
+      return 0;
+    });
   }
 
   awaitable<void> ReadLoop(std::shared_ptr<Session> s) {
@@ -492,7 +497,8 @@ class ColyseusLink final : public RelayLink {
     try {
       for (;;) {
         buffer.clear();
-        co_await s->With([&](auto& ws) { return ws.async_read(buffer, use_awaitable); });
+        auto read = [&](auto& ws) { return ws.async_read(buffer, use_awaitable); };
+        co_await s->With(read);
         if (s->ending) co_return;
         s->lastIn = std::chrono::steady_clock::now();
         const auto data = buffer.cdata();
