@@ -44,7 +44,12 @@
 #include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
+#include "platform/base/build_info.h"
+#include "platform/base/datetime.h"
+#include "state/config/data_wipe.h"
+#include "state/config/gdpr_controller.h"
 #include "state/config/sdk_initializer.h"
+#include "state/session/session_manager.h"
 #include "shell/audio/sdl_audio_output.h"
 #include "shell/startup/start_scenes.h"
 #include "startup/startup_windows.h"
@@ -108,6 +113,23 @@ Status CheckOutputFile(const std::string& file) {
   return Status::Ok();
 }
 }  // namespace
+
+// Before anything reads the data folder: an erasure that a kill interrupted is finished, one that has
+// fallen due runs (so the run starts as a fresh install), and the consent record is loaded with its
+// migration. The device clock must be installed.
+static void StartConsentRecord(SettingsStore& settings, bool developer) {
+  const std::string cache = Files::TemporaryCachePath();
+  const bool cacheIsNew = !Files::DirectoryExists(cache);
+  if (Files::CreateDirectory(cache).ok()) (void)DataWipe::MarkFolder(cache, cacheIsNew);
+  const GDPRController::WipeFolders folders{Files::PersistentDataPath(), cache};
+  DataWipe::ResumeIfInterrupted(settings, folders.data, folders.cache);
+  // A one-minute erasure only with the developer aids of a development build.
+  GDPRController::shortErasureForDevelopers = developer && IsDevelopmentBuild();
+  const DeviceMoment now = DeviceClock::Now();
+  GDPRController::IsDeleteRequestInProcess(settings, UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds, folders);
+  DataWipe::wipedThisRun = false;  // nothing of the erased player was loaded in this run
+  GDPRController::GetGDPR_Data(&settings);
+}
 
 void BuildProgramMenus(Engine& e) {
   AddCloudManagers(e);
@@ -204,8 +226,11 @@ void GameApp::RequestQuit() { impl_->RequestQuit(); }
 Status GameApp::Impl::Boot() {
   if (!options.dataDir.empty()) Files::SetPersistentDataPath(options.dataDir);
   // The folder is the program's to provide; the game writes into it without creating it.
+  const bool folderIsNew = !Files::DirectoryExists(Files::PersistentDataPath());
   Status folder = Files::CreateDirectory(Files::PersistentDataPath());
   if (!folder.ok()) return Status::Fail("data folder: " + folder.error());
+  // The folder is marked as the game's own, which an erasure requires before it deletes anything in it.
+  (void)DataWipe::MarkFolder(Files::PersistentDataPath(), folderIsNew);
   // Two copies on one folder would each overwrite the other's saves: the second one stops here.
   auto held = InstanceLock::Acquire(InstanceLock::PathFor(Files::PersistentDataPath()));
   if (!held.ok()) return Status::Fail(held.error());
@@ -255,6 +280,7 @@ Status GameApp::Impl::Boot() {
   Files::SetStreamingAssetsPath(Files::Join(generated, "StreamingAssets"));
 
   settings = std::make_unique<SettingsStore>(Files::SettingsStorePath());
+  StartConsentRecord(*settings, options.developer);
   engine = std::make_unique<Engine>();
   engine->SetSettingsStore(settings.get());
   engine->SetTargetFrameRate(kFps);

@@ -306,6 +306,7 @@ TEST_F(ProgramRestart, OnTheLocalCloudAConsentingPlayerGetsAnIdentityTheOfflineR
   {
     SettingsStore consent((dir / "data").string() + "-settings.sqlite3");
     consent.SetInt("GDPRPopup", 1);
+    consent.SetInt("GDPRPopupNewFlow", 2);
     consent.SetInt("PersonalizeOfferAcceptSet", 1);
   }
   ASSERT_EQ(Run("--headless --seconds 5 --cloud '" + test::CloudFile() + "'"), 0) << Log();

@@ -40,6 +40,7 @@ class AnalyticsRun : public PlayerRun {
     std::filesystem::create_directories(run_);
     SettingsStore store(SettingsPath());
     store.SetInt("GDPRPopup", 1);
+    store.SetInt("GDPRPopupNewFlow", 2);
     store.SetInt("PersonalizeOfferAcceptSet", 1);
     ASSERT_TRUE(store.Save().ok());
   }

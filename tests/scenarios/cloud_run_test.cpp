@@ -41,6 +41,7 @@ class CloudRun : public ::testing::Test {
   void Prepare(const std::string& folder, const std::string& id = "") {
     SettingsStore s(Store(folder));
     s.SetInt("GDPRPopup", 1);
+    s.SetInt("GDPRPopupNewFlow", 2);
     s.SetInt("PersonalizeOfferAcceptSet", 1);
     if (!id.empty()) s.SetString("UserUniqueId", id);
   }

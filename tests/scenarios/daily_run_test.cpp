@@ -55,6 +55,7 @@ TEST_F(DailyRun, ThreePuzzlesTheWaitNoticeAndARollover) {
     std::filesystem::create_directories(run_);
     SettingsStore store(SettingsPath());
     store.SetInt("GDPRPopup", 1);
+    store.SetInt("GDPRPopupNewFlow", 2);
     store.SetInt("PersonalizeOfferAcceptSet", 1);
     store.SetInt("LastDailyRewardCollectedDay", 87);
     store.SetInt("LastDailyRewardCollectedYear", 2026);

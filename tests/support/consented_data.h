@@ -1,5 +1,5 @@
 // A data folder for a run of the game program by a player who has already answered the consent
-// questions: "GDPRPopup" and "PersonalizeOfferAcceptSet" 1 in the settings store beside the folder
+// questions: "GDPRPopup" and "PersonalizeOfferAcceptSet" 1 (and "GDPRPopupNewFlow" 2) in the settings store beside the folder
 // ("<folder>-settings.sqlite3"). Such a run starts at the main menu as a returning player's does; a
 // fresh folder meets the consent window first, and its Accept leads straight into level 1.
 #pragma once
@@ -17,6 +17,7 @@ inline void WriteConsentedFixture(const std::filesystem::path& dataDir) {
   SettingsStore store(dataDir.string() + "-settings.sqlite3");
   store.SetInt("GDPRPopup", 1);
   store.SetInt("PersonalizeOfferAcceptSet", 1);
+  store.SetInt("GDPRPopupNewFlow", 2);  // on the current consent flow: the migration leaves the answers
   const Status saved = store.Save();
   ASSERT_TRUE(saved.ok()) << saved.error();
 }

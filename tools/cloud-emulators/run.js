@@ -5,6 +5,9 @@
 //   - our stand-in for the identity service and the maker's time and token server, once per mode:
 //     normal, error (every answer is an error), slow (answers after a delay), hang (never answers),
 //     short (credentials that expire two seconds after they are issued).
+//   The maker's stand-in also answers the server-time GET of erasure requests and runs the erasure job
+//   on request (POST /jobs/erase-due): the game only records erasure requests, carrying them out is the
+//   back end's duty in a deployment.
 // Writes <state>/cloud.json (the game's --cloud file for the normal mode) and <state>/endpoints.env
 // (shell assignments for the tests), then <state>/ready. Runs until SIGTERM / SIGINT.
 //
@@ -141,6 +144,29 @@ async function handleMaker(req, res, mode) {
     res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': text.length });
     return res.end(text);
   }
+  if (req.method === 'GET' && req.url.replace(/\?.*/, '') === SERVER_TIME_PATH) {
+    // The maker's server clock: the current time in UTC, ISO form with its zone.
+    const text = new Date().toISOString().replace(/\.\d+Z$/, 'Z');
+    res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': text.length });
+    return res.end(text);
+  }
+  if (req.method === 'POST' && req.url.replace(/\?.*/, '') === '/jobs/erase-due') {
+    // The erasure job: what a deployment's back end must run on its own schedule (see eraseDue).
+    const body = await readBody(req);
+    let now = Date.now();
+    try {
+      const asked = JSON.parse(body || '{}').now;
+      if (asked !== undefined) now = Date.parse(asked);
+    } catch (e) {
+      return sendJson(res, 400, { error: { status: 'bad request' } });
+    }
+    if (!Number.isFinite(now)) return sendJson(res, 400, { error: { status: 'bad time' } });
+    try {
+      return sendJson(res, 200, await eraseDue(now));
+    } catch (e) {
+      return sendJson(res, 500, { error: { status: String(e && e.message ? e.message : e) } });
+    }
+  }
   if (req.method === 'POST' && req.url.replace(/\?.*/, '').endsWith('/token')) {
     let body;
     try {
@@ -173,6 +199,78 @@ function standIn(mode, hanging) {
     if (req.headers['x-amz-target'] && req.url !== '/echo') return handleIdentity(req, res, mode);
     return handleMaker(req, res, mode);
   });
+}
+
+// The path of the maker's server-time endpoint.
+const SERVER_TIME_PATH = '/qwgames2/frostwillowgarden/ohr_api/GetServerTime.php';
+
+// One database request, signed with the local set-up keys.
+let dynamoPortForJobs = 0;
+async function dynamoCall(port, target, body) {
+  const signer = new SignatureV4({
+    service: 'dynamodb',
+    region: 'us-west-2',
+    sha256: Sha256,
+    credentials: { accessKeyId: 'LOCALSETUP', secretAccessKey: 'local-setup-secret' },
+  });
+  const text = JSON.stringify(body);
+  const signed = await signer.sign({
+    method: 'POST', protocol: 'http:', hostname: 'dynamodb.us-west-2.amazonaws.com', path: '/',
+    headers: {
+      host: 'dynamodb.us-west-2.amazonaws.com',
+      'content-type': 'application/x-amz-json-1.0',
+      'x-amz-target': 'DynamoDB_20120810.' + target,
+    },
+    body: text,
+  });
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method: 'POST', path: '/', headers: signed.headers }, (res) => {
+      let out = '';
+      res.on('data', (c) => (out += c));
+      res.on('end', () => (res.statusCode === 200 ? resolve(JSON.parse(out || '{}')) : reject(new Error(`${target}: ${res.statusCode} ${out}`))));
+    });
+    req.on('error', reject);
+    req.end(text);
+  });
+}
+
+// The erasure job. For every row of "Personalizedata_DeleteReq_Info" whose "Delete_Time"
+// ("yyyy-MM-dd HH:mm:ss", UTC) is at or before `now` (ms): the player's profile row, the player's
+// "SupportData" rows and the request row are deleted. A row with an unreadable time is left alone.
+// The game only records requests; carrying them out is the back end's duty, and this is the local
+// cloud's version of it for the tests.
+async function eraseDue(now) {
+  const port = dynamoPortForJobs;
+  const erased = [];
+  let start;
+  do {
+    const page = await dynamoCall(port, 'Scan', { TableName: 'Personalizedata_DeleteReq_Info', ExclusiveStartKey: start });
+    for (const item of page.Items || []) {
+      const id = item.Unique_Id && item.Unique_Id.S;
+      const when = item.Delete_Time && /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/.exec(item.Delete_Time.S || '');
+      if (!id || !when) continue;
+      const due = Date.UTC(+when[1], +when[2] - 1, +when[3], +when[4], +when[5], +when[6]);
+      if (due > now) continue;
+      await dynamoCall(port, 'DeleteItem', { TableName: 'Pelmora_UserProfile', Key: { UniqueId: { S: id } } });
+      let supportStart;
+      do {
+        const rows = await dynamoCall(port, 'Query', {
+          TableName: 'SupportData',
+          KeyConditionExpression: 'Unique_Id = :id',
+          ExpressionAttributeValues: { ':id': { S: id } },
+          ExclusiveStartKey: supportStart,
+        });
+        for (const row of rows.Items || []) {
+          await dynamoCall(port, 'DeleteItem', { TableName: 'SupportData', Key: { Unique_Id: row.Unique_Id, RegisterDate: row.RegisterDate } });
+        }
+        supportStart = rows.LastEvaluatedKey;
+      } while (supportStart);
+      await dynamoCall(port, 'DeleteItem', { TableName: 'Personalizedata_DeleteReq_Info', Key: { Unique_Id: { S: id } } });
+      erased.push(id);
+    }
+    start = page.LastEvaluatedKey;
+  } while (start);
+  return { erased };
 }
 
 async function createTables(dynamoEndpoint) {
@@ -250,6 +348,7 @@ async function main() {
   }
 
   const dynamoEndpoint = `http://127.0.0.1:${dynamoPort}`;
+  dynamoPortForJobs = dynamoPort;
   await createTables(dynamoEndpoint);
 
   const url = (port) => `http://127.0.0.1:${port}`;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -187,6 +188,58 @@ TEST_F(CloudClientsTest, RowWrittenReadUpdatedAndDeleted) {
   EXPECT_TRUE(delOk);
   ASSERT_TRUE(query(rows));
   EXPECT_TRUE(rows.empty());
+}
+
+// The local cloud's erasure job (what a deployment's back end runs): each request row whose
+// "Delete_Time" has passed takes the player's profile row and support rows with it, and goes itself; a
+// request not yet due and its player's rows stay.
+TEST_F(CloudClientsTest, TheErasureJobRemovesOnlyDueRequestsWithTheirPlayersRows) {
+  Make(config_);
+  TableClient& t = services_->tables();
+  const std::string due = "us-west-2:" + RandomId();
+  const std::string later = "us-west-2:" + RandomId();
+  int writes = 0, expected = 0;
+  auto put = [&](const std::string& table, const TableRow& row) {
+    ++expected;
+    t.Put(table, row, [&](bool ok, const std::string& e) { EXPECT_TRUE(ok) << e; ++writes; });
+  };
+  for (const auto& [id, when] : {std::pair{due, "2024-05-10 23:59:00"}, std::pair{later, "2030-01-01 00:00:00"}}) {
+    put("Pelmora_UserProfile", {{"UniqueId", {AttrType::S, id}}, {"CoinBalance", {AttrType::N, "5"}}});
+    put("SupportData", {{"Unique_Id", {AttrType::S, id}}, {"RegisterDate", {AttrType::S, "2024-05-01 10:00:00"}}});
+    put("SupportData", {{"Unique_Id", {AttrType::S, id}}, {"RegisterDate", {AttrType::S, "2024-05-02 10:00:00"}}});
+    put("Personalizedata_DeleteReq_Info",
+        {{"Unique_Id", {AttrType::S, id}}, {"GameName", {AttrType::S, "PelmoraPuzzles"}}, {"Delete_Time", {AttrType::S, when}}});
+  }
+  ASSERT_TRUE(Pump([&] { return writes == expected; }));
+  RecordCredentials();
+
+  HttpRequest job;
+  job.method = "POST";
+  job.url = config_.makerLive + "jobs/erase-due";
+  job.body = R"({"now":"2024-05-11T00:00:00Z"})";
+  std::optional<HttpResponse> answer;
+  services_->http().Send(job, [&](HttpResponse r) { answer = std::move(r); });
+  ASSERT_TRUE(Pump([&] { return answer.has_value(); }));
+  ASSERT_TRUE(answer->ok()) << answer->status << " " << answer->body;
+  EXPECT_NE(answer->body.find(due), std::string::npos);
+  EXPECT_EQ(answer->body.find(later), std::string::npos);
+
+  auto count = [&](const std::string& table, const std::string& key, const std::string& id) {
+    TableQuery q;
+    q.table = table;
+    q.keyCondition = key + " = :id";
+    q.values = {{":id", {AttrType::S, id}}};
+    int n = -1;
+    t.Query(q, [&](const TablePage& p) { n = p.ok ? static_cast<int>(p.rows.size()) : -2; });
+    EXPECT_TRUE(Pump([&] { return n != -1; }));
+    return n;
+  };
+  EXPECT_EQ(count("Pelmora_UserProfile", "UniqueId", due), 0);
+  EXPECT_EQ(count("SupportData", "Unique_Id", due), 0);
+  EXPECT_EQ(count("Personalizedata_DeleteReq_Info", "Unique_Id", due), 0);
+  EXPECT_EQ(count("Pelmora_UserProfile", "UniqueId", later), 1);
+  EXPECT_EQ(count("SupportData", "Unique_Id", later), 2);
+  EXPECT_EQ(count("Personalizedata_DeleteReq_Info", "Unique_Id", later), 1);
 }
 
 TEST_F(CloudClientsTest, EveryPageOfAQueryAndAScanArrives) {
