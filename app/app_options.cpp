@@ -58,6 +58,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return R::Fail("--screenshot needs a file");
     } else if (a == "--dump") {
       if (!value(o.dump) || o.dump.empty()) return R::Fail("--dump needs a file");
+    } else if (a == "--currency") {
+      if (!value(o.currency) || o.currency.size() != 3) return R::Fail("--currency needs a three-letter currency code");
     } else if (a == "--cloud") {
       if (!value(o.cloud) || o.cloud.empty()) return R::Fail("--cloud needs a file");
     } else if (a == "--mode") {
@@ -108,6 +110,8 @@ std::string AppHelpText() {
          "  --clock T           the device clock starts at T (ISO 8601 with Z or +hh:mm; local time uses that offset);\n"
          "                      in fixed-step runs (--headless, --seconds) every clock advances with game time\n"
          "  --cloud FILE        the cloud services' addresses (JSON); without it the game runs offline\n"
+         "  --currency CODE     the currency (ISO 4217) that decides the consent region (default: the one of the\n"
+         "                      locale's country; an unknown one is asked the personalised-ads question)\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }

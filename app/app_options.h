@@ -23,6 +23,7 @@ struct AppOptions {
   std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
   bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
   bool stats = false;                // --stats: print what the frames cost at the end
+  std::string currency;              // --currency CODE: the consent region's test reads it (default: the locale's country's)
   std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)
   std::string ads = "complete";      // --ads complete|cancel|fail|none: what the simulated videos do
   std::optional<ClockStart> clock;   // --clock: where the device clock starts (none: the wall clock)

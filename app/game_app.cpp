@@ -14,6 +14,7 @@
 
 #include "cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
+#include "consent/consent_windows.h"
 #include "achievements/achievement_screen.h"
 #include "cloud/data_base_manager.h"
 #include "device_clock_source.h"
@@ -137,6 +138,7 @@ void BuildProgramMenus(Engine& e) {
   RegisterAchievementWindowTemplates();
   AddStartupManagers(e);
   BuildMainMenuScene(e);
+  RegisterConsentWindows();  // before the start-up stand-ins, which keep out of the way of a registered name
   RegisterStartupWindows();
   RegisterGameplayWindowTemplate();
   RegisterEpisodeScreenTemplate();
@@ -305,6 +307,19 @@ Status GameApp::Impl::Boot() {
     AWSManager::SetCloudConfig(std::move(*cloud));
   }
   ConnectCloudHooks();
+  // The consent windows: the menu's first level, the region's currency (the --currency setting, else the
+  // locale's country's).
+  ConsentHooks::displayHelpTipsAfter = [](double seconds) {
+    if (MainMenu* menu = MainMenu::Instance())
+      menu->Invoke("OnDisplayHelpTips", seconds, [h = Handle<MainMenu>(menu)] {
+        if (MainMenu* m = h.Get()) m->OnDisplayHelpTips();
+      });
+  };
+  ConsentHooks::regionCurrency = [currency = options.currency] {
+    const char* locale = std::getenv("LC_ALL");
+    if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
+    return GDPRController::RegionCurrency(locale != nullptr ? locale : "", currency);
+  };
   // A sync that raised the unlock level refreshes the main menu's kept level.
   DataBaseManager::UpdateLevelNoOnFBSync = [] {
     if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();

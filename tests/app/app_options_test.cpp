@@ -27,7 +27,7 @@ TEST(AppOptions, DefaultsArePortraitWithAWindow) {
 
 TEST(AppOptions, EveryFlag) {
   auto o = Parse({"--data-dir", "/tmp/d", "--headless", "--size", "960x540", "--seconds", "2.5", "--script", "s.txt",
-                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json", "--ads", "none", "--stats"});
+                  "--screenshot", "a.png", "--dump", "a.json", "--developer", "--cloud", "cloud.json", "--ads", "none", "--stats", "--currency", "EUR"});
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->headless);
@@ -41,6 +41,7 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_TRUE(o->stats);
   EXPECT_EQ(o->cloud, "cloud.json");
   EXPECT_EQ(o->ads, "none");
+  EXPECT_EQ(o->currency, "EUR");
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
@@ -51,7 +52,7 @@ TEST(AppOptions, Errors) {
       {"--size"},           {"--size", "540"},      {"--size", "0x960"},     {"--size", "ax960"},
       {"--seconds"},        {"--seconds", "-1"},    {"--seconds", "abc"},    {"--script"},
       {"--frobnicate"},     {"--headless"},         {"--dump"},              {"--data-dir", ""},
-      {"--cloud"},          {"--cloud", ""},
+      {"--cloud"},          {"--cloud", ""},         {"--currency"},          {"--currency", "EURO"},
       {"--ads"},            {"--ads", "skip"},      {"--ads", "Complete"},
       {"--clock"},          {"--clock", "2026-03-29T01:30:00"},  // no zone
   };

@@ -1,7 +1,7 @@
 // Analytics as the built program sends it, in two scripted headless runs that play the first level,
 // every group carried to its place until the level completes: on a fresh data folder, where the consent
-// window's Accept leads into the level before the personalised-ads answer is settled, not a line is
-// written; with both consent answers in the
+// window's Accept (outside the consent region) settles both answers and the level's events are
+// recorded in that first session; with both consent answers in the
 // settings before the start, the analytics log beside the data folder holds the service's set-up, the
 // screen views, the level's start and completion events with their parameters, and the next level's
 // start once Next is pressed.
@@ -70,16 +70,19 @@ class AnalyticsRun : public PlayerRun {
   }
 };
 
-// A first launch: the consent window's Accept leads into level 1 with the personalised-ads answer not
-// yet settled, so the services stay off for the whole run.
-TEST_F(AnalyticsRun, WithoutConsentAnswersNoLineIsWritten) {
+// A first launch outside the consent region (the run's locale is en_US): the consent window's Accept
+// settles both answers, so the services start with it and the first level's start and completion are
+// recorded in that same session.
+TEST_F(AnalyticsRun, AFreshFolderRecordsTheFirstLevelOnceConsentIsAccepted) {
   run_ = dir_ / "fresh";
   consented = false;
   const std::string script = PlayFirstLevel("AT 5.0 tap UICanvas/GDPRPopup/SafeArea/MainContent/btnAccept\n");
   ASSERT_EQ(Run("fresh", "540x960", script), 0) << Log();
   ExpectPlayed();
-  EXPECT_FALSE(std::filesystem::exists(LogPath())) << "analytics written before consent";
+  ASSERT_TRUE(std::filesystem::exists(LogPath())) << "no analytics after consent\n" << Log();
   EXPECT_FALSE(std::filesystem::exists(DataDir() / "analytics.jsonl"));
+  EXPECT_EQ(Events("level_started").front(), (nlohmann::json{{"classic", "level-1"}}));
+  EXPECT_EQ(Events("level_completed"), (std::vector<nlohmann::json>{{{"classic", "level-1"}}}));
 }
 
 TEST_F(AnalyticsRun, WithBothConsentAnswersTheLevelStartAndCompletionAreRecorded) {

@@ -33,8 +33,10 @@ TEST_F(StartPopupsRun, AFirstLaunchMeetsConsentThenLevelOne) {
   SettingsStore settings(SettingsPath());
   EXPECT_EQ(settings.GetInt("GDPRPopup", 0), 1);
   EXPECT_EQ(settings.GetInt("GDPRPopupNewFlow", 1), 2);
-  // The personalised-ads answer is settled at the next start.
-  EXPECT_FALSE(settings.HasKey("PersonalizeOfferAcceptSet"));
+  // Outside the consent region (the run's locale is en_US) the Accept settles the personalised-ads
+  // answer at once, so the services start in this first session.
+  EXPECT_EQ(settings.GetInt("PersonalizeOfferAcceptSet", -1), 1);
+  EXPECT_EQ(settings.GetInt("GDPR_user", -1), 0);
 }
 
 // The fifth session: the offer, then once it is closed the reward. The end-of-window reminder, which

@@ -65,10 +65,13 @@ TEST(StartConsent, AcceptingConsentStoresItAndStartsTheFirstLevel) {
   test::PressBack(s.w.harness);
   s.w.Advance(0.5);
   EXPECT_EQ(s.Top(), "GDPRPopup");
+  ConsentHooks::regionCurrency = [] { return std::optional<std::string>("USD"); };  // outside the region
   ASSERT_TRUE(test::Tap(s.w.harness, "UICanvas/GDPRPopup/SafeArea/MainContent/btnAccept"));
+  s.w.Advance(1.05);  // the accept's 1 s delay
+  ConsentHooks::regionCurrency = nullptr;
   EXPECT_EQ(s.w.store->GetInt(keys::GDPRPopup, 0), 1);
-  EXPECT_EQ(s.w.store->GetInt(keys::GDPRPopupNewFlow, 1), 1) << "the first level is 0.7 s away";
-  s.w.Advance(0.8);
+  EXPECT_EQ(s.w.store->GetInt(keys::GDPRPopupNewFlow, 1), 1) << "the first level is 0.2 s away";
+  s.w.Advance(0.5);
   EXPECT_EQ(s.Top(), "Gameplay");
   EXPECT_EQ(UserProfile::CurrentLevel(), 1);
   EXPECT_EQ(s.w.store->GetInt(keys::GDPRPopupNewFlow, 1), 2);
@@ -81,8 +84,8 @@ TEST(StartConsent, HidingTheQuestionSettlesItAndStartsTheFirstLevel) {
   s.menu->ConsentStep();
   s.w.Advance(0.8);
   ASSERT_EQ(s.Top(), "PersonalizeOfferAccept");
-  ASSERT_TRUE(test::Tap(s.w.harness, "UICanvas/PersonalizeOfferAccept/SafeArea/MainContent/btnThanks"));
-  s.w.Advance(0.3);
+  ASSERT_TRUE(test::Tap(s.w.harness, "UICanvas/PersonalizeOfferAccept/SafeArea/MainContent/btnAccept"));
+  s.w.Advance(0.4);
   EXPECT_EQ(s.w.store->GetInt(keys::PersonalizeOfferAcceptSet, -1), 1);
   s.w.Advance(0.5);
   EXPECT_EQ(s.Top(), "Gameplay");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "consent/consent_windows.h"
 #include "gameplay/level_window_world.h"
 #include "menus/main_menu.h"
 #include "platform/anim/anim_system.h"
@@ -60,6 +61,14 @@ class StartupWorld {
     GoogleAdMobController::ResetForTests();
     AddStartupManagers(w.engine);
     RegisterStartupWindows();
+    RegisterConsentWindows();
+    // The program's wiring of the consent windows to the menu's first level.
+    ConsentHooks::displayHelpTipsAfter = [](double seconds) {
+      if (MainMenu* menu = MainMenu::Instance())
+        menu->Invoke("OnDisplayHelpTips", seconds, [h = Handle<MainMenu>(menu)] {
+          if (MainMenu* m = h.Get()) m->OnDisplayHelpTips();
+        });
+    };
     for (const char* n : {"DailyChallengeEnable", "DailyChallengeDisable", "DailyChallenge", "ConnectionLostPopup"})
       RegisterTestWindow(n);
     menu = MainMenu::Instance();
@@ -68,6 +77,7 @@ class StartupWorld {
     menu->PopUpShowInSessionList.clear();
   }
   ~StartupWorld() {
+    ConsentHooks::displayHelpTipsAfter = nullptr;
     DeviceClock::Set(nullptr);
     MainMenu::DailyRewardAvailable = nullptr;
     DailyRewardPopup::Roll = nullptr;
