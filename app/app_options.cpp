@@ -8,8 +8,9 @@ namespace pel {
 
 namespace {
 bool ParseSize(const std::string& text, int& w, int& h) {
+  // Digits, "x", digits: nothing else (no spaces or signs).
   auto x = text.find('x');
-  if (x == std::string::npos) return false;
+  if (x == std::string::npos || text.find_first_not_of("0123456789x") != std::string::npos) return false;
   auto pw = ParseInt32(text.substr(0, x));
   auto ph = ParseInt32(text.substr(x + 1));
   if (!pw || !ph || *pw < 1 || *ph < 1 || *pw > 16384 || *ph > 16384) return false;
@@ -40,6 +41,9 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       o.headless = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return R::Fail("--data-dir needs a folder");
+      // The store and the lock go beside the folder: the file system's root has no beside.
+      if (o.dataDir.find_first_not_of('/') == std::string::npos)
+        return R::Fail("--data-dir cannot be the file system's root");
     } else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height)) return R::Fail("--size needs WxH, e.g. 540x960");
     } else if (a == "--seconds") {

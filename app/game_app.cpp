@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "cloud/aws_manager.h"
@@ -83,11 +83,25 @@ void InstallQuitSignals() {
 }
 
 // The path as written, made absolute and with "." / ".." and symbolic links resolved as far as they exist.
+// A last part that is a link (even one to nowhere) is followed to where a write through it would land.
 std::filesystem::path Resolved(const std::string& file) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
-  return ec ? std::filesystem::absolute(file) : p;
+  fs::path p = fs::absolute(file, ec);
+  if (ec) p = file;
+  for (int hop = 0; hop < 40; ++hop) {
+    fs::path canonical = fs::weakly_canonical(p, ec);
+    if (ec) return p.lexically_normal();
+    if (!fs::is_symlink(fs::symlink_status(canonical, ec))) return canonical;
+    const fs::path target = fs::read_symlink(canonical, ec);
+    if (ec) return canonical;
+    p = target.is_absolute() ? target : canonical.parent_path() / target;
+  }
+  return p.lexically_normal();
 }
+
+// Largest --script file read.
+constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
 
 bool IsInside(const std::filesystem::path& p, const std::filesystem::path& folder) {
   auto f = folder.begin();
@@ -231,6 +245,16 @@ Status GameApp::Impl::Boot() {
   const bool folderIsNew = !Files::DirectoryExists(Files::PersistentDataPath());
   Status folder = Files::CreateDirectory(Files::PersistentDataPath());
   if (!folder.ok()) return Status::Fail("data folder: " + folder.error());
+  // From here on the folder goes by its real path (links resolved), so the lock, the settings store and
+  // the other files beside it are the same whichever name of the folder a copy was started with.
+  {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(Files::PersistentDataPath(), ec);
+    if (ec) return Status::Fail("data folder: cannot resolve '" + Files::PersistentDataPath() + "': " + ec.message());
+    if (real == real.root_path())
+      return Status::Fail("data folder: the file system's root cannot be the data folder (its files go beside it)");
+    Files::SetPersistentDataPath(real.string());
+  }
   // The folder is marked as the game's own, which an erasure requires before it deletes anything in it.
   (void)DataWipe::MarkFolder(Files::PersistentDataPath(), folderIsNew);
   // Two copies on one folder would each overwrite the other's saves: the second one stops here.
@@ -238,11 +262,13 @@ Status GameApp::Impl::Boot() {
   if (!held.ok()) return Status::Fail(held.error());
   lock.emplace(std::move(*held));
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) return Status::Fail("cannot read script " + options.script);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = ScriptRunner::FromText(text.str());
+    // A regular file of a bounded size: a device, a pipe or a folder is refused, not read or run as empty.
+    bool tooLarge = false;
+    auto text = Files::ReadBytes(options.script, kMaxScriptBytes, &tooLarge);
+    if (tooLarge)
+      return Status::Fail("script " + options.script + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+    if (!text) return Status::Fail("cannot read script " + options.script + " (a regular file is needed)");
+    auto parsed = ScriptRunner::FromText(*text);
     if (!parsed.ok()) return Status::Fail(options.script + ": " + parsed.error());
     script.emplace(std::move(*parsed));
   }

@@ -32,7 +32,6 @@ using DT = AWSManager::DataType;
 // Limits of what a row may carry back into the profile.
 constexpr std::int64_t kMaxCoins = 1'000'000'000;
 constexpr std::int64_t kMaxGrant = 1'000'000;
-constexpr std::int64_t kMaxLevel = 1'000'000;
 constexpr std::int64_t kMaxCount = 1'000'000'000;
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxShortText = 128;
@@ -40,6 +39,18 @@ constexpr std::size_t kMaxListText = 16 * 1024;
 constexpr std::size_t kMaxListIds = 1000;
 constexpr double kResendSeconds = 30;
 constexpr double kIndicatorSeconds = 10;
+
+// The highest unlock level a row may bring: one past the levels the game has of that mode (shipped or
+// installed), the frontier its last level's completion makes. "LastUnlockLevel" follows the Classic and
+// Master frontiers (their sum less one).
+std::int64_t MaxUnlockLevel(UserProfile& p, std::string_view field) {
+  const std::int64_t classic = p.GetTotalLevelsInMode(GameModes::ClassicMode) + 1;
+  const std::int64_t master = p.GetTotalLevelsInMode(GameModes::MasterMode) + 1;
+  if (field == "ClassicLastUnlockLevel") return classic;
+  if (field == "MasterLastUnlockLevel") return master;
+  if (field == "ExpertLastUnlockLevel") return p.GetTotalLevelsInMode(GameModes::ExpertMode) + 1;
+  return classic + master - 1;
+}
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
 std::string Bool(bool b) { return b ? "True" : "False"; }
@@ -324,13 +335,18 @@ DataBaseManager::SyncDirection DataBaseManager::DirectionFor(const TableRow& row
     return ReadInteger(v->text).value_or(fallback);
   };
   if (number("CoinsToAdd", 0) > 0) return SyncDirection::AWSToLocal;
-  const std::int64_t levels[] = {number("LastUnlockLevel", 1), number("ClassicLastUnlockLevel", 1),
-                                 number("ExpertLastUnlockLevel", 1), number("MasterLastUnlockLevel", 1)};
+  // Levels as they would be applied (within the levels the game has), so a level beyond them never
+  // turns the sync around.
+  auto level = [&](const char* name) { return std::clamp<std::int64_t>(number(name, 1), 1, MaxUnlockLevel(p, name)); };
+  const std::int64_t levels[] = {level("LastUnlockLevel"), level("ClassicLastUnlockLevel"),
+                                 level("ExpertLastUnlockLevel"), level("MasterLastUnlockLevel")};
   if (p.LastUnlockLevel() < levels[0] || p.ClassicLastUnlockLevel() < levels[1] ||
       p.ExpertLastUnlockLevel() < levels[2] || p.MasterLastUnlockLevel() < levels[3])
     return SyncDirection::AWSToLocal;
-  // The device holds coins the row has not seen while a push is owed: its coins are the newer ones.
-  if (!pending && p.GetTotalCoin() < number("CoinBalance", 0)) return SyncDirection::AWSToLocal;
+  // The device holds coins the row has not seen while a push is owed: its coins are the newer ones. A
+  // balance out of range is not a balance and decides nothing.
+  const std::int64_t balance = number("CoinBalance", 0);
+  if (!pending && balance <= kMaxCoins && p.GetTotalCoin() < balance) return SyncDirection::AWSToLocal;
   return SyncDirection::LocalToAWS;
 }
 
@@ -383,6 +399,17 @@ void DataBaseManager::ApplyRow(const TableRow& row) {
     if (*n < lo || *n > hi) ++rejected;  // clamped
     return static_cast<std::int32_t>(std::clamp(*n, lo, hi));
   };
+  // A coin value is applied only when it is in range: out of range, the local value stays (never clamped
+  // into a balance the player did not have).
+  auto coins = [&](const AttrValue& v) -> std::optional<std::int32_t> {
+    const std::string* t = typed(v, AttrType::N);
+    auto n = t ? ReadInteger(*t) : std::nullopt;
+    if (t && (!n || *n < 0 || *n > kMaxCoins)) {
+      ++rejected;
+      return std::nullopt;
+    }
+    return n ? std::optional<std::int32_t>(static_cast<std::int32_t>(*n)) : std::nullopt;
+  };
   auto text = [&](const AttrValue& v, std::size_t maxBytes, AttrType want = AttrType::S) -> const std::string* {
     const std::string* t = typed(v, want);
     if (t && t->size() > maxBytes) {
@@ -406,7 +433,7 @@ void DataBaseManager::ApplyRow(const TableRow& row) {
     } else if (name == "FacebookId") {
       if (const std::string* t = text(v, kMaxShortText)) FacebookManager::meId = *t;
     } else if (name == "CoinBalance") {
-      if (auto n = integer(v, 0, kMaxCoins); n && coinsFromRow_) {
+      if (auto n = coins(v); n && coinsFromRow_) {
         d->_TotalCoins = *n;
         coinsChanged = true;
       }
@@ -437,17 +464,17 @@ void DataBaseManager::ApplyRow(const TableRow& row) {
         d->setCompletedAchievementID(joined.empty() ? "NA" : joined, true);
       }
     } else if (name == "LastUnlockLevel") {
-      if (auto n = integer(v, 1, kMaxLevel); n && *n > p->LastUnlockLevel()) {
+      if (auto n = integer(v, 1, MaxUnlockLevel(*p, name)); n && *n > p->LastUnlockLevel()) {
         p->SetLastUnlockLevel(*n);
         if (s && *n >= RemoteConfig::Data().multiplayer_UnlockAfterLevels) s->SetInt(keys::is_multiplayer_Unlocked, 1);
         if (UpdateLevelNoOnFBSync) UpdateLevelNoOnFBSync();
       }
     } else if (name == "ClassicLastUnlockLevel") {
-      if (auto n = integer(v, 1, kMaxLevel); n && *n > p->ClassicLastUnlockLevel()) p->SetClassicLastUnlockLevel(*n);
+      if (auto n = integer(v, 1, MaxUnlockLevel(*p, name)); n && *n > p->ClassicLastUnlockLevel()) p->SetClassicLastUnlockLevel(*n);
     } else if (name == "MasterLastUnlockLevel") {
-      if (auto n = integer(v, 1, kMaxLevel); n && *n > p->MasterLastUnlockLevel()) p->SetMasterLastUnlockLevel(*n);
+      if (auto n = integer(v, 1, MaxUnlockLevel(*p, name)); n && *n > p->MasterLastUnlockLevel()) p->SetMasterLastUnlockLevel(*n);
     } else if (name == "ExpertLastUnlockLevel") {
-      if (auto n = integer(v, 1, kMaxLevel); n && *n > p->ExpertLastUnlockLevel()) p->SetExpertLastUnlockLevel(*n);
+      if (auto n = integer(v, 1, MaxUnlockLevel(*p, name)); n && *n > p->ExpertLastUnlockLevel()) p->SetExpertLastUnlockLevel(*n);
     } else if (name == "LastPlayedTime") {
       if (const std::string* t = text(v, kMaxShortText)) d->_LastPlayedTime = *t;
     } else if (name == "ConsentTimeStamp") {
@@ -488,9 +515,9 @@ void DataBaseManager::ApplyRow(const TableRow& row) {
     } else if (name == "UserNickName") {
       if (const std::string* t = text(v, kMaxNameBytes); t && !t->empty()) d->_UserNickName = *t;
     } else if (name == "FreeCoins") {
-      if (auto n = integer(v, 0, kMaxCoins); n && coinsFromRow_) d->_FreeCoins = *n;
+      if (auto n = coins(v); n && coinsFromRow_) d->_FreeCoins = *n;
     } else if (name == "SpentCoins") {
-      if (auto n = integer(v, 0, kMaxCoins); n && coinsFromRow_) d->_SpentCoins = *n;
+      if (auto n = coins(v); n && coinsFromRow_) d->_SpentCoins = *n;
     } else if (name == "MagnetPowerCount") {
       if (auto n = integer(v, 0, kMaxCount)) d->_MagnetPowerCount = *n;
     } else if (name == "HintPowerCount") {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/base/numtext.h"
+#include "platform/formats/xml_document.h"
 
 namespace pel {
 namespace {
@@ -353,6 +354,10 @@ Status ReadLevelText(std::string_view text, pugi::xml_document& doc, GameplayLev
   if (!parsed) {
     Reset(gp);
     return Fail(std::string("not a readable XML document (") + parsed.description() + ")");
+  }
+  if (!XmlDocument::DepthWithin(doc, XmlDocument::kMaxDepth)) {
+    Reset(gp);
+    return Fail("elements nested deeper than a level can be");
   }
   return ReadLevel(doc, gp);
 }

@@ -15,9 +15,12 @@
 
 namespace pel {
 
-// Bounds on what a readable level may ask for.
-inline constexpr int kMaxLevelRows = 100;
-inline constexpr int kMaxLevelColumns = 200;
+// Bounds on what a readable level may ask for: no board beyond the largest the level editor makes
+// (23 x 23 squares: 23 rows of 46 half-columns), so no level holds more cells, or groups, than such a
+// board (a group has at least one cell).
+inline constexpr int kMaxLevelSquares = 23;
+inline constexpr int kMaxLevelRows = kMaxLevelSquares;
+inline constexpr int kMaxLevelColumns = 2 * kMaxLevelSquares;
 inline constexpr int kMaxLevelPieceId = 1 << 24;
 inline constexpr std::size_t kMaxLevelTextBytes = 16u << 20;
 

@@ -139,9 +139,9 @@ void PowerShopPopup::OnCoinButton(int row) {
     stack->SpawnUIScreen("CoinShopPopup", false, true);
     return;
   }
-  // Spend and grant together (one frame, one save each) before anything else shows.
-  profile->UpdateTotalCoin(-coinValue, CoinType::spentCoins, false);
-  profile->UpdatePowerCount(IsPreviewShop() ? GameDataType::GroupHintPower : GameDataType::MagnetPower, *e.count);
+  // Spend and grant in one save of the record, before anything else shows.
+  profile->BuyPowerWithCoins(IsPreviewShop() ? GameDataType::GroupHintPower : GameDataType::MagnetPower, *e.count,
+                             coinValue);
   if (UpdateGameplayPowerCount) UpdateGameplayPowerCount();
   stack->OnBackButtonPressed(true);
 }

@@ -55,6 +55,8 @@ TEST(AppOptions, Errors) {
       {"--cloud"},          {"--cloud", ""},         {"--currency"},          {"--currency", "EURO"},
       {"--ads"},            {"--ads", "skip"},      {"--ads", "Complete"},
       {"--clock"},          {"--clock", "2026-03-29T01:30:00"},  // no zone
+      {"--size", " 540x960"}, {"--size", "540x 960"}, {"--size", "540x960 "}, {"--size", "+540x960"},
+      {"--data-dir", "/"},  {"--data-dir", "//"},
   };
   for (const auto& args : bad) {
     auto o = Parse(args);

@@ -129,6 +129,19 @@ TEST_F(ProgramQuit, SecondCopyOnTheSameFolderIsRefused) {
   EXPECT_NE(Text("second.log").find("another copy of the game is already running"), std::string::npos)
       << Text("second.log");
   EXPECT_NE(Text("second.log").find(std::to_string(first)), std::string::npos) << "names the running copy";
+  // Another name of the same folder (a symbolic link to it) is the same folder: refused as well, and no
+  // second settings store is made beside the link.
+  const std::string real = data_;
+  ASSERT_EQ(::symlink(real.c_str(), (dir_ + "/alias").c_str()), 0);
+  data_ = dir_ + "/alias";
+  const pid_t throughLink = Start("alias.log");
+  ASSERT_GT(throughLink, 0);
+  EXPECT_EQ(Wait(throughLink), 1) << Text("alias.log");
+  EXPECT_NE(Text("alias.log").find("another copy of the game is already running"), std::string::npos)
+      << Text("alias.log");
+  EXPECT_FALSE(fs::exists(dir_ + "/alias-settings.sqlite3"));
+  EXPECT_FALSE(fs::exists(dir_ + "/alias.lock"));
+  data_ = real;
   // The first copy is untouched by the attempt and ends normally.
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first copy still runs";
   ASSERT_EQ(::kill(first, SIGTERM), 0);
@@ -164,7 +177,14 @@ TEST_F(ProgramQuit, OutputFilesNeverReplaceTheGamesOwnFiles) {
       {"--dump", data_ + "-settings.sqlite3"},
       {"--screenshot", data_ + "-settings.sqlite3-wal"},
       {"--dump", data_ + ".lock"},
+      // Through links: one to the record, one to nowhere inside the data folder, one to a link to nowhere.
+      {"--dump", dir_ + "/to-record.json"},
+      {"--dump", dir_ + "/dangling.json"},
+      {"--screenshot", dir_ + "/twice.png"},
   };
+  ASSERT_EQ(::symlink((data_ + "/UserData.xml").c_str(), (dir_ + "/to-record.json").c_str()), 0);
+  ASSERT_EQ(::symlink((data_ + "/dumped.json").c_str(), (dir_ + "/dangling.json").c_str()), 0);
+  ASSERT_EQ(::symlink("dangling.json", (dir_ + "/twice.png").c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " " + c.file);
     const bool existed = Files::FileExists(c.file);
@@ -182,6 +202,7 @@ TEST_F(ProgramQuit, OutputFilesNeverReplaceTheGamesOwnFiles) {
     }
   }
   EXPECT_EQ(Files::ReadBytes(data_ + "/UserData.xml"), record);
+  EXPECT_FALSE(fs::exists(data_ + "/dumped.json")) << "nothing written through the dangling link";
   // A file elsewhere is written as before.
   const int rc = std::system(("'" + std::string(PELMORA_PROGRAM) + "' --headless --seconds 0.2 --data-dir '" + data_ +
                               "' --dump '" + dir_ + "/fine.json' > /dev/null 2>&1")

@@ -147,6 +147,18 @@ TEST_F(ProgramTest, DeveloperFlagShowsTheDifficultyAids) {
 TEST_F(ProgramTest, BadArgumentsAndMissingScriptFail) {
   EXPECT_EQ(Run("--size 12"), 2);
   EXPECT_EQ(Run("--headless --script missing.txt"), 1);
+  // Only a regular file of a bounded size is read as a script: not a device, not a folder (it is not run
+  // as an empty script), not a file of gigabytes.
+  EXPECT_EQ(Run("--headless --script /dev/zero"), 1);
+  EXPECT_NE(Log().find("a regular file is needed"), std::string::npos) << Log();
+  EXPECT_EQ(Run("--headless --script /tmp"), 1);
+  {
+    std::ofstream huge(dir / "huge.txt");
+    huge << "AT 0.1 back\n";
+  }
+  ASSERT_EQ(::truncate((dir / "huge.txt").c_str(), 3LL << 30), 0);
+  EXPECT_EQ(Run("--headless --script huge.txt"), 1);
+  EXPECT_NE(Log().find("is larger than"), std::string::npos) << Log();
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_NE(Log().find("--seconds S"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "cloud/aws_manager.h"
 #include "cloud/data_base_manager.h"
 #include "cloud/ip_address_manager.h"
+#include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "state/levels/level_download_handler.h"
 #include "state/profile/user_profile.h"
@@ -208,7 +209,7 @@ TEST_F(ProfileRowWorld, CloudToDeviceNeverLowersProgressMergesListsAndSkipsHosti
       {"CoinBalance", N("150")},
       {"FreeCoins", S("lots")},                     // wrong type
       {"ClassicLastUnlockLevel", N("4")},           // lower: kept at 10
-      {"ExpertLastUnlockLevel", N("99999999999")},  // clamped
+      {"ExpertLastUnlockLevel", N("99999999999")},  // clamped to the game's expert levels: below 8
       {"TotalMultiplayerWon", N("3")},              // lower: kept
       {"TotalMultiplayerLost", N("6")},             // higher: taken
       {"Themes", S("2,5,x,,1234567,9")},            // merged; bad ids dropped
@@ -227,7 +228,8 @@ TEST_F(ProfileRowWorld, CloudToDeviceNeverLowersProgressMergesListsAndSkipsHosti
   EXPECT_EQ(d._TotalCoins, 150) << "coins follow the row in this direction";
   EXPECT_EQ(d._FreeCoins, 50);
   EXPECT_EQ(profile_->ClassicLastUnlockLevel(), 10);
-  EXPECT_EQ(profile_->ExpertLastUnlockLevel(), 1'000'000);
+  ASSERT_LT(profile_->GetTotalLevelsInMode(GameModes::ExpertMode) + 1, 8);
+  EXPECT_EQ(profile_->ExpertLastUnlockLevel(), 8) << "kept: the row's level clamps below it";
   EXPECT_EQ(profile_->LastUnlockLevel(), 14) << "raised to classic + master - 1 after the sync";
   EXPECT_EQ(d._TotalMultiplayerWon, 7);
   EXPECT_EQ(d._TotalMultiplayerLost, 6);
@@ -241,6 +243,46 @@ TEST_F(ProfileRowWorld, CloudToDeviceNeverLowersProgressMergesListsAndSkipsHosti
   EXPECT_EQ(d._HintPowerCount, 3);
   EXPECT_EQ(LevelDownloadHandler::checks - checks, 3) << "classic, expert and master packs are checked";
   EXPECT_TRUE(DBM::removedFBSyncLoading);
+}
+
+// A coin value out of range is not applied (the local coins stay, whatever the direction); an unlock level
+// beyond the levels the game has (shipped or installed) is clamped to one past them, and does not turn the
+// sync to cloud to device on its own.
+TEST_F(ProfileRowWorld, HostileCoinBalancesAreNotAppliedAndLevelsStayWithinTheGamesLevels) {
+  StartRun();
+  const int classicEnd = profile_->GetTotalLevelsInMode(GameModes::ClassicMode) + 1;
+  struct Case {
+    const char* what;
+    TableRow row;
+    int wantCoins, wantClassic;
+  } cases[] = {
+      {"a negative balance with a higher level", {{"CoinBalance", N("-5")}, {"ClassicLastUnlockLevel", N("6")}}, 777, 6},
+      {"a balance beyond any", {{"CoinBalance", N("99999999999")}, {"FreeCoins", N("-1")}, {"ClassicLastUnlockLevel", N("6")}}, 777, 6},
+      {"a balance that is no number", {{"CoinBalance", N("1e9")}, {"ClassicLastUnlockLevel", N("6")}}, 777, 6},
+      {"a level of a million", {{"CoinBalance", N("300")}, {"ClassicLastUnlockLevel", N("1000000")}}, 300, classicEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Data()._TotalCoins = 777;
+    Data()._FreeCoins = 50;
+    Data()._ClassicLastUnlockLevel = 5;
+    LogCapture log;
+    ASSERT_EQ(DBM::DirectionFor(c.row, *profile_, false), Dir::AWSToLocal);
+    dbm_->SyncGameData(&c.row, Dir::NotDefined);
+    EXPECT_EQ(Data()._TotalCoins, c.wantCoins);
+    EXPECT_EQ(Data()._FreeCoins, 50);
+    EXPECT_EQ(profile_->ClassicLastUnlockLevel(), c.wantClassic);
+    if (c.wantCoins == 777) {
+      EXPECT_TRUE(log.Contains("skipped or clamped"));
+    }
+  }
+  // At the end of the game's levels, a row claiming more changes nothing.
+  Data()._TotalCoins = 777;
+  Data()._ClassicLastUnlockLevel = classicEnd;
+  const TableRow beyond = {{"CoinBalance", N("777")}, {"ClassicLastUnlockLevel", N("1000000")}};
+  EXPECT_EQ(DBM::DirectionFor(beyond, *profile_, false), Dir::LocalToAWS);
+  const TableRow negative = {{"CoinBalance", N("-5")}};
+  EXPECT_EQ(DBM::DirectionFor(negative, *profile_, false), Dir::LocalToAWS);
 }
 
 TEST_F(ProfileRowWorld, PendingPushKeepsTheDevicesCoins) {

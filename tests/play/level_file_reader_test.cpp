@@ -296,6 +296,40 @@ TEST(LevelFileReader, BadTextsAreReportedWithTheirReason) {
   EXPECT_NE(s.error().find("larger than a level can be"), std::string::npos) << s.error();
 }
 
+// No board beyond the largest the level editor makes (23 x 23 squares: 23 rows, 46 half-columns), from
+// any source; and no document nested deeper than the XML layer's cap.
+TEST(LevelFileReader, BoardsBeyondTheEditorsLargestAreRefused) {
+  struct Case {
+    int rows, columns;
+    bool readable;
+  } cases[] = {{23, 46, true}, {23, 4, true}, {24, 46, false}, {23, 47, false},
+               {24, 48, false}, {100, 200, false}, {78, 156, false}};
+  for (const Case& c : cases) {
+    std::string text = Fixture("basic_2x4.xml");
+    text.replace(text.find("<Row>2</Row>"), 12, "<Row>" + std::to_string(c.rows) + "</Row>");
+    text.replace(text.find("<Column>4</Column>"), 18, "<Column>" + std::to_string(c.columns) + "</Column>");
+    pugi::xml_document doc;
+    GameplayLevelData gp;
+    Status s = ReadLevelText(text, doc, gp);
+    EXPECT_EQ(s.ok(), c.readable) << c.rows << " x " << c.columns << ": " << (s.ok() ? "" : s.error());
+    if (!c.readable) {
+      EXPECT_NE(s.error().find("out of range"), std::string::npos) << s.error();
+      EXPECT_TRUE(gp.listOfPieces.empty());
+    }
+  }
+  std::string deep = Fixture("basic_2x4.xml");
+  std::string nest;
+  for (int i = 0; i < 50'000; ++i) nest += "<n>";
+  for (int i = 0; i < 50'000; ++i) nest += "</n>";
+  deep.insert(deep.rfind("</Level-Main>"), nest);
+  pugi::xml_document doc;
+  GameplayLevelData gp;
+  Status s = ReadLevelText(deep, doc, gp);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().find("nested deeper"), std::string::npos) << s.error();
+  EXPECT_TRUE(gp.listOfPieces.empty());
+}
+
 // A document parsed by the game's XML layer reads the same way.
 TEST(LevelFileReader, ReadsAParsedDocument) {
   auto doc = XmlDocument::Parse(Fixture("duplicate_keys.xml"));

@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <iterator>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "gameplay/level_window_world.h"
 #include "lives/life_controller.h"
+#include "platform/base/prng.h"
 #include "platform/services/device_network.h"
+#include "platform/storage/files.h"
 #include "platform/services/rewarded_video.h"
 #include "platform/ui/button.h"
 #include "shell/windows/input_controller.h"
@@ -62,10 +67,19 @@ struct Purchase {
 };
 
 // Exit codes of a child that did not reach its kill.
-enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4 };
+enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4, kEveryPointPassed = 5 };
 
-// The child: the world on `root` with `p.before`, the purchase, the kill. Never returns.
-[[noreturn]] void BuyAndDie(const std::filesystem::path& root, const Purchase& p) {
+// The child's stop hook: kills the process at the stop point (a flush, a rename, a settings commit) that
+// brings the count down to 0.
+std::atomic<int> g_pointsLeft{0};
+void KillAtTheLastPoint(Files::StopPoint, const std::string&) {
+  if (g_pointsLeft.load() > 0 && --g_pointsLeft == 0) ::raise(SIGKILL);
+}
+
+// The child: the world on `root` with `p.before`, the purchase, the kill. With killAtPoint 0 it is killed
+// in the frame the holdings change; with N, at the Nth stop point of the storage after the purchase's
+// button (exit kEveryPointPassed when the purchase and the frames after it reach fewer). Never returns.
+[[noreturn]] void BuyAndDie(const std::filesystem::path& root, const Purchase& p, int killAtPoint = 0) {
   ::alarm(120);  // a child that hangs ends by SIGALRM, which the parent reports
   test::LevelWindowWorld w(540, 960, "", root);
   GoogleAdMobController::ResetForTests();
@@ -85,10 +99,24 @@ enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4 };
   if (button == nullptr || button->GetComponent<Button>() == nullptr) ::_exit(kNoButton);
   w.RunUntil([] { return InputController::canInput(); }, 5);
   const Holdings start = Read(w);
+  if (killAtPoint > 0) {
+    Files::SetStopHook(KillAtTheLastPoint);
+    g_pointsLeft = killAtPoint;
+    button->GetComponent<Button>()->Invoke();
+    w.Advance(5.0);
+    ::_exit(Read(w) == start ? kNothingChanged : kEveryPointPassed);
+  }
   w.engine.CreateObject("Killer")->AddComponent<KillWhenChanged>()->changed = [&w, start] { return !(Read(w) == start); };
   button->GetComponent<Button>()->Invoke();
   w.Advance(5.0);
   ::_exit(kNothingChanged);
+}
+
+// What a new world on the folder finds.
+Holdings FoundAfterRestart(const std::filesystem::path& root) {
+  test::LevelWindowWorld again(540, 960, "", root);
+  again.Advance(4.0);
+  return Read(again);
 }
 
 TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
@@ -116,6 +144,68 @@ TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
     EXPECT_EQ(found, p.after);
     EXPECT_EQ(again.store->GetInt("livesCount", -1), p.after.lives);
   }
+}
+
+// A purchase killed at each write it makes (and at each of the frames' writes after it): at every one,
+// a new world finds either the holdings from before or those after, never a spend without its grant.
+TEST(PurchaseRestart, APurchaseKilledAtEachOfItsWritesIsWholeOrNotThere) {
+  const Purchase cases[] = {
+      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
+  };
+  for (const Purchase& p : cases) {
+    int killed = 0;
+    for (int point = 1; point <= 40; ++point) {
+      SCOPED_TRACE(std::string(p.name) + ", killed at stop point " + std::to_string(point));
+      test::TempFolder folder("pel_restart_");
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) BuyAndDie(folder.fs(), p, point);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kEveryPointPassed) {
+        EXPECT_EQ(FoundAfterRestart(folder.fs()), p.after);
+        break;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+          << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", signal "
+          << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      ++killed;
+      const Holdings found = FoundAfterRestart(folder.fs());
+      EXPECT_TRUE(found == p.before || found == p.after) << "found " << testing::PrintToString(found);
+    }
+    EXPECT_GE(killed, 2) << p.name << ": the purchase writes at least its flush and its rename";
+  }
+}
+
+// Many kills at random writes over the purchases made whole so far: none loses what was paid for. (Run
+// with the slow cases, in the release tree.)
+TEST(SlowPurchaseRestart, RandomKillsOverPurchasesLoseNothing) {
+  const Purchase purchases[] = {
+      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
+  };
+  Prng prng;
+  prng.Seed(35);
+  int kills = 0, losses = 0, runs = 0;
+  for (; kills < 250 && runs < 600; ++runs) {
+    const int i = runs;
+    const Purchase& p = purchases[prng.Below(std::size(purchases))];
+    const int point = 1 + static_cast<int>(prng.Below(3));
+    SCOPED_TRACE(std::string(p.name) + ", run " + std::to_string(i) + ", stop point " + std::to_string(point));
+    test::TempFolder folder("pel_restart_");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) BuyAndDie(folder.fs(), p, point);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == kEveryPointPassed;
+    ASSERT_TRUE(passed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL));
+    if (!passed) ++kills;
+    const Holdings found = FoundAfterRestart(folder.fs());
+    if (!(found == p.after || (!passed && found == p.before))) ++losses;
+  }
+  std::printf("random kills: %d of %d runs killed mid-purchase, %d losses\n", kills, runs, losses);
+  EXPECT_GE(kills, 250);
+  EXPECT_EQ(losses, 0);
 }
 
 }  // namespace

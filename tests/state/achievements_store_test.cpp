@@ -16,6 +16,7 @@
 #include "state/achievements/achievement_document.h"
 #include "state/achievements/achievement_progress.h"
 #include "state/core/settings_keys.h"
+#include "state/profile/data_encryptor.h"
 
 namespace pel {
 namespace {
@@ -352,7 +353,16 @@ TEST(CompletionAchievementIds, ByModeDifficultyAndFirstCompletion) {
 }
 
 // How the achievements file (and possibly its copy) is spoilt before a start.
-enum class Spoil { Missing, Garbage, Folder, Truncated };
+// DeeplyNested: a well-formed, encrypted file whose elements nest 50,000 deep (a walk by recursion
+// over it overflows the stack).
+enum class Spoil { Missing, Garbage, Folder, Truncated, DeeplyNested };
+
+std::string DeeplyNestedText() {
+  std::string text = "<AchievementData>";
+  for (int i = 0; i < 50'000; ++i) text += "<Achievement>";
+  for (int i = 0; i < 50'000; ++i) text += "</Achievement>";
+  return text + "</AchievementData>";
+}
 
 void SpoilAt(const std::string& path, Spoil how) {
   std::error_code ec;
@@ -362,11 +372,12 @@ void SpoilAt(const std::string& path, Spoil how) {
     case Spoil::Garbage: std::ofstream(path, std::ios::binary) << "<AchievementData><Achievement id="; break;
     case Spoil::Folder: ::mkdir(path.c_str(), 0755); break;
     case Spoil::Truncated: std::ofstream(path, std::ios::binary) << "QUJD"; break;
+    case Spoil::DeeplyNested: std::ofstream(path, std::ios::binary) << DataEncryptor::Encrypt(DeeplyNestedText()); break;
   }
 }
 
 TEST_F(AchievementStore, UnreadableFileIsRestoredFromItsPreviousCopy) {
-  for (Spoil how : {Spoil::Missing, Spoil::Garbage, Spoil::Folder, Spoil::Truncated}) {
+  for (Spoil how : {Spoil::Missing, Spoil::Garbage, Spoil::Folder, Spoil::Truncated, Spoil::DeeplyNested}) {
     SCOPED_TRACE(static_cast<int>(how));
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path(), ec);

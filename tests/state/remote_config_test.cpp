@@ -1,6 +1,9 @@
 // Remote configuration: the record's defaults and text formats, the cache file and one update's rules.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cfloat>
 
 #include "platform/base/log.h"
@@ -103,6 +106,19 @@ TEST_F(RemoteConfigCacheTest, PlainJsonCacheIsReadAsItIs) {
   ASSERT_TRUE(Files::WriteAtomic(Path("RemoteConfigData.json"), R"({"LevelComplete_Coins":11})", false));
   EXPECT_EQ(RemoteConfigData::ReadCacheFile(dir_).LevelComplete_Coins, 11);
   EXPECT_EQ(Files::ReadText(Path("RemoteConfigData.json")), std::optional<std::string>(R"({"LevelComplete_Coins":11})"));
+}
+
+TEST_F(RemoteConfigCacheTest, StaleTemporariesOfTheCacheAreRemovedAtTheRead) {
+  ASSERT_TRUE(Files::WriteAtomic(Path("RemoteConfigData.json"), R"({"LevelComplete_Coins":11})", false));
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string stale = Path("RemoteConfigData.json.tmp-" + std::to_string(ended) + "-3");
+  const std::string live = Path("RemoteConfigData.json.tmp-" + std::to_string(::getppid()) + "-1");
+  for (const auto& f : {stale, live}) ASSERT_TRUE(Files::WriteAtomic(f, "{\"LevelComp", false));
+  EXPECT_EQ(RemoteConfigData::ReadCacheFile(dir_).LevelComplete_Coins, 11);
+  EXPECT_FALSE(Files::FileExists(stale)) << "a killed copy's half-written cache";
+  EXPECT_TRUE(Files::FileExists(live)) << "a running process's is left";
 }
 
 TEST_F(RemoteConfigCacheTest, BrokenCacheGivesDefaultsAndStays) {

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "platform/formats/xml_document.h"
+
 namespace pel {
 
 namespace {
@@ -43,6 +45,7 @@ std::string ObjectClient::BucketHost(std::string_view bucket, std::string_view r
 bool ObjectClient::ReadListing(std::string_view xml, ObjectListing& out) {
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype)) return false;
+  if (!XmlDocument::DepthWithin(doc, XmlDocument::kMaxDepth)) return false;
   pugi::xml_node root = doc.child("ListBucketResult");
   if (!root) return false;
   out.keys.clear();
@@ -62,7 +65,8 @@ bool ObjectClient::ReadListing(std::string_view xml, ObjectListing& out) {
 std::string ObjectClient::ErrorText(int httpStatus, std::string_view xml) {
   std::string text = "HTTP " + std::to_string(httpStatus);
   pugi::xml_document doc;
-  if (!xml.empty() && doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype)) {
+  if (!xml.empty() && doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype) &&
+      XmlDocument::DepthWithin(doc, XmlDocument::kMaxDepth)) {
     pugi::xml_node e = doc.child("Error");
     std::string code = e.child_value("Code"), message = e.child_value("Message");
     if (code.size() > 64) code.resize(64);

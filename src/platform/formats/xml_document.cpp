@@ -36,6 +36,8 @@ Result<XmlDocument> XmlDocument::Parse(std::string_view text) {
   pugi::xml_parse_result r = d.doc_->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
   if (!r) return Result<XmlDocument>::Fail(std::string("xml: ") + r.description() + " at " + std::to_string(r.offset));
   if (!d.doc_->document_element()) return Result<XmlDocument>::Fail("xml: no root element");
+  if (!DepthWithin(*d.doc_, kMaxDepth))
+    return Result<XmlDocument>::Fail("xml: elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
   // A parsed declaration is dropped: the document is printed with or without one on request.
   for (pugi::xml_node n = d.doc_->first_child(); n;) {
     pugi::xml_node next = n.next_sibling();
@@ -43,6 +45,27 @@ Result<XmlDocument> XmlDocument::Parse(std::string_view text) {
     n = next;
   }
   return d;
+}
+
+bool XmlDocument::DepthWithin(const pugi::xml_node& node, size_t maxDepth) {
+  size_t depth = 0;
+  pugi::xml_node n = node.first_child();
+  if (n) depth = 1;
+  while (n && n != node) {
+    if (n.type() == pugi::node_element && depth > maxDepth) return false;
+    if (n.first_child()) {
+      n = n.first_child();
+      ++depth;
+      continue;
+    }
+    while (n != node && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n == node) break;
+    n = n.next_sibling();
+  }
+  return true;
 }
 
 pugi::xml_node XmlDocument::Root() const { return doc_->document_element(); }

@@ -16,6 +16,15 @@ class XmlDocument {
  public:
   // Largest text accepted by Parse (bytes).
   static constexpr size_t kMaxTextSize = 16 * 1024 * 1024;
+  // Deepest element nesting accepted by Parse (the root element is depth 1). The game's own files nest a
+  // few levels; a deeper document is refused so that no walk over it (recursive or not) can exhaust the
+  // stack.
+  static constexpr size_t kMaxDepth = 128;
+
+  // True when no element below `node` lies more than `maxDepth` levels below it (`node` itself is level
+  // 0). Walks iteratively, so any depth is measured without recursion. For readers that parse with
+  // pugixml directly.
+  static bool DepthWithin(const pugi::xml_node& node, size_t maxDepth);
 
   XmlDocument();
   XmlDocument(XmlDocument&&) noexcept;
@@ -23,7 +32,7 @@ class XmlDocument {
   ~XmlDocument();
 
   // Parses UTF-8 text (a UTF-8 byte-order mark is skipped). Fails on malformed XML, on a text without a root
-  // element and on text above kMaxTextSize.
+  // element, on text above kMaxTextSize and on elements nested deeper than kMaxDepth.
   static Result<XmlDocument> Parse(std::string_view text);
 
   // The document element (empty node when none).

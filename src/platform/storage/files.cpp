@@ -172,8 +172,9 @@ std::optional<std::string> Files::ReadBytes(const std::string& path) {
   return data;
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
-  auto bytes = ReadBytes(path);
+namespace {
+
+std::optional<std::string> WithoutByteOrderMark(std::optional<std::string> bytes) {
   if (bytes && bytes->size() >= 3 && static_cast<unsigned char>((*bytes)[0]) == 0xEF &&
       static_cast<unsigned char>((*bytes)[1]) == 0xBB && static_cast<unsigned char>((*bytes)[2]) == 0xBF) {
     bytes->erase(0, 3);
@@ -181,16 +182,71 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
   return bytes;
 }
 
+}  // namespace
+
+std::optional<std::string> Files::ReadText(const std::string& path) { return WithoutByteOrderMark(ReadBytes(path)); }
+
+std::optional<std::string> Files::ReadBytes(const std::string& path, std::uintmax_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
+  std::string data(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  // Reads at most one byte past the size seen, so a file that grew since is noticed and refused too.
+  char extra = 0;
+  for (;;) {
+    char* into = got < data.size() ? data.data() + got : &extra;
+    const std::size_t want = got < data.size() ? data.size() - got : 1;
+    const ssize_t n = ::read(fd, into, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (got >= data.size()) {
+      ::close(fd);
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  data.resize(got);
+  return data;
+}
+
+std::optional<std::string> Files::ReadText(const std::string& path, std::uintmax_t maxBytes, bool* tooLarge) {
+  return WithoutByteOrderMark(ReadBytes(path, maxBytes, tooLarge));
+}
+
 namespace {
 constexpr std::string_view kTempMark = ".tmp-";
+std::atomic<Files::StopHook> g_stopHook{nullptr};
 }  // namespace
+
+void Files::SetStopHook(StopHook hook) { g_stopHook.store(hook); }
+
+void Files::ReachStopPoint(StopPoint point, const std::string& path) {
+  if (StopHook hook = g_stopHook.load()) hook(point, path);
+}
 
 Status Files::WriteAtomic(const std::string& path, std::string_view bytes, bool keepPrevious) {
   static std::atomic<unsigned> counter{0};
   const std::string tmp = path + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Status::Fail(ErrnoText("cannot create", tmp));
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes) || (ReachStopPoint(StopPoint::Flush, path), ::fsync(fd) != 0)) {
     Status failed = Status::Fail(ErrnoText("cannot write", tmp));
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -210,6 +266,7 @@ Status Files::WriteAtomic(const std::string& path, std::string_view bytes, bool 
       fs::copy_file(path, bak, fs::copy_options::overwrite_existing, ec);
     }
   }
+  ReachStopPoint(StopPoint::Rename, path);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     Status failed = Status::Fail(ErrnoText("cannot replace", path));
     ::unlink(tmp.c_str());

@@ -55,6 +55,10 @@ class Files {
   static std::optional<std::string> ReadBytes(const std::string& path);
   // The whole file as UTF-8 text with a leading byte-order mark removed; none when missing/unreadable.
   static std::optional<std::string> ReadText(const std::string& path);
+  // The same, for a file of at most `maxBytes`: its size is checked before anything is read, so a file
+  // over the cap costs nothing to refuse (none, and *tooLarge set when given).
+  static std::optional<std::string> ReadBytes(const std::string& path, std::uintmax_t maxBytes, bool* tooLarge = nullptr);
+  static std::optional<std::string> ReadText(const std::string& path, std::uintmax_t maxBytes, bool* tooLarge = nullptr);
 
   // ---- Writes ----
 
@@ -89,6 +93,17 @@ class Files {
   // name; empty when `dir` does not exist.
   static std::vector<std::string> ListFiles(const std::string& dir);
   static std::vector<std::string> ListDirectories(const std::string& dir);
+
+  // ---- Stop points (for tests of what a stop in the middle of a write leaves) ----
+
+  // The moments of a durable write at which the process may be stopped: before a temporary file is
+  // flushed, before it is renamed over the main file (WriteAtomic), before the settings store commits.
+  enum class StopPoint { Flush, Rename, Commit };
+  using StopHook = void (*)(StopPoint point, const std::string& path);
+  // A hook called at every stop point, in order (none by default: nothing is called). A test's child
+  // process sets one that kills itself at the Nth point.
+  static void SetStopHook(StopHook hook);
+  static void ReachStopPoint(StopPoint point, const std::string& path);
 };
 
 }  // namespace pel

@@ -447,6 +447,7 @@ Status SettingsStore::Commit(bool force) {
     }
     if (rc != SQLITE_DONE) return fail("write", rc);
   }
+  Files::ReachStopPoint(Files::StopPoint::Commit, path_);
   if ((rc = step(stmts_->commit.s)) != SQLITE_DONE) return fail("commit", rc);
   pending_.clear();
   deleteAllPending_ = false;

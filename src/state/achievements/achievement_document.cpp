@@ -109,11 +109,18 @@ Achievements ReadAchievement(pugi::xml_node node, ReadResult& result) {
   return a;
 }
 
+// Every "Achievement" element below `node`, at any depth, in document order; walked without recursion.
 void CollectAchievements(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (std::strcmp(child.name(), "Achievement") == 0) out.push_back(child);
-    CollectAchievements(child, out);
+  pugi::xml_node n = node.first_child();
+  while (n && n != node) {
+    if (n.type() == pugi::node_element && std::strcmp(n.name(), "Achievement") == 0) out.push_back(n);
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != node && !n.next_sibling()) n = n.parent();
+    if (n == node) break;
+    n = n.next_sibling();
   }
 }
 

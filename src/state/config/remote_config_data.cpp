@@ -164,6 +164,8 @@ Result<RemoteConfigData> RemoteConfigData::FromJsonText(std::string_view text) {
 
 RemoteConfigData RemoteConfigData::ReadCacheFile(const std::string& folder) {
   const std::string path = Files::Join(folder, kCacheFileName);
+  // Half-written caches of copies killed while writing are removed (the cache is read once, at start).
+  Files::RemoveStaleTemporaries(path);
   if (!Files::FileExists(path)) {
     if (Status s = WriteCacheFile(folder, {}); !s) {
       LogError("RemoteConfig", "cannot create the remote configuration cache: " + s.error());

@@ -134,16 +134,24 @@ void UserProfile::LoadUserProfileData() {
 
   // 1. The record itself. A file from before encryption ("DataEncryptorFlag" 0) is plain text: the reader
   // converts a plain file once, after it parses. An already encrypted file is never encrypted twice.
+  // Once records are encrypted, a plain-text record was written by something else (edited, or put in
+  // place): it is taken as damaged and its copy preferred; only when no copy reads is it used as read.
+  const bool expectEncrypted = settings && settings->GetInt(keys::DataEncryptorFlag, 0) == 1;
+  std::optional<UserProfileData> plainRecord;
   const Files::EntryKind kind = Files::KindOf(path);
   if (kind == Files::EntryKind::File) {
-    auto record = XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, persistantPath);
+    auto record = XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, persistantPath, expectEncrypted);
     if (record) return install(std::move(record.value()));
     LogError("UserProfile", "the player record does not read: " + record.error());
+    if (expectEncrypted) {
+      if (auto plain = XmlToClass::ReadFile<UserProfileData>(path, false)) plainRecord = std::move(plain.value());
+    }
   } else if (kind == Files::EntryKind::Other) {
     LogError("UserProfile", "the player record " + path + " is not a regular file; it is treated as unreadable");
   }
 
-  // 2. Its previous copy, whether the record is missing or unreadable.
+  // 2. Its previous copy, whether the record is missing or unreadable. (The copy may be plain text: the
+  // conversion of a plain record keeps the plain file as the copy.)
   if (Files::KindOf(backup) == Files::EntryKind::File) {
     auto previous = XmlToClass::ReadFile<UserProfileData>(backup, false);
     if (previous) {
@@ -153,6 +161,10 @@ void UserProfile::LoadUserProfileData() {
       return install(std::move(previous.value()));
     }
     LogError("UserProfile", "the previous copy does not read either: " + previous.error());
+  }
+  if (plainRecord) {
+    LogWarning("UserProfile", "no copy of the player record reads; the plain-text record is used as read");
+    return install(std::move(*plainRecord));
   }
 
   // 3. No readable copy: both unreadable files are kept aside, so the new player's saves replace nothing.
@@ -257,6 +269,22 @@ void UserProfile::UpdatePowerCount(GameDataType power, int delta) {
   *count = std::max(0, SaturatingAdd(*count, delta));  // a count never goes below 0
   d->UserProfileDataClassToXml(true);
   Announce(power, *count);
+}
+
+bool UserProfile::BuyPowerWithCoins(GameDataType power, int count, int price) {
+  UserProfileData* d = userProfileData();
+  int* held = power == GameDataType::MagnetPower      ? &d->_MagnetPowerCount
+              : power == GameDataType::GroupHintPower ? &d->_HintPowerCount
+                                                      : nullptr;
+  if (!held || count < 0 || price < 0 || d->_TotalCoins < price) return false;
+  d->_TotalCoins -= price;
+  d->_SpentCoins = SaturatingAdd(d->_SpentCoins, price);
+  *held = SaturatingAdd(*held, count);
+  d->UserProfileDataClassToAWS(false);  // before the save, as every coin change: the row carries the previous time
+  d->UserProfileDataClassToXml(true);
+  Announce(GameDataType::Coin, d->_TotalCoins);
+  Announce(power, *held);
+  return true;
 }
 
 PlayerType UserProfile::GetPlayerType() {

@@ -98,6 +98,11 @@ class UserProfile : public Singleton<UserProfile> {
   int GetPowerCount(GameDataType power);
   // Adds delta (never below 0), saves and announces; other kinds do nothing. No cloud push.
   void UpdatePowerCount(GameDataType power, int delta);
+  // A power pack bought with coins: the price paid (as spent coins) and `count` added to the power's count
+  // in one save of the record, so no stop between them can keep the one without the other; then the
+  // cloud row is pushed and the balance and the count are announced. False (nothing changed) for
+  // another kind of power, a negative price or count, or a price above the balance.
+  bool BuyPowerWithCoins(GameDataType power, int count, int price);
   PlayerType GetPlayerType();
 
   // ---- Rank and league ----

@@ -116,6 +116,18 @@ void UserProfileData::ToXml(XmlRecordWriter& w) const {
 }
 
 Status UserProfileData::FromXml(const XmlRecordReader& r) {
+  // Every record this game has saved holds these; a file without one of them is not a saved record.
+  static constexpr std::string_view kSavedFields[] = {"Coins",           "SpentCoin",
+                                                      "FreeCoin",        "PurchasedCoin",
+                                                      "MagnetPowerCount", "HintPowerCount",
+                                                      "LastUnlockLevel", "ClassicLastUnlockLevel",
+                                                      "ExpertLastUnlockLevel", "MasterLastUnlockLevel"};
+  missingSavedField_.clear();
+  for (std::string_view name : kSavedFields)
+    if (!r.Has(name)) {
+      missingSavedField_ = std::string(name);
+      break;
+    }
   // By kind, each in file order: integers, then booleans (the first malformed one ends the read), then
   // texts and lists, which cannot be malformed.
   for (const RecordField& f : kRecordFields)

@@ -59,6 +59,10 @@ class UserProfileData {
   // ---- Record form ----
   void ToXml(XmlRecordWriter& w) const;
   Status FromXml(const XmlRecordReader& r);
+  // The first field every saved record holds (coins, power counts, unlocked levels) that the text last
+  // read by FromXml lacked; empty when it had them all. A saved file lacking one is damaged (the text
+  // reader itself gives such fields their defaults).
+  const std::string& MissingSavedField() const { return missingSavedField_; }
 
   // ---- Operations ----
   // Writes the file; with updateTimeStamp "LastPlayedTime" is set to now first.
@@ -138,6 +142,7 @@ class UserProfileData {
 
   const UserProfileDataContext* context_ = nullptr;
   bool saveFailing_ = false;  // the last save failed (logged once until one succeeds)
+  std::string missingSavedField_;
 };
 
 }  // namespace pel

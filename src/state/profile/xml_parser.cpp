@@ -4,6 +4,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 #include "state/profile/data_encryptor.h"
+#include "state/profile/xml_to_class.h"
 
 namespace pel {
 namespace {
@@ -38,7 +39,8 @@ std::optional<XmlDocument> XMLParser::ParseXML(std::string_view fileName, FileLo
   if (location == FileLocation::PersistantResource) {
     const std::string path = FilePath(fileName, directoryName);
     if (!Files::FileExists(path)) return std::nullopt;
-    auto bytes = Files::ReadText(path);
+    // Sized first: a file larger than any document can be is refused before it is read.
+    auto bytes = Files::ReadText(path, XmlToClass::kMaxFileBytes);
     if (!bytes) return std::nullopt;
     text = isEncrypted ? DataEncryptor::Decrypt(*bytes) : std::move(*bytes);
   } else if (location == FileLocation::ApplicationResource) {

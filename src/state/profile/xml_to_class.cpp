@@ -12,7 +12,9 @@ std::string XmlToClass::RecordPath(std::string_view fileName, std::string_view d
 }
 
 Result<XmlToClass::FileText> XmlToClass::ReadRecordText(const std::string& path) {
-  auto bytes = Files::ReadText(path);
+  bool tooLarge = false;
+  auto bytes = Files::ReadText(path, kMaxFileBytes, &tooLarge);
+  if (tooLarge) return Result<FileText>::Fail(path + ": larger than a record can be");
   if (!bytes) return Result<FileText>::Fail(path + ": missing or unreadable");
   if (bytes->empty()) return Result<FileText>::Fail(path + ": empty file");
   auto plain = DataEncryptor::TryDecrypt(*bytes);

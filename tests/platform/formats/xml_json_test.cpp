@@ -20,6 +20,27 @@ TEST(XmlDocument, MalformedOrEmptyFails) {
     EXPECT_FALSE(XmlDocument::Parse(t)) << t;
 }
 
+// Nesting is capped: a document up to the cap parses, one level deeper (or 50,000 deeper) is refused, and
+// the check itself walks any depth without recursion.
+TEST(XmlDocument, NestingDeeperThanTheCapIsRefused) {
+  auto nested = [](size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += "<e>";
+    for (size_t i = 0; i < depth; ++i) text += "</e>";
+    return text;
+  };
+  EXPECT_TRUE(XmlDocument::Parse(nested(XmlDocument::kMaxDepth)));
+  for (size_t depth : {XmlDocument::kMaxDepth + 1, size_t{50'000}}) {
+    auto r = XmlDocument::Parse(nested(depth));
+    ASSERT_FALSE(r) << depth;
+    EXPECT_NE(r.error().find("nested deeper"), std::string::npos) << r.error();
+  }
+  // Wide is not deep: many siblings with text pass.
+  std::string wide = "<r>";
+  for (int i = 0; i < 10'000; ++i) wide += "<a><b>x</b></a>";
+  EXPECT_TRUE(XmlDocument::Parse(wide + "</r>"));
+}
+
 TEST(XmlRecord, WriterProducesTheRecordForm) {
   XmlRecordWriter w("Resources");
   w.Int("Coins", 100);

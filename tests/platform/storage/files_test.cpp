@@ -2,12 +2,15 @@
 #include "platform/storage/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/base/prng.h"
 #include "temp_folder.h"
@@ -144,6 +147,47 @@ TEST(Files, TemporariesOfEndedProcessesAreRemoved) {
   EXPECT_TRUE(Files::FileExists(live));
   EXPECT_TRUE(Files::FileExists(other)) << "another file's temporaries are its own business";
   EXPECT_EQ(Files::ReadBytes(path), "record");
+}
+
+// A read with a cap checks the size first: a file over it (a sparse 6 GB one here) is refused without
+// being read; what is not a regular file (a folder, a pipe with no writer, a device) gives none at once.
+TEST(Files, CappedReadsRefuseLargeFilesAndNonFilesBeforeReading) {
+  TempFolder dir;
+  const std::string small = dir / "small.txt";
+  ASSERT_TRUE(Files::WriteAtomic(small, "\xEF\xBB\xBFtwelve bytes", false).ok());
+  bool tooLarge = true;
+  EXPECT_EQ(Files::ReadText(small, 15, &tooLarge), "twelve bytes");
+  EXPECT_FALSE(tooLarge);
+  EXPECT_EQ(Files::ReadBytes(small, 14, &tooLarge), std::nullopt) << "one byte over the cap";
+  EXPECT_TRUE(tooLarge);
+  const std::string huge = dir / "huge.xml";
+  ASSERT_TRUE(Files::WriteAtomic(huge, "x", false).ok());
+  ASSERT_EQ(::truncate(huge.c_str(), 6LL << 30), 0);
+  EXPECT_EQ(Files::ReadBytes(huge, 1u << 20, &tooLarge), std::nullopt);
+  EXPECT_TRUE(tooLarge);
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& other : {pipe, dir.path(), std::string("/dev/zero"), dir / "missing"}) {
+    EXPECT_EQ(Files::ReadBytes(other, 1u << 20, &tooLarge), std::nullopt) << other;
+    EXPECT_FALSE(tooLarge) << other;
+  }
+}
+
+// The stop points of a durable write, in order: the flush of the temporary file, then its rename.
+std::vector<std::pair<Files::StopPoint, std::string>> g_points;
+void NoteStopPoint(Files::StopPoint point, const std::string& path) { g_points.emplace_back(point, path); }
+
+TEST(Files, AtomicWriteReachesItsFlushThenItsRenameStopPoint) {
+  TempFolder dir;
+  const std::string path = dir / "UserData.xml";
+  g_points.clear();
+  Files::SetStopHook(NoteStopPoint);
+  ASSERT_TRUE(Files::WriteAtomic(path, "record").ok());
+  Files::SetStopHook(nullptr);
+  ASSERT_TRUE(Files::WriteAtomic(path, "again").ok());
+  const std::vector<std::pair<Files::StopPoint, std::string>> want = {{Files::StopPoint::Flush, path},
+                                                                      {Files::StopPoint::Rename, path}};
+  EXPECT_EQ(g_points, want) << "and nothing once the hook is gone";
 }
 
 TEST(Files, FoldersListDeleteAndMove) {
