@@ -361,8 +361,16 @@ void DataBaseManager::SyncGameData(const TableRow* row, SyncDirection direction)
 
 void DataBaseManager::SyncGameUserProfileData(const TableRow* row, SyncDirection direction, bool /*flag*/) {
   syncing_ = true;
+  UserProfile* p = UserProfile::Instance();
+  // A grant paid here whose row no longer holds it was claimed (the claim's answer was lost): its mark goes.
+  if (row && p && p->PaidCloudGrant() > 0) {
+    const AttrValue* toAdd = FindAttr(*row, "CoinsToAdd");
+    const auto n = toAdd && toAdd->type == AttrType::N ? ReadInteger(toAdd->text) : std::nullopt;
+    if (!n || *n <= 0) p->CloudGrantClaimed();
+  }
   if (direction == SyncDirection::AWSToLocal && row) {
-    coinsFromRow_ = !pushPending();
+    // Coins paid here for a grant not yet claimed are newer than the row's balance, as unsent ones are.
+    coinsFromRow_ = !pushPending() && !(p && p->PaidCloudGrant() > 0);
     ApplyRow(*row);  // ends in FinishSync, after the grant's claim when there is one
     return;
   }
@@ -538,6 +546,15 @@ void DataBaseManager::ApplyRow(const TableRow& row) {
 void DataBaseManager::ClaimGrant(std::int64_t amount) {
   AWSManager* aws = Aws();
   std::weak_ptr<bool> alive = alive_;
+  // Paid here first, durably (the payment recorded with it), then claimed: a stop between the two leaves
+  // the payment and its record, and the next sync claims without paying again.
+  if (UserProfile* p = UserProfile::Instance()) {
+    const int paid = p->PaidCloudGrant();
+    if (paid != amount) {
+      if (paid > 0) Log(kTag, "the row holds another grant than the one paid here; the paid one is taken as claimed");
+      p->PayCloudGrant(static_cast<std::int32_t>(amount));
+    }
+  }
   ++outstanding_;
   // The grant is ours only if "CoinsToAdd" still holds the amount read when it is set to 0.
   aws->UpdateDataInAWSIf(TABLE_UserProfile, {{"UniqueId", aws->UniqueId(), DT::String}},
@@ -548,11 +565,13 @@ void DataBaseManager::ClaimGrant(std::int64_t amount) {
                            --outstanding_;
                            UserProfile* p = UserProfile::Instance();
                            UserProfileData* d = p ? p->userProfileData() : nullptr;
-                           if (ok && d) {
-                             d->UpdateFromCoinsToAddData(static_cast<std::int32_t>(amount));  // saves and pushes
+                           if (ok) {
+                             if (p) p->CloudGrantClaimed();
+                           } else if (lost) {
+                             Log(kTag, "coin grant already claimed elsewhere; the payment made here is taken back");
+                             if (p) p->RefundCloudGrant(static_cast<std::int32_t>(amount));
                            } else {
-                             Log(kTag, lost ? "coin grant already claimed elsewhere; not paid"
-                                            : "coin grant not claimed (no answer); left for the next sync");
+                             Log(kTag, "coin grant paid, its claim not answered; claimed at the next sync");
                            }
                            if (d) d->UserProfileDataClassToXml(false);
                            UpdateUserProfileData();

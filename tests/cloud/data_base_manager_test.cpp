@@ -483,18 +483,59 @@ TEST_F(ProfileRowWorld, ADatabaseThatStopsMidSyncLosesNoGrantAndPaysNoneTwice) {
   aws_->SetUniqueId(id);
   aws_->services()->SetTimeout(3);
   ASSERT_TRUE(StartCloudAndSettle());
-  EXPECT_EQ(Data()._TotalCoins, coins) << "a grant whose claim got no answer is not paid";
+  EXPECT_EQ(Data()._TotalCoins, coins + 25) << "the grant is paid here, durably, before its claim is sent";
+  EXPECT_EQ(profile_->PaidCloudGrant(), 25) << "and the payment is recorded while the claim is owed";
   EXPECT_TRUE(DBM::removedFBSyncLoading) << "the sync ended";
   EXPECT_GE(proxy.served(), 3) << "the claim was sent";
   EndRun();
 
-  // With the database back, the grant is still there and is paid once.
+  // With the database back, the grant still on the row is claimed without being paid twice.
   UseLocalCloud();
   StartRun();
   aws_->SetUniqueId(id);
   ASSERT_TRUE(StartCloudAndSettle());
   EXPECT_EQ(Data()._TotalCoins, coins + 25);
   EXPECT_EQ(Text(*StoredRow(), "CoinsToAdd"), "0");
+  EXPECT_EQ(profile_->PaidCloudGrant(), 0);
+  EXPECT_FALSE(store_->HasKey("CloudGrantPayment"));
+  EndRun();
+
+  // A claim whose answer was lost after it was made: the row holds no grant any more, the mark goes and
+  // nothing is paid.
+  store_->SetString("CloudGrantPayment", "25 " + std::to_string(coins + 25) + " paid");
+  StartRun();
+  aws_->SetUniqueId(id);
+  ASSERT_TRUE(StartCloudAndSettle());
+  EXPECT_EQ(Data()._TotalCoins, coins + 25);
+  EXPECT_FALSE(store_->HasKey("CloudGrantPayment"));
+}
+
+// A grant's payment stopped between its writes (the intent saved, the record paid or not): the next start
+// finishes it once, from what the record holds.
+TEST_F(ProfileRowWorld, AGrantPaymentStoppedBetweenItsWritesIsFinishedOnceAtTheNextStart) {
+  StartRun();
+  const int coins = Data()._TotalCoins;
+  EndRun();
+  struct Case {
+    const char* what;
+    int recordCoins;
+  } cases[] = {{"the record not paid yet", coins}, {"the record paid, the mark not written", coins + 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRun();
+    Data()._TotalCoins = c.recordCoins;
+    ASSERT_TRUE(Data().UserProfileDataClassToXml(false));
+    EndRun();
+    store_->SetString("CloudGrantPayment", "1000 " + std::to_string(coins + 1000) + " intent");
+    ASSERT_TRUE(store_->Save());
+    StartRun();
+    EXPECT_EQ(Data()._TotalCoins, coins + 1000);
+    EXPECT_EQ(profile_->PaidCloudGrant(), 1000) << "the claim is still owed";
+    EndRun();
+    StartRun();
+    EXPECT_EQ(Data()._TotalCoins, coins + 1000) << "finished once";
+    EndRun();
+  }
 }
 
 }  // namespace

@@ -162,5 +162,8 @@ inline constexpr std::string_view TotalAdBannerClicked = "TotalAdBannerClicked";
 inline constexpr std::string_view TotalInterestitialAdsClick = "TotalInterestitialAdsClick";  // spelt so
 inline constexpr std::string_view TotalPlayedDays = "TotalPlayedDays";
 inline constexpr std::string_view ShopOpenCount = "ShopOpenCount";
+// A cloud coin grant paid here whose claim on the row is still owed: "<amount> <balance after> intent|paid"
+// (state/profile/user_profile, cloud/data_base_manager). Absent when none.
+inline constexpr std::string_view CloudGrantPayment = "CloudGrantPayment";
 
 }  // namespace pel::keys

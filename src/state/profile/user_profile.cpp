@@ -57,6 +57,7 @@ void UserProfile::Awake() {
   prng_.Seed(static_cast<std::uint64_t>(TicksFromCivil(now.local)) ^ 0x5DEECE66DULL);
   SetUpContext();
   LoadUserProfileData();
+  FinishCloudGrantPayment();
   RateUsURL = "market://details?id=" + std::string(kAppIdentifier);
   SetCustomiseDefaultDataOnLaunch();
 }
@@ -285,6 +286,86 @@ bool UserProfile::BuyPowerWithCoins(GameDataType power, int count, int price) {
   Announce(GameDataType::Coin, d->_TotalCoins);
   Announce(power, *held);
   return true;
+}
+
+namespace {
+
+struct GrantPayment {
+  int amount = 0;
+  int balanceAfter = 0;
+  bool paid = false;
+};
+
+std::optional<GrantPayment> ReadGrantPayment(SettingsStore& s) {
+  if (!s.HasKey(keys::CloudGrantPayment)) return std::nullopt;
+  const std::string text = s.GetString(keys::CloudGrantPayment, "");
+  const auto a = text.find(' '), b = text.rfind(' ');
+  if (a == std::string::npos || b == a) return std::nullopt;
+  auto amount = ParseInt32(text.substr(0, a));
+  auto after = ParseInt32(text.substr(a + 1, b - a - 1));
+  const std::string state = text.substr(b + 1);
+  if (!amount || !after || *amount <= 0 || (state != "intent" && state != "paid")) return std::nullopt;
+  return GrantPayment{*amount, *after, state == "paid"};
+}
+
+void WriteGrantPayment(SettingsStore& s, const GrantPayment& g) {
+  s.SetString(keys::CloudGrantPayment,
+              FormatInt(g.amount) + " " + FormatInt(g.balanceAfter) + (g.paid ? " paid" : " intent"));
+  if (Status saved = s.Save(); !saved) LogError("UserProfile", "the grant's payment is not recorded: " + saved.error());
+}
+
+}  // namespace
+
+void UserProfile::PayCloudGrant(int amount) {
+  if (amount <= 0) return;
+  SettingsStore* s = Settings();
+  GrantPayment g{amount, SaturatingAdd(GetTotalCoin(), amount), false};
+  if (s) WriteGrantPayment(*s, g);
+  userProfileData()->UpdateFromCoinsToAddData(amount);  // saves the record (and pushes the row)
+  g.paid = true;
+  if (s) WriteGrantPayment(*s, g);
+}
+
+int UserProfile::PaidCloudGrant() {
+  SettingsStore* s = Settings();
+  auto g = s ? ReadGrantPayment(*s) : std::nullopt;
+  return g && g->paid ? g->amount : 0;
+}
+
+void UserProfile::CloudGrantClaimed() {
+  SettingsStore* s = Settings();
+  if (!s || !s->HasKey(keys::CloudGrantPayment)) return;
+  s->DeleteKey(keys::CloudGrantPayment);
+  if (Status saved = s->Save(); !saved) LogWarning("UserProfile", "the claimed grant's mark goes with the next save");
+}
+
+void UserProfile::RefundCloudGrant(int amount) {
+  UserProfileData* d = userProfileData();
+  const int back = std::clamp(amount, 0, d->_TotalCoins);
+  d->_TotalCoins -= back;
+  d->_FreeCoins = std::max(0, d->_FreeCoins - back);
+  d->UserProfileDataClassToAWS(false);
+  d->UserProfileDataClassToXml(false);
+  Announce(GameDataType::Coin, d->_TotalCoins);
+  CloudGrantClaimed();
+}
+
+void UserProfile::FinishCloudGrantPayment() {
+  SettingsStore* s = Settings();
+  if (!s || !s->HasKey(keys::CloudGrantPayment)) return;
+  auto g = ReadGrantPayment(*s);
+  if (!g) {
+    LogWarning("UserProfile", "the recorded grant payment does not read; it is dropped");
+    s->DeleteKey(keys::CloudGrantPayment);
+    return;
+  }
+  if (g->paid) return;
+  if (GetTotalCoin() != g->balanceAfter) {
+    Log("UserProfile", "a cloud grant of " + FormatInt(g->amount) + " coins stopped before its payment; paid now");
+    userProfileData()->UpdateFromCoinsToAddData(g->amount);
+  }
+  g->paid = true;
+  WriteGrantPayment(*s, *g);
 }
 
 PlayerType UserProfile::GetPlayerType() {

@@ -103,6 +103,23 @@ class UserProfile : public Singleton<UserProfile> {
   // cloud row is pushed and the balance and the count are announced. False (nothing changed) for
   // another kind of power, a negative price or count, or a price above the balance.
   bool BuyPowerWithCoins(GameDataType power, int count, int price);
+
+  // ---- A cloud coin grant: paid here first, durably, then claimed on the row ----
+  // Pays `amount` free coins from the administrator as one durable step: the intent (amount and the balance
+  // it makes) is saved in the settings store first, then the record is paid and saved, then the intent
+  // becomes "paid". The claim on the row follows; until it is done the payment stays recorded, so a later
+  // sync claims without paying again.
+  void PayCloudGrant(int amount);
+  // The amount of a grant paid here whose claim is still owed; 0 when none.
+  int PaidCloudGrant();
+  // The claim is done (or the row no longer holds it): the recorded payment goes.
+  void CloudGrantClaimed();
+  // The claim lost (the row no longer held that grant: claimed by another device, or a stale read): the
+  // payment made here is taken back (never below 0 coins), saved, and then its record goes.
+  void RefundCloudGrant(int amount);
+  // At load: an intent whose payment did not complete (stopped between its writes) is finished once: the
+  // record holding the balance it makes is paid already, any other is paid now; then it is "paid".
+  void FinishCloudGrantPayment();
   PlayerType GetPlayerType();
 
   // ---- Rank and league ----
