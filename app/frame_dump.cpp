@@ -1,7 +1,7 @@
 // Building the --dump JSON (see frame_dump.h).
 #include "frame_dump.h"
 
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

@@ -12,20 +12,11 @@
 #include <fstream>
 #include <vector>
 
-#include "cloud/aws_manager.h"
-#include "cloud/cloud_scene.h"
-#include "consent/consent_windows.h"
-#include "achievements/achievement_screen.h"
-#include "cloud/data_base_manager.h"
 #include "device_clock_source.h"
 #include "frame_dump.h"
+#include "flow/program_scene.h"
+#include "flow/wiring.h"
 #include "frame_pacer.h"
-#include "gameplay/difficulty/difficulty_aids.h"
-#include "gameplay/window/gameplay.h"
-#include "gameplay/window/level_starter.h"
-#include "daily/daily_challenge.h"
-#include "map/episode_screen.h"
-#include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
 #include "platform/engine/clipboard.h"
@@ -39,10 +30,6 @@
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_system.h"
-#include "kit/popups/video_popups.h"
-#include "results/results_windows.h"
-#include "settings/audio_replace_manager.h"
-#include "settings/settings_popup.h"
 #include "shell/startup/app_plugin.h"
 #include "shell/script/script_runner.h"
 #include "platform/base/build_info.h"
@@ -53,8 +40,8 @@
 #include "state/session/session_manager.h"
 #include "shell/audio/sdl_audio_output.h"
 #include "shell/startup/start_scenes.h"
-#include "startup/startup_windows.h"
 #include "state/core/constants.h"
+#include "state/core/game_modes.h"
 
 #ifndef PELMORA_GENERATED_ASSETS
 #define PELMORA_GENERATED_ASSETS "assets-generated"
@@ -144,24 +131,6 @@ static void StartConsentRecord(SettingsStore& settings, bool developer) {
   GDPRController::IsDeleteRequestInProcess(settings, UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds, folders);
   DataWipe::wipedThisRun = false;  // nothing of the erased player was loaded in this run
   GDPRController::GetGDPR_Data(&settings);
-}
-
-void BuildProgramMenus(Engine& e) {
-  AddCloudManagers(e);
-  // Before the menu's scene: the real achievements screen keeps its stand-in from registering.
-  RegisterAchievementWindowTemplates();
-  AddStartupManagers(e);
-  BuildMainMenuScene(e);
-  RegisterConsentWindows();  // before the start-up stand-ins, which keep out of the way of a registered name
-  RegisterStartupWindows();
-  RegisterGameplayWindowTemplate();
-  RegisterEpisodeScreenTemplate();
-  RegisterDailyWindowTemplates();
-  RegisterSettingsWindowTemplates();
-  AddAudioReplaceManager(e);
-  RegisterResultWindows();
-  RegisterDifficultyWindowTemplates();
-  InstallDifficultyTuningAids(e);
 }
 
 struct GameApp::Impl {
@@ -328,37 +297,17 @@ Status GameApp::Impl::Boot() {
   Constants::difficultyGUI = options.developer;
   // The cloud: the --cloud file, or none (offline); the managers join the main scene.
   if (!options.cloud.empty()) {
-    auto cloud = LoadCloudConfig(options.cloud);
-    if (!cloud.ok()) return Status::Fail(cloud.error());
-    AWSManager::SetCloudConfig(std::move(*cloud));
+    if (Status cloud = UseCloudFile(options.cloud); !cloud.ok()) return cloud;
   }
-  ConnectCloudHooks();
-  // The consent windows: the menu's first level, the region's currency (the --currency setting, else the
-  // locale's country's).
-  ConsentHooks::displayHelpTipsAfter = [](double seconds) {
-    if (MainMenu* menu = MainMenu::Instance())
-      menu->Invoke("OnDisplayHelpTips", seconds, [h = Handle<MainMenu>(menu)] {
-        if (MainMenu* m = h.Get()) m->OnDisplayHelpTips();
-      });
-  };
-  ConsentHooks::regionCurrency = [currency = options.currency] {
-    const char* locale = std::getenv("LC_ALL");
-    if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
-    return GDPRController::RegionCurrency(locale != nullptr ? locale : "", currency);
-  };
-  // A sync that raised the unlock level refreshes the main menu's kept level.
-  DataBaseManager::UpdateLevelNoOnFBSync = [] {
-    if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();
-  };
+  // The features' hooks, before the main scene is built (the consent windows read the --currency setting).
+  WireFeatures(options.currency);
   // Rewarded videos: the simulated network, shown on a full-screen card with its countdown.
-  SimulatedRewardedVideoService& videos = GoogleAdMobController::Simulated();
-  videos.SetOutcome(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
-  UseRewardedVideoCard(videos);
+  UseSimulatedVideos(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
   // Crash reports are written once the player consented and the service's readiness check passed.
   SDKInitializer::crashReportingEnabled = true;
   StartGame(*engine, [mode, level](Engine& e) {
     BuildProgramMenus(e);
-    if (level) OpenLevelAtStart(e, mode, *level);
+    if (level) OpenProgramLevel(e, mode, *level);
   });
 
   host = std::make_unique<EngineScriptHost>(*engine);

@@ -14,12 +14,6 @@
 
 namespace pel {
 
-class Engine;
-
-// The menu layer's part of the program's main scene: the cloud and start-up managers, the main menu's
-// scene and every window template the program registers (tests build the program's world with it).
-void BuildProgramMenus(Engine& engine);
-
 class GameApp {
  public:
   explicit GameApp(AppOptions options);

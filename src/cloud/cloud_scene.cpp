@@ -21,9 +21,12 @@ void ConnectCloudHooks() {
   };
 }
 
-void AddCloudManagers(Engine& engine) {
+void RegisterCloudWindowTemplates() {
   RegisterSyncOverlayTemplates();
   RegisterLevelPackTemplates();
+}
+
+void AddCloudManagers(Engine& engine) {
   engine.CreateObject("IpAddressManager")->AddComponent<IpAddressManager>();
   engine.CreateObject("AWSManager")->AddComponent<AWSManager>();
   engine.CreateObject("AwsRest")->AddComponent<AwsRest>();

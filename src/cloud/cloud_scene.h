@@ -10,7 +10,9 @@ class Engine;
 
 // The hooks; before the main scene is built (the service starter attaches when it is enabled).
 void ConnectCloudHooks();
-// The four managers, in the scene being built.
+// The managers, in the scene being built (no window registration: RegisterCloudWindowTemplates).
 void AddCloudManagers(Engine& engine);
+// Registers the sync overlay's and the level packs' windows.
+void RegisterCloudWindowTemplates();
 
 }  // namespace pel

@@ -1225,7 +1225,10 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
 GameObject* BuildMainMenuScene(Engine& engine) {
   RegisterShellWindowTemplates();
   RegisterMenuWindowTemplates();
+  return AddMainMenuScene(engine);
+}
 
+GameObject* AddMainMenuScene(Engine& engine) {
   GameObject* canvasObject = engine.CreateObject("UICanvas");
   RectTransform::Ensure(canvasObject);
   canvasObject->AddComponent<Canvas>();

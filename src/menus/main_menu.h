@@ -263,7 +263,8 @@ class PausePopupStandIn : public ComponentT<PausePopupStandIn> {
   void OnHomeButtonPressed();
 };
 
-// Registers the templates "Gameplay" and "PausePopup".
+// For worlds of tests: registers the stand-ins "Gameplay" and "PausePopup", the menu's other stand-ins
+// (RegisterStandInWindowTemplates), "ModeSelection", "HelpTipsPopup" and the lives refill windows.
 void RegisterMenuWindowTemplates();
 
 // Builds the menu onto `menu` (a full-screen object): background and its three layouts, top bar, logo,
@@ -272,8 +273,11 @@ MainMenu* BuildMainMenuContent(GameObject* menu);
 
 // Builds the main scene's shell into the active scene: "UICanvas" (root canvas 640 x 1136, height
 // matched, hit-tester), the window stack, input gate and banner listener objects, and the "MainMenu"
-// window under the canvas, listed as a prespawned full screen. Registers the window templates. Returns
-// the main menu.
+// window under the canvas, listed as a prespawned full screen. Registers no window (the program's
+// table does). Returns the main menu.
+GameObject* AddMainMenuScene(Engine& engine);
+// For worlds of tests: registers the shell's and the menu's windows with their stand-ins
+// (RegisterShellWindowTemplates, RegisterMenuWindowTemplates), then AddMainMenuScene.
 GameObject* BuildMainMenuScene(Engine& engine);
 
 }  // namespace pel

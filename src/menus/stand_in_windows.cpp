@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lives/life_controller.h"
+#include "platform/base/log.h"
 #include "lives/life_panel.h"
 #include "kit/popups/popup_parts.h"
 #include "shell/windows/stack_manager.h"
@@ -97,6 +98,21 @@ void RegisterStandInWindowTemplates() {
   // A window whose own screen is already registered keeps it.
   for (const StandIn& s : kStandIns) {
     if (WindowTemplates::Has(s.window)) continue;
+    WindowTemplates::Register(s.window, [s](const std::string& name) { return BuildStandIn(s, name); });
+  }
+}
+
+void RegisterStandInWindows(std::span<const std::string_view> windows) {
+  for (std::string_view window : windows) {
+    const StandIn* found = nullptr;
+    for (const StandIn& s : kStandIns) {
+      if (window == s.window) found = &s;
+    }
+    if (found == nullptr) {
+      LogError("StandInWindow", "no stand-in for '" + std::string(window) + "'");
+      continue;
+    }
+    const StandIn s = *found;
     WindowTemplates::Register(s.window, [s](const std::string& name) { return BuildStandIn(s, name); });
   }
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "customise_world.h"
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "kit/theme/theme_images_changer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

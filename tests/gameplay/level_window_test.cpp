@@ -9,7 +9,7 @@
 
 #include "kit/art/cell_art.h"
 #include "platform/anim/object_pool.h"
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "kit/theme/theme_images_changer.h"
 #include "level_window_world.h"
 #include "platform/ui/graphic.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../shell/main_scene_test.h"
+#include "flow/program_scene.h"
 #include "game_app.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_system.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../shell/main_scene_test.h"
+#include "flow/program_scene.h"
 #include "game_app.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"

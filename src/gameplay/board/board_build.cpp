@@ -4,7 +4,7 @@
 
 #include "kit/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
 #include "platform/physics/collider.h"
 #include "kit/theme/theme_images_changer.h"

@@ -4,7 +4,7 @@
 
 #include "kit/art/cell_art.h"
 #include "gameplay/board/board_rules.h"
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/material_fill.h"
 #include "kit/theme/theme_images_changer.h"

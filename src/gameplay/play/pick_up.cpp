@@ -5,7 +5,7 @@
 // that turn, a press on a group's turn handle turns the group about its centre instead.
 #include <cmath>
 
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "gameplay/play/collider_handler.h"
 #include "gameplay/play/play_objects.h"
 #include "gameplay/play/play_rules.h"

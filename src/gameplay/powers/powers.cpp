@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "gameplay/powers/preview_outline.h"
 #include "kit/art/cell_art.h"
 #include "kit/theme/theme_images_changer.h"

@@ -4,7 +4,7 @@
 // midway, or whose window goes, leaves the gate open; the ending runs once per step.
 #include <string>
 
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "gameplay/help/help_overlays.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"

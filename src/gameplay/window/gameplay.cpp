@@ -5,7 +5,7 @@
 
 #include "kit/art/customise_art.h"
 #include "kit/art/cell_art.h"
-#include "gameplay/board/cell_identity.h"
+#include "shell/script/cell_identity.h"
 #include "gameplay/board/particle_spawner.h"
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/display/game_play_ui.h"

@@ -18,12 +18,36 @@ std::map<std::string, Slot, std::less<>>& Registry() {
   return registry;
 }
 
+// The open table: who took each name since it opened, and the refused registrations.
+struct Table {
+  bool open = false;
+  std::string claimant;
+  std::map<std::string, std::string, std::less<>> takenBy;
+  std::vector<WindowClaimClash> clashes;
+};
+
+Table& OpenedTable() {
+  static Table table;
+  return table;
+}
+
 }  // namespace
 
-void WindowTemplates::Register(std::string name, WindowBuilder builder) {
+bool WindowTemplates::Register(std::string name, WindowBuilder builder) {
+  Table& table = OpenedTable();
+  if (table.open) {
+    auto [taken, first] = table.takenBy.try_emplace(name, table.claimant);
+    if (!first) {
+      LogError("WindowTemplates", "'" + name + "' is taken by " + taken->second + "; " + table.claimant +
+                                      " asked for it again (refused: the first builder stays)");
+      table.clashes.push_back({name, taken->second, table.claimant});
+      return false;
+    }
+  }
   Slot& slot = Registry()[std::move(name)];
   slot.builder = std::move(builder);
   slot.built.reset();
+  return true;
 }
 
 void WindowTemplates::Unregister(std::string_view name) {
@@ -53,6 +77,18 @@ const GameObject* WindowTemplates::Find(std::string_view name) {
 
 void WindowTemplates::DropBuiltTemplates() {
   for (auto& [name, slot] : Registry()) slot.built.reset();
+}
+
+void WindowTemplates::OpenTable() { OpenedTable() = Table{true, "", {}, {}}; }
+
+void WindowTemplates::SetClaimant(std::string claimant) { OpenedTable().claimant = std::move(claimant); }
+
+bool WindowTemplates::TableOpen() { return OpenedTable().open; }
+
+std::vector<WindowClaimClash> WindowTemplates::CloseTable() {
+  std::vector<WindowClaimClash> clashes = std::move(OpenedTable().clashes);
+  OpenedTable() = Table{};
+  return clashes;
 }
 
 }  // namespace pel

@@ -1,0 +1,45 @@
+// The program's start (program_scene.h).
+#include "flow/program_scene.h"
+
+#include "cloud/aws_manager.h"
+#include "cloud/cloud_scene.h"
+#include "flow/window_table.h"
+#include "gameplay/difficulty/difficulty_aids.h"
+#include "gameplay/window/level_starter.h"
+#include "menus/main_menu.h"
+#include "platform/net/cloud_config.h"
+#include "kit/popups/video_popups.h"
+#include "settings/audio_replace_manager.h"
+#include "startup/startup_windows.h"
+
+namespace pel {
+
+std::vector<WindowClaimClash> BuildProgramMenus(Engine& e) {
+  WindowTemplates::OpenTable();
+  AddWindowRows(ProgramWindowSources());
+  // The scene's builders register no window of their own.
+  WindowTemplates::SetClaimant("the main scene's builders");
+  AddCloudManagers(e);
+  AddStartupManagers(e);
+  AddMainMenuScene(e);
+  AddAudioReplaceManager(e);
+  InstallDifficultyTuningAids(e);
+  return WindowTemplates::CloseTable();
+}
+
+Status UseCloudFile(const std::string& file) {
+  auto cloud = LoadCloudConfig(file);
+  if (!cloud.ok()) return Status::Fail(cloud.error());
+  AWSManager::SetCloudConfig(std::move(*cloud));
+  return Status::Ok();
+}
+
+void UseSimulatedVideos(SimulatedVideoOutcome outcome) {
+  SimulatedRewardedVideoService& videos = GoogleAdMobController::Simulated();
+  videos.SetOutcome(outcome);
+  UseRewardedVideoCard(videos);
+}
+
+void OpenProgramLevel(Engine& engine, GameModes mode, int level) { OpenLevelAtStart(engine, mode, level); }
+
+}  // namespace pel

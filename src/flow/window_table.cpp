@@ -1,0 +1,70 @@
+// The program's window table (window_table.h).
+#include "flow/window_table.h"
+
+#include <array>
+#include <string>
+
+#include "achievements/achievement_screen.h"
+#include "cloud/cloud_scene.h"
+#include "consent/consent_windows.h"
+#include "daily/daily_challenge.h"
+#include "gameplay/difficulty/difficulty_aids.h"
+#include "kit/help/help_tips_popup.h"
+#include "gameplay/window/gameplay.h"
+#include "lives/life_refill_popup.h"
+#include "map/episode_screen.h"
+#include "menus/mode_selection.h"
+#include "menus/stand_in_windows.h"
+#include "results/results_windows.h"
+#include "settings/settings_popup.h"
+#include "shell/windows/quit_game_popup.h"
+#include "startup/startup_windows.h"
+
+namespace pel {
+namespace {
+
+// The windows the menu opens whose own screens do not exist yet. A window that gets its own screen
+// leaves this list in the commit that adds its row below (else the table reports the clash).
+constexpr std::array<std::string_view, 7> kMenuStandIns = {
+    "MoreGamesMainMenu", "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer",
+    "CreatorPopup",      "ClassicModeHelpPopup",  "ExpertModeHelpPopup"};
+
+void RegisterMenuStandIns() { RegisterStandInWindows(kMenuStandIns); }
+
+// Each row registers only its owner's windows; the order is the order of this list and nothing else.
+constexpr WindowSource kProgramWindows[] = {
+    {"shell", RegisterShellWindowTemplates},
+    {"cloud", RegisterCloudWindowTemplates},
+    {"achievements", RegisterAchievementWindowTemplates},
+    {"menus", RegisterModeSelectionTemplate},
+    {"menus (stand-ins)", RegisterMenuStandIns},
+    {"kit (help tips)", RegisterHelpTipsWindowTemplate},
+    {"lives", RegisterLifeRefillWindowTemplates},
+    {"consent", RegisterConsentWindows},
+    {"startup", RegisterStartupWindows},
+    {"gameplay", RegisterGameplayWindowTemplate},
+    {"map", RegisterEpisodeScreenTemplate},
+    {"daily", RegisterDailyWindowTemplates},
+    {"settings", RegisterSettingsWindowTemplates},
+    {"results", RegisterResultWindows},
+    {"gameplay (difficulty aids)", RegisterDifficultyWindowTemplates},
+};
+
+}  // namespace
+
+std::span<const WindowSource> ProgramWindowSources() { return kProgramWindows; }
+
+void AddWindowRows(std::span<const WindowSource> sources) {
+  for (const WindowSource& source : sources) {
+    WindowTemplates::SetClaimant(std::string(source.owner));
+    source.registerWindows();
+  }
+}
+
+std::vector<WindowClaimClash> RegisterWindowTable(std::span<const WindowSource> sources) {
+  WindowTemplates::OpenTable();
+  AddWindowRows(sources);
+  return WindowTemplates::CloseTable();
+}
+
+}  // namespace pel

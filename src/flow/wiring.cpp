@@ -1,0 +1,36 @@
+// The cross-feature wiring (wiring.h).
+#include "flow/wiring.h"
+
+#include "cloud/cloud_scene.h"
+#include <cstdlib>
+
+#include "cloud/data_base_manager.h"
+#include "consent/consent_windows.h"
+#include "menus/main_menu.h"
+#include "state/config/gdpr_controller.h"
+
+namespace pel {
+
+void WireFeatures(std::string currency) {
+  // The cloud layer's hooks into the service starter, the level packs' storage and window stack.
+  ConnectCloudHooks();
+  // consent -> menus: after the consent window the menu shows its help tips; the region's currency (the
+  // --currency setting, else the locale's country's).
+  ConsentHooks::displayHelpTipsAfter = [](double seconds) {
+    if (MainMenu* menu = MainMenu::Instance())
+      menu->Invoke("OnDisplayHelpTips", seconds, [h = Handle<MainMenu>(menu)] {
+        if (MainMenu* m = h.Get()) m->OnDisplayHelpTips();
+      });
+  };
+  ConsentHooks::regionCurrency = [currency = std::move(currency)] {
+    const char* locale = std::getenv("LC_ALL");
+    if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
+    return GDPRController::RegionCurrency(locale != nullptr ? locale : "", currency);
+  };
+  // A sync that raised the unlock level refreshes the main menu's kept level.
+  DataBaseManager::UpdateLevelNoOnFBSync = [] {
+    if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,14 @@
+// The one place where the features are joined: every hook and function slot through which one feature
+// (or a layer below the features) reaches another is assigned here, so the wiring reads whole in one file.
+// Slots a feature fills for its own use stay in that feature. Not responsible for windows (window_table.h)
+// or the scene (program_scene.h).
+#pragma once
+#include <string>
+
+namespace pel {
+
+// Assigns every cross-feature hook; before the main scene is built. Idempotent (tests call it per world).
+// `currency`: the --currency setting, which the consent windows' region follows before the locale's.
+void WireFeatures(std::string currency = "");
+
+}  // namespace pel
