@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
 #include "platform/ui/ui_system.h"
+#include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/ui_popup.h"
 #include "shell/layout/ui_popup_position.h"
 #include "shell/windows/stack_manager.h"
@@ -245,6 +246,9 @@ Routine Gameplay::wavEffactCall(std::vector<Piece*> blist) {
 }
 
 Routine Gameplay::boardAnimation() {
+  UserProfile* profile = UserProfile::instance.Get();
+  if (!(profile && profile->GetGameType() == GameType::MultiplayerMode) && Puzzle_Intro)
+    if (UIAudioController* audio = UIAudioController::instance.Get()) audio->OnPlayAudioOneShot(Puzzle_Intro, 0.2f);
   // The board's row wave.
   for (int r = 0; r < level->row; ++r) {
     std::vector<Piece*> rowCells;
@@ -262,9 +266,14 @@ Routine Gameplay::boardAnimation() {
     TweenScale(holder, 0.45f, 0.05).SetDelay(0.3).SetEase(Ease::OutBack);
     co_await WaitSeconds{GroupWaitForSeconds};
   }
-  // Every cell ends at its full size even when a wave step was cut short (its tween killed by a
-  // re-layout or the routine stopped with its object briefly inactive).
-  co_await WaitSeconds{0.7};
+  // The routine ends with the last group's pop-in started, so the loader goes on at once. Every
+  // cell still ends at its full size when a wave step was cut short (its tween killed by a re-layout
+  // or the routine stopped with its object briefly inactive): once the last tweens have run, a
+  // delayed call sets the end state; a new load or a reset cancels it.
+  Invoke("SettleEntrance", kEntranceSettle, [this] { SettleEntrance(); });
+}
+
+void Gameplay::SettleEntrance() {
   for (const BoardCell& c : boardCells_)
     if (GameObject* o = c.pieceObject.Get()) {
       KillTweens(o);
@@ -277,7 +286,10 @@ Routine Gameplay::boardAnimation() {
     }
 }
 
+GameObject* Gameplay::BoardOutlineCarrier() const { return outlineCarrier_.Get(); }
+
 void Gameplay::FinishEntranceLayers() {
+  outlineCarrier_ = Handle<GameObject>();
   // Board: every outline under the last shown cell, so the outline draws above all cells. A hidden
   // cell keeps its own (hidden) lines.
   if (GameObject* board = parentTransform.Get(); board && board->childCount() > 0) {
@@ -287,6 +299,7 @@ void Gameplay::FinishEntranceLayers() {
         last = board->GetChild(i);
         break;
       }
+    outlineCarrier_ = last;
     std::vector<GameObject*> cells;
     for (const auto& c : board->children()) cells.push_back(c.get());
     for (GameObject* cell : cells) {

@@ -222,6 +222,9 @@ Routine Gameplay::setBack(float delay) {
       GameObject* holder = g->Find("Holder");
       if (holder && holder->childCount() > 0) {
         holder->SetLocalPosition({5, -5, 0});
+        // The copy is taken while the last groups may still be popping in: a back keeps the size its
+        // group settles at.
+        holder->SetLocalScale({0.45f, 0.45f, 0.45f});
         GameObject* last = holder->lastChild();
         for (const auto& c : holder->children()) {
           c->RemoveComponent<ThemeImagesChanger>();
@@ -299,6 +302,7 @@ void Gameplay::onOrientationChanged(ScreenOrientation orientation) {
     GameObject* g = e && tray ? tray->Find("Group_" + std::to_string(e->group)) : nullptr;
     if (GameObject* first = g ? g->firstChild() : nullptr) first->SetLocalRotationZ(e->x);
   }
+  if (level->isRotateMode != 0) RotateModeSetOrientation();
 }
 
 }  // namespace pel

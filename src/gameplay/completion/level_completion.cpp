@@ -89,8 +89,11 @@ Routine Gameplay::CheckLevelCompletedRoutine() {
   UserProfile* profile = UserProfile::instance.Get();
   const bool match = InMatch();
   if (!match && !isToolTipHelpShow) {
-    // The first check of the level; the reset tooltip of the in-level tutorial hangs on it.
+    // The first check of the level: at unlocked level 7 it shows the reset tooltip once ever.
     isToolTipHelpShow = true;
+    SettingsStore* store = engine()->settingsStore();
+    if (profile && profile->LastUnlockLevel() == 7 && store && store->GetInt(keys::resetHelpDone, 0) == 0)
+      StartRoutine("ToolTipHelpShow", ToolTipHelpShow(2, 0.1f));
   }
   if (IsBoardSolved()) {
     InputController::EnableInput(true);

@@ -107,8 +107,6 @@ Routine Gameplay::ResetLevelCalled() {
   }
 
   s += 0.2f;
-  if (!Puzzle_Reset && Resources::FindFile("Sounds/PuzzleReset", {".wav"}))
-    Puzzle_Reset = UIAudioController::LoadClip("Sounds/PuzzleReset");
   if (Puzzle_Reset)
     if (UIAudioController* audio = UIAudioController::instance.Get()) audio->OnPlayAudioOneShot(Puzzle_Reset);
 

@@ -196,9 +196,9 @@ void Gameplay::setPieceonboard() {
       matched = true;
     }
     if (pObj) {
-      // 5.7 Its own board cell hides under it (the last one carries the board's outline).
+      // 5.7 Its own board cell hides under it (the cell that carries the board's outline stays shown).
       if (own) {
-        if (board && pObj == board->lastChild()) {
+        if (pObj == BoardOutlineCarrier()) {
           if (GameObject* glow = pObj->Find("Border_Glow")) {
             if (Animator* a = glow->GetComponent<Animator>()) a->SetEnabled(false);
             if (CanvasGroup* g = glow->GetComponent<CanvasGroup>()) g->alpha = 0;
@@ -236,7 +236,7 @@ void Gameplay::setPieceonboard() {
           setGroupPos = c->position() - pObj->position();
           matched = true;
         }
-        if (board && pObj == board->lastChild()) {
+        if (pObj == BoardOutlineCarrier()) {
           if (GameObject* glow = pObj->Find("Border_Glow")) {
             if (Animator* a = glow->GetComponent<Animator>()) a->SetEnabled(false);
             if (CanvasGroup* g = glow->GetComponent<CanvasGroup>()) g->alpha = 0;

@@ -274,7 +274,7 @@ void Gameplay::FreeBoardUnder(GameObject* held) {
           for (const char* half : {"Col1", "Col2"})
             if (GameObject* h = o->Find(half); h && h->activeSelf())
               if (BoxCollider* box = h->GetComponent<BoxCollider>()) box->SetEnabled(true);
-        if (p.pieceId == *id && board && o == board->lastChild())
+        if (p.pieceId == *id && o == BoardOutlineCarrier())
           if (GameObject* glow = o->Find("Border_Glow"))
             if (Animator* a = glow->GetComponent<Animator>()) a->SetEnabled(true);
       }
@@ -478,6 +478,41 @@ void Gameplay::ReturnHeldGroupNow() {
       if (GameObject* h = HolderOf(tray)) h->SetActive(true);
   if (GameObject* back = ChildNamed(groupHolderBack.Get(), name)) back->SetActive(false);
   for (const auto& p : level->listOfPieces) p->ColliderId = -1;
+}
+
+// A turn of the screen in a level that turns: every group lying on the drag layer without a cell on
+// the board (left on the free play area, or in hand) goes back to its tray slot, since the free area
+// of one orientation is not that of the other. Placed groups stay.
+void Gameplay::RotateModeSetOrientation() {
+  if (level->isRotateMode == 0) return;
+  if (pickObjRectTrans.Get()) ReturnHeldGroupNow();
+  GameObject* drag = GroupDragDrop.Get();
+  if (!drag) return;
+  std::vector<GameObject*> lying;
+  for (const auto& c : drag->children())
+    if (c && c->name().rfind("Group_", 0) == 0 && c->name().find("_Dummy") == std::string::npos) lying.push_back(c.get());
+  for (GameObject* copy : lying) {
+    const GroupColliderList* list = copy->GetComponent<GroupColliderList>();
+    if (list && !list->GroupColList.empty()) continue;
+    bool onBoard = false;
+    for (GameObject* cell : CellsOf(copy))
+      if (const auto id = IdOf(cell))
+        for (const auto& p : level->listOfPieces)
+          if (p->setPieceId == *id) onBoard = true;
+    if (onBoard) continue;
+    GameObject* tray = nullptr;
+    for (const Handle<GameObject>& g : groupHolderTransformList)
+      if (g.Get() && g->name() == copy->name()) tray = g.Get();
+    GameObject* trayHolder = HolderOf(tray);
+    if (!trayHolder || trayHolder->activeSelf()) continue;
+    trayHolder->SetActive(true);
+    if (GameObject* back = ChildNamed(groupHolderBack.Get(), copy->name())) back->SetActive(false);
+    engine()->Destroy(copy);
+  }
+  if (drag->childCount() == 0)
+    for (GameObject* b : {Reset_P.Get(), Reset_L.Get(), Reset_M.Get()})
+      if (Button* button = b ? b->GetComponent<Button>() : nullptr) button->interactable = false;
+  Invoke("removeDummy", 0.5, [this] { removeDummy(); });
 }
 
 }  // namespace pel

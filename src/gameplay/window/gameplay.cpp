@@ -132,7 +132,7 @@ void Gameplay::RemapReferences(const CloneMap& map) {
         &LevelLableText, &levelNoText, &PowerUpContainer, &txt_difficultydata, &Loadingbar, &otherPlayerBoardView,
         &Background, &groupHolderBack, &HelpBG, &LCompBG, &fireworksLC, &DeveloperButtons, &pickObjRectTrans,
         &pickObjDummy, &HolderDummy, &correct_place, &correct_place_Parti, &holderTemp, &HintPowerObject, &pauseBtn,
-        &CustomizeBtnBg, &L_Drag_Limit, &btnHintPower, &btnPreviewPower})
+        &CustomizeBtnBg, &L_Drag_Limit, &btnHintPower, &btnPreviewPower, &outlineCarrier_})
     map.Remap(*h);
   RemapLessonReferences(map);
 }
@@ -158,6 +158,8 @@ void Gameplay::Awake() {
   Puzzle_putBack = UIAudioController::LoadClip("Sounds/Puzzle_putBack");
   Puzzle_Put = UIAudioController::LoadClip("Sounds/Puzzle_Put");
   Puzzle_Snap = UIAudioController::LoadClip("Sounds/Puzzle_Snap");
+  Puzzle_Intro = UIAudioController::LoadClip("Sounds/Puzzle_Intro");
+  Puzzle_Reset = UIAudioController::LoadClip("Sounds/Puzzle_Reset");
   releaseHeldGroup = [this] {
     if (GroupPicked) StartRoutine("OnPointerUpCalled", OnPointerUpCalled(std::nullopt));
   };
@@ -185,6 +187,11 @@ void Gameplay::OnEnable() {
     onOrientationChanged(o);
   });
   onOrientationChanged(CurrentOrientation());
+  // Every settled size change refits the board, also one that keeps the orientation (a window made
+  // taller or wider): the fit depends on the panel's proportions, not only on its orientation.
+  shapeSub_ = OrientationDetector::OnScreenShapeChanged.Subscribe(this, [this] {
+    if (parentTransform.Get() && parentTransform->childCount() > 0) OnScreenSizeChanged();
+  });
   appPauseSub_ = OrientationDetector::OnAppPauseResumeHandle.Subscribe(this, [this](bool pause) {
     OnAppPauseResumeHandle(pause);
   });
@@ -203,6 +210,8 @@ void Gameplay::OnDisable() {
   ReturnHeldGroupNow();
   OrientationDetector::OnOrientationChanged.Unsubscribe(orientationSub_);
   orientationSub_ = 0;
+  OrientationDetector::OnScreenShapeChanged.Unsubscribe(shapeSub_);
+  shapeSub_ = 0;
   OrientationDetector::OnAppPauseResumeHandle.Unsubscribe(appPauseSub_);
   appPauseSub_ = 0;
   CancelInvoke("CalculateTime");
@@ -371,6 +380,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
     }
   }
   ReturnHeldGroupNow();
+  CancelInvoke("SettleEntrance");
   level = std::make_shared<GameplayLevelData>();
   boardCells_.clear();
   groupHolderTransformList.clear();
@@ -497,6 +507,7 @@ void Gameplay::EnableHardTagAnimator() {
 
 void Gameplay::ResetCurrentLevelData() {
   ReturnHeldGroupNow();
+  CancelInvoke("SettleEntrance");
   level->GroupAccuracyList.clear();
   UserProfile* profile = UserProfile::instance.Get();
   if (profile) {

@@ -151,6 +151,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   Handle<GameObject> HelpBG, LCompBG, fireworksLC, DeveloperButtons;
   Color Anim_Color{1.0f, 0.95f, 0.6f, 1.0f};
   std::shared_ptr<const AudioClip> LevelCompleteSound, Puzzle_Reset;
+  // The entrance sound, 0.2 s into the board's entrance outside a match.
+  std::shared_ptr<const AudioClip> Puzzle_Intro;
   bool isRotateModeLevelComplete = false;
   bool isToolTipHelpShow = false;
   bool isGiftAchieved = false;
@@ -203,6 +205,10 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void LoadGridFromXML();
   Routine boardAnimation();
   Routine wavEffactCall(std::vector<Piece*> blist);
+  // The entrance's end state (every cell at full size, every tray holder at 0.45), set by a delayed
+  // call kEntranceSettle seconds after the entrance routine ends (its last tweens have run by then).
+  static constexpr double kEntranceSettle = 0.7;
+  void SettleEntrance();
   void OnScreenSizeChanged();
   // Re-renders the cell art at the size the board's cells are drawn on screen now (the board's scale
   // follows the window size and orientation); nothing when no board is built.
@@ -215,6 +221,12 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void shaderManage(Piece& piece, GameObject* childObj);
   Routine setBack(float delay);
   void onOrientationChanged(ScreenOrientation orientation);
+  // In a level that turns, on a turn of the screen: the groups carried and not placed (in hand or
+  // left on the free play area) go back to their tray slots; then the drop shadows go.
+  void RotateModeSetOrientation();
+  // The board cell that carries every cell's outline once the entrance is over (the last shown cell;
+  // a level's last cells may be hidden). A group covering it leaves it shown with its glow cleared.
+  GameObject* BoardOutlineCarrier() const;
   void CheckForCustomizeShop();
   // The gameplay loading cover.
   void OnGameplayLoadingScreen(bool show);
@@ -389,6 +401,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   TextureId selectedImageBg_ = kWhiteTexture;  // the theme's picture in the UI texture store
   std::shared_ptr<bool> gateHandedOver_ = std::make_shared<bool>(false);
   SubscriptionId orientationSub_ = 0;
+  SubscriptionId shapeSub_ = 0;
+  Handle<GameObject> outlineCarrier_;
   SubscriptionId appPauseSub_ = 0;
   RoutineHandle loader_;
   Routine CheckLevelCompletedRoutine();
