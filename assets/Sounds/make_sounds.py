@@ -90,6 +90,10 @@ write("Puzzle_Put", note(hz(-2), 0.09, 0.5, release=0.07, harmonics=(1.0, 0.5, 0
 write("Puzzle_Snap", note(hz(22), 0.04, 0.35, release=0.03))
 write("Puzzle_putBack", glide(hz(7), hz(-5), 0.12, 0.35, release=0.06))
 write("PuzzleComplete", melody([G5, C6], 0.09, 0.35) + note(hz(19), 0.3, 0.35, release=0.25, harmonics=(1.0, 0.4, 0.15)))
+# A level's entrance (a quick rising run as the board's rows grow in) and its reset (a falling sweep as
+# every group goes back to the tray).
+write("Puzzle_Intro", melody([C5, E5, G5], 0.06, 0.3) + note(C6, 0.25, 0.32, release=0.2, harmonics=(1.0, 0.4, 0.15)))
+write("Puzzle_Reset", glide(hz(14), hz(-2), 0.22, 0.35, release=0.1))
 write("ButtonSwap", glide(hz(10), hz(17), 0.05, 0.4, release=0.03) + glide(hz(17), hz(12), 0.05, 0.35, release=0.03))
 
 # The main menu's logo: a short rising chime as its buttons pop in.

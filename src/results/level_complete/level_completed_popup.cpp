@@ -31,6 +31,7 @@
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_ui.h"
+#include "state/achievements/user_data_manager.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"
@@ -41,6 +42,10 @@
 
 namespace pel {
 namespace {
+
+// The game service's gift-reward achievement.
+constexpr int kGiftAchievement = 5;
+
 
 constexpr double kScaleTime = 0.25;
 constexpr char kTag[] = "LevelCompletedPopupAB";
@@ -279,7 +284,8 @@ Routine LevelCompletedPopupAB::StarAnimation() {
     star->SetActive(true);
     star->SetLocalScale({0, 0, 1});
     TweenScale(star, 1.0f, 0.3).SetEase(Ease::OutBack);
-    if (AudioManager::SoundStatus) Tap();
+    if (AudioManager::SoundStatus && Star_1)
+      if (UIAudioController* audio = UIAudioController::instance.Get()) audio->OnPlayAudioOneShot(Star_1);
   }
 }
 
@@ -396,7 +402,8 @@ Routine LevelCompletedPopupAB::IncrementCoinEffect(Handle<GameObject> coinText, 
 }
 
 Routine LevelCompletedPopupAB::CoinCollectingAnimation(Handle<GameObject> origin, Handle<GameObject> target) {
-  Tap();
+  if (CoinCollectSound)
+    if (UIAudioController* audio = UIAudioController::instance.Get()) audio->OnPlayAudioOneShot(CoinCollectSound);
   co_await FlyCoins(origin, target, 9);
 }
 
@@ -457,7 +464,8 @@ void LevelCompletedPopupAB::OnLocalChanged(const std::string& languageCode) {
 void LevelCompletedPopupAB::OnGiftClaimButtonPressed() {
   InputController::DisableInputForDelay(2.0f);
   Tap();
-  // The game service's gift achievement is counted by the achievements issue's progress call.
+  // One step of the game service's gift achievement.
+  if (UserDataManager* data = UserDataManager::instance.Get()) data->UpdateAchievementsProgress(kGiftAchievement, 1, false);
   Invoke("OnClaimBox", Constants::MethodInvokeDelay(), [this] { OnClaimBox(); });
   if (Analytics* a = AnalyticsIfUp()) {
     a->LogLevelCompleteGiftClaimEvent();

@@ -6,6 +6,7 @@
 // or a match. Closing it by any route pushes the profile row, lets the banner advert back and gives the
 // interstitial its chance. The window is built fresh on every opening (every field starts at its default).
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 namespace pel {
 
+struct AudioClip;
 class GameObject;
 class Text;
 
@@ -46,6 +48,8 @@ class LevelCompletedPopupAB : public ComponentT<LevelCompletedPopupAB> {
   Handle<GameObject> NothanksBtn, videoBtn_Green, NextBtn, NextBlueBtn, HardLevelTag, currVideoBtn;
   Handle<GameObject> MiddleContianer, RewardsPanel, StarContainer, LeaderBoardContainer, RankTxt, scoreTxt;
   Handle<GameObject> VideoBtnPos, VideoBtnLabel;
+  // The star sound of each star shown and the sound of the coins flying to the counter.
+  std::shared_ptr<const AudioClip> Star_1, CoinCollectSound;
 
   void Awake() override;
   void OnEnable() override;  // the opening steps

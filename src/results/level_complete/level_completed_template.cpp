@@ -14,6 +14,7 @@
 #include "kit/popups/popup_parts.h"
 #include "kit/art/result_art.h"
 #include "results/level_complete/level_completed_popup.h"
+#include "shell/audio/ui_audio_controller.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 
@@ -49,6 +50,8 @@ void BuildStars(GameObject* content, LevelCompletedPopupAB* popup) {
     star->SetActive(false);
   }
   popup->StarContainer = stars;
+  popup->Star_1 = UIAudioController::LoadClip("Sounds/AchievementStar");
+  popup->CoinCollectSound = UIAudioController::LoadClip("Sounds/CoinCollect");
 }
 
 void BuildGiftBar(GameObject* content, LevelCompletedPopupAB* popup) {
