@@ -10,6 +10,9 @@
 #include "kit/popups/video_popups.h"
 #include "result_world.h"
 #include "results/small/small_popups.h"
+#include "platform/services/game_service_achievements.h"
+#include "state/achievements/gpgs_achievement.h"
+#include "state/achievements/user_data_manager.h"
 
 namespace pel::test {
 namespace {
@@ -43,6 +46,51 @@ TEST(GiftPopup, TheGiftByCountIsGrantedOnce) {
     r.w.Advance(6.0);  // the box opens, the coins count in
     EXPECT_EQ(r.Coins(), before + c.coins);
     EXPECT_EQ(gift->coinText1->GetComponent<Text>()->text, std::to_string(r.Coins()));
+  }
+}
+
+// Claiming a gift counts one step of the game service's gift achievement; a level without a claim none.
+TEST(GiftPopup, AClaimReportsOneStepOfTheGiftAchievement) {
+  SimulatedGameServiceAchievements service;
+  GPGS_Achievement::SetService(&service);
+  struct Case {
+    float bar;  // the gift bar's fill before the level
+    std::int64_t steps;
+  };
+  for (const Case c : {Case{0.8f, 1}, Case{0.0f, 0}}) {
+    SCOPED_TRACE(c.bar);
+    ResultWorld r;
+    r.w.engine.CreateObject("UserDataManager")->AddComponent<UserDataManager>();
+    const std::int64_t before = service.Steps(GameServiceAchievement::CollectGiftReward);
+    r.w.store->SetFloat("BarFill_value", c.bar);
+    ASSERT_NE(r.Complete(1), nullptr);
+    r.w.Advance(6.0);
+    EXPECT_EQ(service.Steps(GameServiceAchievement::CollectGiftReward) - before, c.steps);
+  }
+  GPGS_Achievement::SetService(nullptr);
+}
+
+// A remote gift string that does not parse falls back to the built-in default of the same gift: the
+// second gift still brings its hint, the later ones their hint or preview.
+TEST(GiftPopup, AMalformedRemoteGiftFallsBackToItsOwnDefault) {
+  struct Case {
+    int count;
+    int powers;  // hints and previews the gift brings
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{5, 1}}) {
+    SCOPED_TRACE(c.count);
+    ResultWorld r;
+    r.Remote().GiftReward_Gift2_New = "MagnetPower_";
+    r.Remote().GiftReward_Gift3_New = "not a reward";
+    auto powers = [&] {
+      return r.w.profile->GetPowerCount(GameDataType::MagnetPower) + r.w.profile->GetPowerCount(GameDataType::GroupHintPower);
+    };
+    const int before = powers();
+    const int coins = r.Coins() + 5;  // with the level's coins
+    GiftRewardPopup* gift = OpenGift(r, c.count);
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(r.Coins(), coins + 50);
+    EXPECT_EQ(powers(), before + c.powers);
   }
 }
 

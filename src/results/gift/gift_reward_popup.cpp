@@ -92,9 +92,9 @@ void GiftRewardPopup::OnEnable() {
   SettingsStore* store = engine() ? engine()->settingsStore() : nullptr;
   const int n = store ? std::max(0, store->GetInt("GiftRewardCount", 0)) : 0;
   if (store) store->SetInt("GiftRewardCount", n + 1);
-  const std::string text = ChooseGiftRewardString(n, RemoteConfig::Data(), GiftPrng());
+  const GiftRewardChoice gift = ChooseGiftReward(n, RemoteConfig::Data(), GiftPrng());
   ReawrdValue.clear();
-  for (const RewardItem& item : GiftItems(text, RemoteConfigData{}.GiftReward_Gift1_New))
+  for (const RewardItem& item : GiftItems(gift.text, gift.fallback))
     ReawrdValue.push_back(item.type + "_" + std::to_string(item.amount));
   StartRoutine("GiftRewardAnim", GiftRewardAnim());
 }

@@ -71,10 +71,15 @@ float VideoLabelX(std::string_view code) {
   return 60;
 }
 
+GiftRewardChoice ChooseGiftReward(int giftCount, const RemoteConfigData& remote, Prng& prng) {
+  static const RemoteConfigData defaults;
+  if (giftCount <= 0) return {remote.GiftReward_Gift1_New, defaults.GiftReward_Gift1_New};
+  if (giftCount == 1 || prng.Below(2) == 0) return {remote.GiftReward_Gift2_New, defaults.GiftReward_Gift2_New};
+  return {remote.GiftReward_Gift3_New, defaults.GiftReward_Gift3_New};
+}
+
 std::string ChooseGiftRewardString(int giftCount, const RemoteConfigData& remote, Prng& prng) {
-  if (giftCount <= 0) return remote.GiftReward_Gift1_New;
-  if (giftCount == 1) return remote.GiftReward_Gift2_New;
-  return prng.Below(2) == 0 ? remote.GiftReward_Gift2_New : remote.GiftReward_Gift3_New;
+  return ChooseGiftReward(giftCount, remote, prng).text;
 }
 
 std::vector<RewardItem> GiftItems(std::string_view text, std::string_view fallback) {

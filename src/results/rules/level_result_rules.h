@@ -45,7 +45,13 @@ ModeBannerDecision ChooseModeBanner(int storedFlag, bool matchesAvailable, int m
 float VideoLabelX(std::string_view languageCode);
 
 // The reward string of the n-th gift (0-based): the first gift, the second, then the second or the
-// third with equal chance.
+// third with equal chance; with it the built-in default of the same gift, which a malformed remote
+// string falls back to.
+struct GiftRewardChoice {
+  std::string text;
+  std::string fallback;
+};
+GiftRewardChoice ChooseGiftReward(int giftCount, const RemoteConfigData& remote, Prng& prng);
 std::string ChooseGiftRewardString(int giftCount, const RemoteConfigData& remote, Prng& prng);
 
 // The items of a reward string: a string that does not parse gives the items of `fallback`; items with an
