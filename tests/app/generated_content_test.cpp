@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game_app.h"
+#include "support/temp_folder.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 #include "state/profile/user_profile.h"
@@ -16,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GeneratedContent, MainSceneProfileSeesSlotAndBundleLevels) {
-  const fs::path dir = fs::path(PELMORA_BINARY_DIR) / "generated_content_test";
-  fs::remove_all(dir);
+  // A folder of its own (mkdtemp), so two runs of the suite at once keep apart.
+  test::TempFolder folder("pelmora-generated-");
+  const fs::path dir = folder.fs();
   AppOptions options;
   options.headless = true;
   options.seconds = 3.0;

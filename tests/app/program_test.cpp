@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/cloud_env.h"
 #include "support/consented_data.h"
 #include "support/golden.h"
+#include "support/run_folder.h"
 
 namespace pel {
 namespace {
@@ -31,15 +33,10 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  // One folder per test under the build tree (a parameterised test's "/" becomes "_").
+  // One folder per test made by mkdtemp (support/run_folder.h), kept when the test fails.
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir = fs::path(PELMORA_BINARY_DIR) / "program_test" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder = std::make_unique<test::RunFolder>(test::RunFolder::CurrentTestName());
+    dir = folder->path();
     // A player who has answered the consent questions: the runs start at the main menu.
     test::WriteConsentedFixture(dir / "data");
   }
@@ -57,6 +54,7 @@ class ProgramTest : public ::testing::Test {
     std::ifstream in(dir / "run.log");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  std::unique_ptr<test::RunFolder> folder;
   fs::path dir;
 };
 

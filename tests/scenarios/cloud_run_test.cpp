@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "state/profile/data_encryptor.h"
 #include "support/cloud_env.h"
 #include "support/engine_harness.h"
+#include "support/run_folder.h"
 
 namespace pel {
 namespace {
@@ -27,9 +29,8 @@ class CloudRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (test::CloudFile().empty()) GTEST_SKIP() << test::kNoLocalCloud;
-    root_ = fs::path(PELMORA_BINARY_DIR) / "player_runs" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    folder_ = std::make_unique<test::RunFolder>(test::RunFolder::CurrentTestName());
+    root_ = folder_->path();
     auto config = LoadCloudConfig(test::CloudFile());
     ASSERT_TRUE(config.ok());
     cloud_ = std::make_unique<CloudServices>(harness_.engine().mainThreadQueue(), *config);
@@ -103,6 +104,7 @@ class CloudRun : public ::testing::Test {
     return v ? v->text : "<absent>";
   }
 
+  std::unique_ptr<test::RunFolder> folder_;
   fs::path root_;
   test::EngineHarness harness_;
   std::unique_ptr<CloudServices> cloud_;

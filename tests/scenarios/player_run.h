@@ -1,12 +1,13 @@
-// Runs the built game program headless as a player would meet it: a fresh data folder per test, a
-// timed input script, the window size of the run; then reads the dumps and screenshots it wrote and the
-// settings it left. Lookups into a dump's object tree by slash path and screen rectangles.
+// Runs the built game program headless as a player would meet it: a fresh data folder per test (made
+// by mkdtemp, so two suites at once keep apart; kept when the test fails), a timed input script, the
+// window size of the run; then reads the dumps and screenshots it wrote and the settings it left. Lookups into a dump's object tree by slash path and screen rectangles.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "state/profile/xml_to_class.h"
 
 #include "support/consented_data.h"
+#include "support/run_folder.h"
 
 namespace pel::test {
 
@@ -35,11 +37,10 @@ struct DumpRect {
 
 class PlayerRun : public ::testing::Test {
  protected:
+  // Each fixture gets a folder of its own (support/run_folder.h), kept when the test fails.
   void SetUp() override {
-    dir_ = std::filesystem::path(PELMORA_BINARY_DIR) / "player_runs" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    folder_ = std::make_unique<RunFolder>(RunFolder::CurrentTestName());
+    dir_ = folder_->path();
   }
 
   // Runs the program headless at `size` ("540x960") with `script`, in a folder of its own under this
@@ -153,6 +154,7 @@ class PlayerRun : public ::testing::Test {
   }
 
  protected:
+  std::unique_ptr<RunFolder> folder_;
   std::filesystem::path dir_;
   std::filesystem::path run_;
   bool consented = true;

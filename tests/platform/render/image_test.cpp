@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/image.h"
+#include "support/temp_folder.h"
 
 namespace pel {
 namespace {
@@ -34,7 +35,8 @@ TEST(PixelImage, PngRoundTripIsPixelEqual) {
 
 TEST(PixelImage, PngFileRoundTrip) {
   PixelImage img = Pattern(3, 9);
-  std::string path = std::string(PELMORA_BINARY_DIR) + "/image_test_round_trip.png";
+  test::TempFolder folder("pelmora-png-");
+  const std::string path = folder / "round_trip.png";
   ASSERT_TRUE(SavePngFile(img, path).ok());
   auto back = LoadImageFile(path);
   ASSERT_TRUE(back.ok()) << back.error();
