@@ -1,5 +1,5 @@
 // What a player meets in the level window, looked at in the drawn frame where it is about what is drawn:
-// a size change within one orientation draws the board as a fresh start at that size does; input opens
+// a straight cut is stroked along the cut of its half; a size change within one orientation draws the board as a fresh start at that size does; input opens
 // on the entrance's timeline (no wait after the tray's pop-in) with every cell at full size afterwards;
 // the board's outline stays drawn when the level's last cell is hidden and a group covers the last
 // shown one; in a level that turns, a group left on the play area goes back to the tray when the
@@ -48,6 +48,13 @@ int DifferingIn(const PixelImage& a, const PixelImage& b, RectF r, float grow = 
   return n;
 }
 
+// Every object named `name` under `root`.
+void Collect(GameObject* root, const std::string& name, std::vector<GameObject*>& out) {
+  if (!root) return;
+  if (root->name() == name) out.push_back(root);
+  for (const auto& c : root->children()) Collect(c.get(), name, out);
+}
+
 const std::vector<std::string> kSixSquares = {"02:aa 13:bb 02:cc", "02:dd 13:ee 02:ff"};
 
 // The level as a fresh start at 880x860 draws it, and as a start at 960x540 resized to 880x860 (and to
@@ -75,6 +82,64 @@ TEST(LevelWindowPlayer, ASizeChangeWithinOneOrientationDrawsTheBoardAsAFreshStar
     EXPECT_EQ(d.differing, 0) << "differing pixels within x " << d.minX << ".." << d.maxX << ", y " << d.minY << ".."
                               << d.maxY;
   }
+}
+
+// A half whose partner is missing shows its cut as a straight stroke: the stroke's pixels (what the
+// frame loses when the stroke is hidden) lie along the cut of that half, from bottom-left to top-right for
+// "0" and "2", from top-left to bottom-right for "1" and "3", in both orientations.
+TEST(LevelWindowPlayer, AStraightCutIsStrokedAlongTheCutOfItsHalf) {
+  struct Case {
+    const char* square;  // the first square of the row; '.' is a half the level does not have
+    int cell;
+    bool risingCut;  // bottom-left to top-right on the screen
+  };
+  for (const bool landscape : {false, true})
+    for (const Case& c : {Case{"0.:a", 1, true}, Case{".2:a", 2, true}, Case{"1.:a", 1, false}, Case{".3:a", 2, false}}) {
+      SCOPED_TRACE(std::string(c.square) + (landscape ? " landscape" : " portrait"));
+      LevelWindowWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
+      w.PersistentLevel("Levels", "1", WriteLevelFile(test::BoardContent({std::string(c.square) + " 02:bb"})));
+      Gameplay* g = w.Open(1);
+      ASSERT_TRUE(w.WaitReady(g));
+      w.Advance(0.5);
+      GameObject* cell = g->BoardObjectOf(c.cell);
+      ASSERT_NE(cell, nullptr);
+      const RectF r = w.ui.ScreenRect(*cell);
+      const PixelImage shown = Frame(w);
+      std::vector<GameObject*> cuts;
+      Collect(g->parentTransform.Get(), "Line_Cross", cuts);
+      int active = 0;
+      for (GameObject* o : cuts) {
+        active += o->activeSelf() ? 1 : 0;
+        o->SetActive(false);
+      }
+      ASSERT_EQ(active, 1) << "one cut is stroked";
+      const PixelImage hidden = Frame(w);
+      // The stroke's pixels, in screen coordinates about the cell's centre (y up), as fractions of its size.
+      double sxy = 0, sxx = 0, syy = 0, off = 0;
+      int n = 0;
+      const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+      for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+          const Rgba8 a = shown.At(x, y), b = hidden.At(x, y);
+          if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) <= 24) continue;
+          const double u = (x + 0.5 - cx) / r.w, v = (shown.height - y - 0.5 - cy) / r.h;
+          sxy += u * v;
+          sxx += u * u;
+          syy += v * v;
+          // Distance from the cut of this half (v = u rising, v = -u falling), in cell sizes
+          // (Away from the square's sides, where the side lines meet the stroke's ends.)
+          if (std::abs(u) < 0.42 && std::abs(v) < 0.42) off = std::max(off, std::abs(c.risingCut ? v - u : v + u) / std::sqrt(2.0));
+          ++n;
+        }
+      ASSERT_GT(n, 20) << "the stroke is drawn";
+      const double correlation = sxy / std::sqrt(sxx * syy);
+      if (c.risingCut) {
+        EXPECT_GT(correlation, 0.9) << "the stroke does not rise along the cut";
+      } else {
+        EXPECT_LT(correlation, -0.9) << "the stroke does not fall along the cut";
+      }
+      EXPECT_LT(off, 0.05) << "stroke pixels lie off the cut";
+    }
 }
 
 // Input opens when the tray's pop-in has started for every group and the slot backs are built

@@ -306,8 +306,15 @@ void Gameplay::FinishEntranceLayers() {
       if (!last || cell == last || !cell->activeSelf()) continue;
       GameObject* border = cell->Find("Border");
       if (!border) continue;
-      border->SetParent(last, true);
+      // Placed over its own cell by the cells' places on the board, not by where the cells are drawn
+      // now: the entrance may still be growing them.
+      RectTransform* crt = RectTransform::Of(cell);
+      RectTransform* lrt = RectTransform::Of(last);
+      border->SetParent(last, false);
       border->SetLocalScale({1, 1, 1});
+      border->SetLocalRotationZ(0);
+      if (RectTransform* brt = RectTransform::Of(border); brt && crt && lrt)
+        brt->SetAnchoredPosition(brt->anchoredPosition() + crt->anchoredPosition() - lrt->anchoredPosition());
       border->SetName("Border" + cell->name());
     }
   }

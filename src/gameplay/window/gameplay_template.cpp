@@ -34,7 +34,10 @@ constexpr float kLine = 5;
 
 GameObject* Stretch(GameObject* parent, const std::string& name) { return AddStretchChild(parent, name); }
 
-// The six outline lines of a cell, all hidden.
+// The six outline lines of a cell, all hidden. "Line_Cross" is a bar through the cell's centre standing
+// upright, so that turned by -45 degrees it lies on the cut from the bottom-left to the top-right corner
+// (that of "0" and "2") and turned by 45 degrees on the cut from the top-left to the bottom-right corner
+// (that of "1" and "3").
 void AddLines(GameObject* parent, Color color) {
   struct L {
     const char* name;
@@ -42,7 +45,7 @@ void AddLines(GameObject* parent, Color color) {
   };
   const L lines[] = {{"Line_Left", {kLine, 100}, {-50 + kLine / 2, 0}},   {"Line_Right", {kLine, 100}, {50 - kLine / 2, 0}},
                      {"Line_Top", {100, kLine}, {0, 50 - kLine / 2}},     {"Line_Bottom", {100, kLine}, {0, -50 + kLine / 2}},
-                     {"Line_Cross", {134.0f, kLine}, {0, 0}},             {"Line_Round", {100, 100}, {0, 0}}};
+                     {"Line_Cross", {kLine, 134.0f}, {0, 0}},             {"Line_Round", {100, 100}, {0, 0}}};
   for (const L& l : lines) {
     GameObject* o = AddBox(parent, l.name, l.size, l.pos);
     AddImage(o, color)->raycastTarget = false;
