@@ -1,12 +1,14 @@
 // The folder of one test's program runs: made by mkdtemp under the system's temporary folder, its name
 // beginning with the test's, so two runs of a suite at once (or two fixtures of one test) never share
 // or remove each other's files. It is kept when the test has failed, so the logs, dumps and screenshots
-// of the runs stay to be looked at (a failure names the folder), and removed with what the game keeps
-// beside it otherwise.
+// of the runs stay to be looked at (a failure names the folder), or when PELMORA_KEEP_RUNS is set (to
+// look at the screenshots of runs that pass), and removed with what the game keeps beside it otherwise.
 #pragma once
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ class RunFolder {
   }
   ~RunFolder() {
     if (path_.empty()) return;
-    if (::testing::Test::HasFailure()) {
+    if (::testing::Test::HasFailure() || std::getenv("PELMORA_KEEP_RUNS") != nullptr) {
       std::cerr << "the runs of this test are kept in " << path_ << "\n";
       return;
     }
