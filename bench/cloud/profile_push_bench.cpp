@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "cloud/aws_manager.h"
-#include "cloud/data_base_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/data_base_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/aws/table_client.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"

@@ -1,9 +1,9 @@
 #include "cloud/cloud_scene.h"
 
-#include "cloud/aws_manager.h"
-#include "cloud/aws_rest.h"
-#include "cloud/data_base_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/aws_rest.h"
+#include "state/cloud/data_base_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "cloud/level_packs.h"
 #include "cloud/sync_overlay.h"
 #include "platform/engine/engine.h"

@@ -1,7 +1,7 @@
 #include "cloud/level_packs.h"
 
-#include "cloud/aws_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/ui/graphic.h"
 #include "kit/popups/popup_parts.h"
 #include "shell/windows/input_controller.h"

@@ -1,6 +1,6 @@
 #include "cloud/sync_overlay.h"
 
-#include "cloud/data_base_manager.h"
+#include "state/cloud/data_base_manager.h"
 #include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -101,6 +101,13 @@ void S_FacebookSync::removeFBSyncLoading() {
 void RegisterSyncOverlayTemplates() {
   WindowTemplates::Register(S_FacebookSync::kWindowName, BuildOverlay);
   WindowTemplates::Register(kIndicator, BuildIndicator);
+  // The profile row's client (state/cloud) shows and closes these through its hooks.
+  DataBaseManager::createSyncIndicator = CreateFacebookSyncIndicator;
+  DataBaseManager::showSyncDone = ShowFacebookSyncDone;
+  DataBaseManager::closeSyncOverlay = [] {
+    StackManager* stack = StackManager::instance.Get();
+    if (stack && stack->PeekScreenName() == S_FacebookSync::kWindowName) stack->OnBackButtonPressed(true);
+  };
 }
 
 GameObject* CreateFacebookSyncIndicator() {

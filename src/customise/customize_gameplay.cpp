@@ -13,7 +13,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "kit/popups/popup_parts.h"
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"

@@ -8,7 +8,7 @@
 
 #include "daily/daily_challenge.h"
 #include "daily/daily_rules.h"
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 #include "gameplay/window/gameplay.h"
 #include "map/thumbnail_rules.h"
 #include "map/thumbnails.h"

@@ -23,7 +23,7 @@
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/constants.h"
 #include "state/levels/assetbundle_manager.h"

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "kit/art/cell_art.h"
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 #include "gameplay/window/gameplay.h"
 #include "map/episode_screen.h"
 #include "map/map_rules.h"

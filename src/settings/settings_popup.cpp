@@ -1,7 +1,7 @@
 // The settings window and the brightness popup (settings_popup.h).
 #include "settings/settings_popup.h"
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/engine/clipboard.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/tween/tween.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "kit/popups/popup_parts.h"
-#include "services/facebook_manager.h"
-#include "services/native_share_controller.h"
+#include "platform/services/facebook_manager.h"
+#include "kit/services/native_share_controller.h"
 #include "settings/audio_replace_manager.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"

@@ -6,7 +6,7 @@
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
 #include "kit/popups/popup_parts.h"
-#include "services/facebook_manager.h"
+#include "platform/services/facebook_manager.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "cloud/aws_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/base/log.h"
 #include "state/session/session_manager.h"
 #include "support/cloud_env.h"

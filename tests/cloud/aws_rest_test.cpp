@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "cloud/aws_manager.h"
-#include "cloud/aws_rest.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/aws_rest.h"
 #include "platform/base/log.h"
 #include "platform/net/cloud_config.h"
 #include "support/cloud_env.h"

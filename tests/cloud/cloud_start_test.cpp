@@ -4,9 +4,9 @@
 // the client stays stopped.
 #include <gtest/gtest.h>
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/sdk_initializer.h"
 #include "support/cloud_env.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "cloud/aws_manager.h"
-#include "cloud/data_base_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/data_base_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "state/levels/level_download_handler.h"

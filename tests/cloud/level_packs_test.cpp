@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cloud/aws_manager.h"
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "cloud/level_packs.h"
 #include "gameplay/level_window_world.h"
 #include "platform/formats/zip_archive.h"

@@ -2,7 +2,7 @@
 // videos, the review reward and the cloud client go by; with no answer set the desktop probe decides.
 #include <gtest/gtest.h>
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "platform/net/cloud_config.h"
 #include "platform/storage/files.h"
 #include "platform/services/device_network.h"

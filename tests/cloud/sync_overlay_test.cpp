@@ -4,8 +4,8 @@
 // on top, and the indicator's place, done look and removal.
 #include <gtest/gtest.h>
 
-#include "cloud/aws_manager.h"
-#include "cloud/data_base_manager.h"
+#include "state/cloud/aws_manager.h"
+#include "state/cloud/data_base_manager.h"
 #include "cloud/sync_overlay.h"
 #include "gameplay/level_window_world.h"
 #include "platform/ui/graphic.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 #include "support/ui_harness.h"
 
 namespace pel {

@@ -7,7 +7,7 @@
 #include "customise_world.h"
 #include "platform/services/notification_service.h"
 #include "platform/ui/widgets/input_field.h"
-#include "services/tournament_controller.h"
+#include "kit/services/tournament_controller.h"
 #include "state/profile/xml_to_class.h"
 #include "support/ui_harness.h"
 

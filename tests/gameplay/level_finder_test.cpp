@@ -1,7 +1,7 @@
 // Where a level is looked for, in order, with every source present or missing in a temporary data
 // folder: persistent files, the shipped slot levels (a resource folder) and the asset bundles.
 #include "support/temp_folder.h"
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/play/play_rules.h"
+#include "gameplay/handling/play_rules.h"
 #include "play_world.h"
 
 namespace pel::test {

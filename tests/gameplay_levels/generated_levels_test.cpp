@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "support/temp_folder.h"
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 #include "platform/formats/zip_archive.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/layout/layout_group.h"
 #include "platform/ui/widgets/came_into_view.h"
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 #include "support/ui_harness.h"
 
 namespace pel::test {

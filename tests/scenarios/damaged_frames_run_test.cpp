@@ -14,7 +14,7 @@
 #include "platform/engine/engine_system.h"
 #include "platform/render/damage.h"
 #include "platform/render/rasterizer.h"
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 #include "shell/windows/stack_manager.h"
 #include "support/ui_harness.h"
 

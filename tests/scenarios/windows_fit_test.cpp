@@ -17,7 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/clipper.h"
 #include "platform/ui/graphic.h"
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 #include "shell/windows/window_templates.h"
 #include "support/ui_harness.h"
 

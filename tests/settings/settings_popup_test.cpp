@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/base/build_info.h"
-#include "services/facebook_manager.h"
+#include "platform/services/facebook_manager.h"
 #include "settings/audio_replace_manager.h"
-#include "services/native_share_controller.h"
+#include "kit/services/native_share_controller.h"
 #include "platform/ui/widgets/scroll_rect.h"
 #include "settings_world.h"
 #include "state/config/gdpr_controller.h"

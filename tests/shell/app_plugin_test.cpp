@@ -1,5 +1,5 @@
 // App plug-in calls: the callers' defaults when no plug-in is installed, and the desktop answers.
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "shell/orientation/orientation_detector.h"
 #include "shell/orientation/screen_test.h"
 #include "shell/windows/stack_manager.h"
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/ui_popup_size.h"
 #include "state/config/remote_config.h"

@@ -10,7 +10,7 @@
 #include "main_scene_test.h"
 #include "menus/main_menu.h"
 #include "platform/storage/files.h"
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 #include "state/analytics/analytics.h"
 #include "state/config/firebase_controller.h"
 #include "state/config/remote_config.h"

@@ -14,7 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_query.h"
 #include "platform/ui/ui_system.h"
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"

@@ -16,7 +16,7 @@
 #include "platform/anim/anim_system.h"
 #include "platform/base/datetime.h"
 #include "platform/services/rewarded_video.h"
-#include "services/facebook_manager.h"
+#include "platform/services/facebook_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "startup/daily_reward_manager.h"

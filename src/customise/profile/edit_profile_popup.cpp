@@ -12,7 +12,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/input_field.h"
 #include "kit/popups/popup_parts.h"
-#include "services/tournament_controller.h"
+#include "kit/services/tournament_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"

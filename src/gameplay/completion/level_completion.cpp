@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gameplay/completion/completion_rules.h"
-#include "gameplay/play/collider_handler.h"
+#include "gameplay/handling/collider_handler.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gameplay/board/board_rules.h"
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"

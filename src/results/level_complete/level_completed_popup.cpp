@@ -23,7 +23,7 @@
 #include "kit/popups/result_flow.h"
 #include "results/rules/level_result_rules.h"
 #include "results/small/life_grant.h"
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/locale/locale_manager.h"

@@ -7,7 +7,7 @@
 #include "platform/formats/xml_document.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 #include "state/core/constants.h"
 #include "state/core/settings_keys.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/storage/settings_store.h"
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 
 namespace pel {
 const char* ScreenOrientationName(ScreenOrientation o) {

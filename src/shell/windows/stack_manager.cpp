@@ -5,7 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/window_answers.h"
 #include "shell/windows/window_templates.h"

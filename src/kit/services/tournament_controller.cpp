@@ -1,4 +1,4 @@
-#include "services/tournament_controller.h"
+#include "kit/services/tournament_controller.h"
 
 #include "platform/engine/engine.h"
 #include "platform/base/log.h"

@@ -1,5 +1,5 @@
 // Rules of moving groups: see play_rules.h.
-#include "gameplay/play/play_rules.h"
+#include "gameplay/handling/play_rules.h"
 
 #include <cmath>
 

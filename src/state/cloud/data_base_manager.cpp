@@ -1,17 +1,15 @@
-#include "cloud/data_base_manager.h"
+#include "state/cloud/data_base_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "cloud/ip_address_manager.h"
-#include "cloud/sync_overlay.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/cloud_config.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings_store.h"
-#include "shell/windows/stack_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
@@ -235,7 +233,7 @@ void DataBaseManager::OnRowAnswer(const AWSManager::Rows* rows) {
 void DataBaseManager::ShowSyncIndicator() {
   // Up until the sync ends, the insert succeeds or 10 s pass.
   Invoke("DestroySync", kIndicatorSeconds, [this] { DestroySync(); });
-  if (!FacebookSyncGameObjet.Get()) FacebookSyncGameObjet = CreateFacebookSyncIndicator();
+  if (!FacebookSyncGameObjet.Get() && createSyncIndicator) FacebookSyncGameObjet = createSyncIndicator();
 }
 
 void DataBaseManager::MarkInserted() {
@@ -624,8 +622,7 @@ void DataBaseManager::UpdateUserProfileData() {
 }
 
 void DataBaseManager::removeFBSyncLoading() {
-  StackManager* stack = StackManager::instance.Get();
-  if (stack && stack->PeekScreenName() == S_FacebookSync::kWindowName) stack->OnBackButtonPressed(true);
+  if (closeSyncOverlay) closeSyncOverlay();
   removedFBSyncLoading = true;
 }
 
@@ -636,7 +633,7 @@ void DataBaseManager::DestroySync() {
 }
 
 void DataBaseManager::synCompletd() {
-  ShowFacebookSyncDone(FacebookSyncGameObjet.Get());
+  if (showSyncDone) showSyncDone(FacebookSyncGameObjet.Get());
 }
 
 // ---- Replacing the player's data ----

@@ -1,9 +1,9 @@
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/ip_address_manager.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/files.h"

@@ -6,7 +6,7 @@
 // cells the group would cover.
 #include <algorithm>
 
-#include "gameplay/play/play_objects.h"
+#include "gameplay/handling/play_objects.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/box_shape.h"

@@ -1,4 +1,4 @@
-#include "services/banner_ad_listener.h"
+#include "kit/services/banner_ad_listener.h"
 
 #include "shell/windows/stack_manager.h"
 

@@ -1,4 +1,4 @@
-#include "cloud/ip_address_manager.h"
+#include "state/cloud/ip_address_manager.h"
 
 #include "platform/engine/engine.h"
 #include "state/session/session_manager.h"

@@ -1,5 +1,5 @@
 // Finding a level's file: see level_finder.h.
-#include "gameplay/loading/level_finder.h"
+#include "state/levels/level_finder.h"
 
 #include <algorithm>
 

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
-#include "services/facebook_manager.h"
+#include "platform/services/facebook_manager.h"
 #include "state/core/singleton.h"
 #include "state/profile/profile_row_link.h"
 
@@ -75,6 +75,13 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   void SyncGameUserProfileData(const TableRow* row, SyncDirection direction, bool flag);
   // Writes the whole local profile over the row ("CoinsToAdd" left alone).
   void UpdateUserProfileData();
+  // What the player sees of a sync, installed with the sync windows (cloud/sync_overlay.h registers them):
+  // the indicator "FacebookSync" made under the interface canvas, its done step, and closing the overlay
+  // "P_facebookSync" when it is the top window. Unset: nothing is shown or closed.
+  static inline std::function<GameObject*()> createSyncIndicator;
+  static inline std::function<void(GameObject*)> showSyncDone;
+  static inline std::function<void()> closeSyncOverlay;
+
   // Closes the sync overlay "P_facebookSync" when it is the top window; sets removedFBSyncLoading.
   void removeFBSyncLoading();
   // Removes the sync indicator "FacebookSync" when it exists.

@@ -1,5 +1,5 @@
 // Contact components of held cells: see collider_handler.h.
-#include "gameplay/play/collider_handler.h"
+#include "gameplay/handling/collider_handler.h"
 
 #include "gameplay/window/gameplay.h"
 

@@ -1,5 +1,5 @@
 // Installed plug-in and activity, the callers' defaults and the desktop answers (app_plugin.h).
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 
 #include <cctype>
 

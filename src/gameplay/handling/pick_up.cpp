@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "shell/script/cell_identity.h"
-#include "gameplay/play/collider_handler.h"
-#include "gameplay/play/play_objects.h"
-#include "gameplay/play/play_rules.h"
+#include "gameplay/handling/collider_handler.h"
+#include "gameplay/handling/play_objects.h"
+#include "gameplay/handling/play_rules.h"
 #include "kit/theme/theme_images_changer.h"
 #include "gameplay/window/gameplay.h"
 #include "state/profile/user_profile.h"

@@ -4,9 +4,9 @@
 // cells are marked, the group's own cells hidden under it, the group flashes and snaps exactly onto the
 // board. A group that fits nowhere goes back to its tray slot. In levels that turn, releasing a turn
 // handle snaps the group's turn to the nearest allowed angle.
-#include "gameplay/play/collider_handler.h"
-#include "gameplay/play/play_objects.h"
-#include "gameplay/play/play_rules.h"
+#include "gameplay/handling/collider_handler.h"
+#include "gameplay/handling/play_objects.h"
+#include "gameplay/handling/play_rules.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"

@@ -1,5 +1,5 @@
 // The loading screen: canvas scaling, the background load of the main scene and the simulated percentage.
-#include "shell/startup/loading_scene.h"
+#include "shell/boot/loading_scene.h"
 
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"

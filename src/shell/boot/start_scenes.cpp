@@ -1,5 +1,5 @@
 // The two start scenes and the wiring between the managers of the main scene.
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -10,12 +10,12 @@
 #include "shell/audio/audio_manager.h"
 #include "shell/orientation/check_orientation.h"
 #include "shell/orientation/iphonex_safe_area.h"
-#include "shell/startup/loading_scene.h"
+#include "shell/boot/loading_scene.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/orientation/orientation_changed_trigger.h"
 #include "shell/orientation/orientation_detector.h"
 #include "shell/orientation/screen_test.h"
-#include "shell/startup/app_plugin.h"
+#include "shell/boot/app_plugin.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/audio/ui_audio_controller.h"

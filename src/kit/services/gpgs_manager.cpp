@@ -1,4 +1,4 @@
-#include "services/gpgs_manager.h"
+#include "kit/services/gpgs_manager.h"
 
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"

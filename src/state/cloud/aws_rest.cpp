@@ -1,4 +1,4 @@
-#include "cloud/aws_rest.h"
+#include "state/cloud/aws_rest.h"
 
 #include <algorithm>
 #include <cctype>

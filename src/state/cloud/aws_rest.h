@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "platform/aws/sigv4.h"
 #include "platform/net/http_client.h"
 #include "state/core/singleton.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "gameplay/level_window_world.h"
-#include "services/banner_ad_listener.h"
-#include "services/facebook_manager.h"
-#include "services/gpgs_manager.h"
-#include "services/spot_ad_controller.h"
-#include "services/tournament_controller.h"
+#include "kit/services/banner_ad_listener.h"
+#include "platform/services/facebook_manager.h"
+#include "kit/services/gpgs_manager.h"
+#include "kit/services/spot_ad_controller.h"
+#include "kit/services/tournament_controller.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
 #include "state/core/settings_keys.h"
