@@ -1,7 +1,7 @@
 // The program's start (program_scene.h).
 #include "flow/program_scene.h"
 
-#include "cloud/aws_manager.h"
+#include "state/cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
 #include "flow/window_table.h"
 #include "gameplay/difficulty/difficulty_aids.h"

@@ -4,7 +4,7 @@
 #include "cloud/cloud_scene.h"
 #include <cstdlib>
 
-#include "cloud/data_base_manager.h"
+#include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
 #include "menus/main_menu.h"
 #include "state/config/gdpr_controller.h"

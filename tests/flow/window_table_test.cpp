@@ -15,7 +15,7 @@
 #include "menus/main_menu.h"
 #include "menus/stand_in_windows.h"
 #include "platform/engine/game_object.h"
-#include "shell/startup/start_scenes.h"
+#include "shell/boot/start_scenes.h"
 #include "shell/windows/window_templates.h"
 
 namespace pel {
