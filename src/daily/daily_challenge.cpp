@@ -7,6 +7,7 @@
 #include "daily/daily_rules.h"
 #include "gameplay/completion/completion_rules.h"
 #include "gameplay/window/gameplay.h"
+#include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/services/device_network.h"
@@ -153,7 +154,7 @@ void DailyChallenge::StartGameNow() {
     profile->SetGameType(GameType::NormalMode);
     profile->SetGameMode(GameModes::DailyChallangeMode);
   }
-  if (Gameplay* level = Gameplay::Instance()) level->levelCompleted = false;
+  if (LevelSession* level = LevelSession::Current()) level->levelCompleted = false;
   StackManager* stack = StackManager::Instance();
   if (stack == nullptr) return;
   // This window, then the one below it: the level-complete popup over the finished level, or the main

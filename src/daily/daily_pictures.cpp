@@ -9,7 +9,6 @@
 #include "daily/daily_challenge.h"
 #include "daily/daily_rules.h"
 #include "state/levels/level_finder.h"
-#include "gameplay/window/gameplay.h"
 #include "map/thumbnail_rules.h"
 #include "map/thumbnails.h"
 #include "platform/base/log.h"
@@ -88,7 +87,7 @@ Routine DailyChallenge::LoadHexaPuzzle(int levelNo) {
       q.dailyName = std::to_string(d) + "/" + std::to_string(k);
       LevelSources src;
       src.persistentFolder = persistent;
-      src.bundles = &Gameplay::LevelBundles();
+      src.bundles = &ShippedLevelBundles();
       src.settings = s;
       src.shippedText = [](std::string_view path) -> std::optional<std::string> {
         auto t = Resources::LoadText(path);

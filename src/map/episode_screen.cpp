@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 
 #include "customise/customize_shop_popup.h"
-#include "gameplay/window/gameplay.h"
+#include "state/levels/level_finder.h"
 #include "map/map_rules.h"
 #include "map/thumbnails.h"
 #include "platform/base/log.h"
@@ -201,7 +201,7 @@ void EpisodeScreen::MoveComingSoonLast() {
 }
 
 Routine EpisodeScreen::HardTagManage() {
-  AssetbundleManager& bundles = Gameplay::LevelBundles();
+  AssetbundleManager& bundles = ShippedLevelBundles();
   bundles.LoadCurrentLevelAssteBundle(LevelFolderName);
   co_await WaitNextFrame{};
   RectTransform* grid = container.Get();

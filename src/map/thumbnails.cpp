@@ -9,7 +9,6 @@
 
 #include "kit/art/cell_art.h"
 #include "state/levels/level_finder.h"
-#include "gameplay/window/gameplay.h"
 #include "map/episode_screen.h"
 #include "map/map_rules.h"
 #include "platform/base/log.h"
@@ -253,7 +252,7 @@ Routine LevelThumbnails::LoadHexaPuzzle(int levelNo) {
     q.levelNo = q.currentLevel = levelNo;
     LevelSources src;
     src.persistentFolder = persistent;
-    src.bundles = &Gameplay::LevelBundles();
+    src.bundles = &ShippedLevelBundles();
     src.settings = engine() ? engine()->settingsStore() : nullptr;
     if (UserProfile* profile = UserProfile::Instance()) {
       src.classicSlotFolder = [profile, levelNo] { return profile->GetModeFolderName(levelNo, false, true); };

@@ -50,7 +50,7 @@ class LevelWindowWorld {
     // tests set it back).
     store->SetInt("FisrttimeHelpDone", 2);
     engine.SetScreenSize(width, height);
-    Gameplay::SetLevelBundles(std::make_shared<AssetbundleManager>(
+    SetShippedLevelBundles(std::make_shared<AssetbundleManager>(
         streaming.empty() ? (root / "streaming").string() : streaming, (root / "resources").string()));
     GameObject* detector = engine.CreateObject("OrientationDetector");
     detector->SetActive(false);
@@ -71,7 +71,7 @@ class LevelWindowWorld {
     Step();
   }
   ~LevelWindowWorld() {
-    Gameplay::SetLevelBundles(nullptr);
+    SetShippedLevelBundles(nullptr);
     Gameplay::onMatchBoardBuilt = nullptr;
     Constants::IsEpisodeAvailable = true;
     InputController::ResetState();

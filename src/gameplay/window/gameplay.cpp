@@ -46,11 +46,6 @@ namespace {
 
 constexpr std::string_view kTag = "Gameplay";
 
-std::shared_ptr<AssetbundleManager>& BundleSlot() {
-  static std::shared_ptr<AssetbundleManager> slot;
-  return slot;
-}
-
 // Opens the input gate when the routine whose frame holds it ends or is stopped before the gate was
 // handed on (to the slot-back step, a tutorial step or the match start).
 struct InputGateGuard {
@@ -117,13 +112,6 @@ void ShowNotice(std::string_view textId) {
 
 Gameplay* Gameplay::Instance() { return instance_.Get(); }
 
-void Gameplay::SetLevelBundles(std::shared_ptr<AssetbundleManager> bundles) { BundleSlot() = std::move(bundles); }
-
-AssetbundleManager& Gameplay::LevelBundles() {
-  auto& slot = BundleSlot();
-  if (!slot) slot = std::make_shared<AssetbundleManager>(Files::StreamingAssetsPath(), std::string());
-  return *slot;
-}
 
 void Gameplay::RemapReferences(const CloneMap& map) {
   for (Handle<GameObject>* h :
@@ -147,6 +135,7 @@ ScreenOrientation Gameplay::CurrentOrientation() const {
 
 void Gameplay::Awake() {
   if (!instance_.Get()) instance_ = this;
+  LevelSession::lookup = []() -> LevelSession* { return Gameplay::Instance(); };
   level = std::make_shared<GameplayLevelData>();
   gateHandedOver_ = std::make_shared<bool>(true);
   if (UiSystem* ui = UiSystem::Of(engine())) {
@@ -404,7 +393,7 @@ Routine Gameplay::LoadHexaPuzzle(int levelNo) {
   LevelSources src;
   src.persistentFolder = profile ? (profile->persistantPath.empty() ? Files::PersistentDataPath() : profile->persistantPath)
                                  : Files::PersistentDataPath();
-  src.bundles = &LevelBundles();
+  src.bundles = &ShippedLevelBundles();
   src.settings = settings;
   if (profile) src.classicSlotFolder = [profile] { return profile->GetModeFolderName(UserProfile::CurrentLevel(), false, true); };
   src.shippedText = [](std::string_view path) -> std::optional<std::string> {

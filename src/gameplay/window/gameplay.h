@@ -17,6 +17,7 @@
 #include "gameplay/board/board_rules.h"
 #include "state/levels/level_finder.h"
 #include "platform/engine/component.h"
+#include "state/session/level_session.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -40,6 +41,7 @@ class GameObject;
 class UiSystem;
 
 class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
+                 public LevelSession,
                  public PointerDownHandler,
                  public PointerUpHandler,
                  public DragHandler,
@@ -49,10 +51,6 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
 
   // The level window while it exists.
   static Gameplay* Instance();
-  // The shipped level bundles the loader reads (one loaded at a time, kept across levels). Tests
-  // and the program may point it elsewhere; null restores the default (the streaming-assets folder).
-  static void SetLevelBundles(std::shared_ptr<AssetbundleManager> bundles);
-  static AssetbundleManager& LevelBundles();
 
   // ---- Scene content (set by the template builder; copies point at their own)
   Handle<GameObject> mainGridPanel, parentTransform, GroupDragDrop, magnetEffect, groupHolderTransform;
@@ -66,9 +64,6 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   std::shared_ptr<GameplayLevelData> level = std::make_shared<GameplayLevelData>();
   std::string LevelFolderName = "Levels";
   std::string DailyChallangeLevelName;
-  bool isHardLevel = false;
-  std::string ModeType = "easy";
-  bool isPreviousLevel = false;
   bool isdd_level_start_Called = false;
   bool LoadInterstitialAdsFlag = false;
   bool IsAssetBundleLoaded = false;
@@ -97,7 +92,8 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   bool levelReady = false;  // the last load reached the running state
 
   // ---- Flow flags the window stack reads
-  bool homeButtonPressed = false, levelCompleted = false, rescueCalled = false, helpAvailable = false;
+  // (homeButtonPressed and levelCompleted are the session record's: state/session/level_session.h)
+  bool rescueCalled = false, helpAvailable = false;
   bool isHomeButtonPressed() const override { return homeButtonPressed; }
   bool isLevelCompleted() const override { return levelCompleted; }
   bool isRescueCalled() const override { return rescueCalled; }
@@ -155,9 +151,6 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   std::shared_ptr<const AudioClip> Puzzle_Intro;
   bool isRotateModeLevelComplete = false;
   bool isToolTipHelpShow = false;
-  bool isGiftAchieved = false;
-  // Openings of the rescue popup in the current level (cleared with the level's data).
-  int rescueCall = 0;
   // Extra-time video alerts offered in the current level (cleared with the level's data).
   int extraTimerCall = 0;
   bool isLevelcompFlag = false;

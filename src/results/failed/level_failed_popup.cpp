@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gameplay/window/gameplay.h"
+#include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -231,7 +232,7 @@ void LevelFailedPopupBase::OnCloseButton() {
   if (closed_) return;
   Log(kTag, "Onclosebutton");
   isButtonClicked = true;
-  if (Gameplay* level = Gameplay::Instance()) level->homeButtonPressed = true;
+  if (LevelSession* level = LevelSession::Current()) level->homeButtonPressed = true;
   StackManager* stack = Stack();
   if (!stack) return;
   stack->OnBackButtonPressed(true);

@@ -8,6 +8,7 @@
 #include "customise/customize_shop_popup.h"
 #include "gameplay/completion/completion_rules.h"
 #include "gameplay/window/gameplay.h"
+#include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -113,7 +114,7 @@ void LevelCompletedPopupAB::OnEnable() {
   opened_ = true;
   instance_ = this;
   UserProfile* profile = UserProfile::instance.Get();
-  const Gameplay* level = Gameplay::Instance();
+  const LevelSession* level = LevelSession::Current();
   // 1-2: the hard tag and the tournament points.
   if (level && level->isHardLevel) ShowObject(HardLevelTag, true);
   SetObjectText(scoreTxt, "+" + std::to_string(profile ? profile->TournamentScore : 0));
@@ -186,7 +187,7 @@ void LevelCompletedPopupAB::KeepBoardVisible() {
 
 void LevelCompletedPopupAB::CheckForModeAndStart() {
   UserProfile* profile = UserProfile::instance.Get();
-  const Gameplay* level = Gameplay::Instance();
+  const LevelSession* level = LevelSession::Current();
   const RemoteConfigData& remote = RemoteConfig::Data();
   const bool replay = level && level->isPreviousLevel;
   // 1: the multiplier, on every opening.
@@ -265,7 +266,7 @@ Routine LevelCompletedPopupAB::EntryRoutine() {
   }
   if (portrait) checkOtherModeBanner();
   StartRoutine("GiftBarFillAnim", GiftBarFillAnim());
-  const Gameplay* level = Gameplay::Instance();
+  const LevelSession* level = LevelSession::Current();
   if (!(level && level->isPreviousLevel) && !IsOwnPuzzle(profile)) {
     co_await RewardsCollection();
   } else {
@@ -291,7 +292,7 @@ Routine LevelCompletedPopupAB::StarAnimation() {
 
 Routine LevelCompletedPopupAB::GiftBarFillAnim() {
   UserProfile* profile = UserProfile::instance.Get();
-  const Gameplay* level = Gameplay::Instance();
+  const LevelSession* level = LevelSession::Current();
   const bool replay = level && level->isPreviousLevel;
   // 1: the tournament panel (its hook; the panel itself comes with the tournament).
   TournamentButtonOnOff(false);
@@ -349,7 +350,7 @@ Routine LevelCompletedPopupAB::WaitForWinner() {
 bool LevelCompletedPopupAB::BarStep() {
   SettingsStore* store = Store(*this);
   UserProfile* profile = UserProfile::instance.Get();
-  const Gameplay* level = Gameplay::Instance();
+  const LevelSession* level = LevelSession::Current();
   const RemoteConfigData& remote = RemoteConfig::Data();
   if (GameObject* fill = GiftBarFill.Get())
     if (Image* img = fill->GetComponent<Image>()) img->fillAmount = std::clamp(PreBarFillValue, 0.0f, 1.0f);
@@ -665,7 +666,7 @@ Routine LevelCompletedPopupAB::OnMultiplayerButton() {
   co_await WaitSeconds{0.3};
   ResultFlow::ConnectRelay();
   co_await WaitSeconds{0.5};
-  if (Gameplay* level = Gameplay::Instance()) level->levelCompleted = false;
+  if (LevelSession* level = LevelSession::Current()) level->levelCompleted = false;
   // Clears the stack down to the main menu, never popping it; this popup goes too.
   StackManager* stack = Stack();
   if (!stack) co_return;

@@ -7,6 +7,7 @@
 
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/window/gameplay.h"
+#include "state/session/level_session.h"
 #include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -63,7 +64,7 @@ void RescueTimePopupBase::OpenCommon() {
   opened_ = true;
   OpenOwn();
   SetHint();
-  if (Gameplay* level = Gameplay::Instance()) level->rescueCall += 1;
+  if (LevelSession* level = LevelSession::Current()) level->rescueCall += 1;
   SetObjectText(rescueAttemptcoinText, std::to_string(coinValue));
   completedSub_ = RewardedAdListener::OnAdVideoCompleted.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoCompleted(p); });
   failedSub_ = RewardedAdListener::OnAdVideoFailed.Subscribe(this, [this](AdPlacement p) { AdMobAds_OnAdVideoFailed(p); });
@@ -77,7 +78,7 @@ void RescueTimePopupBase::SetHint() {
 void RescueTimePopupAB::OpenOwn() {
   instance_ = this;
   ShowObject(videoBtn_Green, true);
-  if (Gameplay* level = Gameplay::Instance()) level->isGiftAchieved = false;
+  if (LevelSession* level = LevelSession::Current()) level->isGiftAchieved = false;
 }
 
 void RescueTimePopup::OpenOwn() {
@@ -87,7 +88,7 @@ void RescueTimePopup::OpenOwn() {
   PreBarFillValue = store ? std::clamp(store->GetFloat("BarFill_value", 0), 0.0f, 1.0f) : 0.0f;
   if (GameObject* bar = barImage.Get())
     if (Image* img = bar->GetComponent<Image>()) img->fillAmount = PreBarFillValue;
-  if (Gameplay* level = Gameplay::Instance()) level->isGiftAchieved = false;
+  if (LevelSession* level = LevelSession::Current()) level->isGiftAchieved = false;
   const GameModes mode = Mode();
   if (mode == GameModes::ClassicMode) {
     ShowObject(GiftRescue, true);
@@ -195,7 +196,7 @@ void RescueTimePopupBase::Success() {
   switch (Mode()) {
     case GameModes::ClassicMode:
       isButtonClicked = true;
-      if (Gameplay* level = Gameplay::Instance()) level->isGiftAchieved = true;
+      if (LevelSession* level = LevelSession::Current()) level->isGiftAchieved = true;
       if (stack) stack->OnBackButtonPressed(true);
       Spawn("LevelCompletedPopupAB");
       break;

@@ -12,6 +12,21 @@
 #include "state/levels/user_profile_level_choice.h"
 
 namespace pel {
+
+namespace {
+std::shared_ptr<AssetbundleManager>& BundleSlot() {
+  static std::shared_ptr<AssetbundleManager> slot;
+  return slot;
+}
+}  // namespace
+
+void SetShippedLevelBundles(std::shared_ptr<AssetbundleManager> bundles) { BundleSlot() = std::move(bundles); }
+
+AssetbundleManager& ShippedLevelBundles() {
+  auto& slot = BundleSlot();
+  if (!slot) slot = std::make_shared<AssetbundleManager>(Files::StreamingAssetsPath(), std::string());
+  return *slot;
+}
 namespace {
 
 constexpr std::string_view kTag = "LevelFinder";

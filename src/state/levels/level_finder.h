@@ -6,6 +6,7 @@
 // would leave its folder finds nothing. Not responsible for reading the document or building it.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@
 namespace pel {
 
 class AssetbundleManager;
+
+// The shipped level bundles every reader of levels shares (one loaded at a time, kept across levels):
+// the level window's loader, the map's thumbnails and the daily pictures. Tests and the program may
+// point it elsewhere; null restores the default (the streaming-assets folder).
+void SetShippedLevelBundles(std::shared_ptr<AssetbundleManager> bundles);
+AssetbundleManager& ShippedLevelBundles();
 class SettingsStore;
 
 // Where levels are looked for. Every member may be empty: that source is then skipped.
