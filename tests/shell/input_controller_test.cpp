@@ -18,6 +18,13 @@ class InputControllerTest : public ::testing::Test {
     world = std::make_unique<ShellWorld>();
     world->WaitForInput();
   }
+  // The plain stand-ins leave the registry with the test: a later suite in this process that builds the
+  // real start would otherwise meet a plain "GDPRPopup" over its main menu.
+  void TearDown() override {
+    world.reset();
+    WindowTemplates::Unregister("GDPRPopup");
+    WindowTemplates::Unregister("PlainPopup");
+  }
   std::unique_ptr<ShellWorld> world;
 };
 
