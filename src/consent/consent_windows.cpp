@@ -1,6 +1,9 @@
 // The consent windows of a first launch (consent_windows.h).
 #include "consent/consent_windows.h"
 
+#include "consent/consent_parts.h"
+#include "consent/personalize_windows.h"
+
 #include <string>
 
 #include "platform/base/log.h"
@@ -19,36 +22,10 @@
 #include "state/session/session_manager.h"
 
 namespace pel {
+
+using namespace consent;
+
 namespace {
-
-constexpr const char* kTag = "Consent";
-
-SettingsStore* Store(const Component& c) { return c.engine() ? c.engine()->settingsStore() : nullptr; }
-
-std::string Now() {
-  const DeviceMoment now = DeviceClock::Now();
-  return GDPRController::GetCurrentTime(UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds);
-}
-
-void StartServices() {
-  if (SDKInitializer* starter = SDKInitializer::instance.Get()) starter->InitializeSDKs();
-}
-
-void HelpTipsAfter(double seconds) {
-  if (ConsentHooks::displayHelpTipsAfter) ConsentHooks::displayHelpTipsAfter(seconds);
-}
-
-// Closes the top window through the stack when `window` is still on top.
-void CloseIfTop(GameObject* window) {
-  StackManager* stack = StackManager::Instance();
-  if (stack && stack->PeekScreen() == window) stack->OnBackButtonPressed(true);
-}
-
-// The common pattern: the gate's test, its lock and the tap sound; then `action` after `delay`.
-void Gated(Component& owner, float lock, double delay, const char* name, std::function<void()> action) {
-  if (!AcceptPopupTap(lock)) return;
-  owner.Invoke(name, delay, std::move(action));
-}
 
 // The region from the currency, stored; an unknown currency is treated as the consent region, so the
 // player is asked rather than assumed to agree.
@@ -58,21 +35,10 @@ void DecideRegion(SettingsStore* settings) {
     GDPRController::checkCountry(*currency, settings);
     return;
   }
-  Log(kTag, "the player's region is not known: the personalised-ads question is asked");
+  Log("Consent", "the player's region is not known: the personalised-ads question is asked");
   GDPRController::UserGDPR_Data().GDPR_user = true;
   GDPRController::isEuropeCountry = true;
   if (settings) settings->SetInt(keys::GDPR_user, 1);
-}
-
-void UpdateAdWrapper() { GoogleAdMobController::SetPersonalizeStatus(GDPRController::UserGDPR_Data().ads_personalized_status); }
-
-// A changed choice, stored and written to the cloud row.
-void RecordChoice(SettingsStore* settings, bool personalised) {
-  GDPR_Data& d = GDPRController::UserGDPR_Data();
-  d.ads_personalized_status = personalised;
-  d.ads_personalized_modified = true;
-  d.ads_personalized_timeStamp = Now();
-  GDPRController::SetGDPR_Data(settings);
 }
 
 }  // namespace
@@ -82,6 +48,14 @@ void RecordChoice(SettingsStore* settings, bool personalised) {
 void NewGdprPopup::OnEnable() { InputController::EnableInput(false); }
 
 void NewGdprPopup::OnAcceptButton() { Gated(*this, kAcceptLock, kAcceptDelay, "Accept", [this] { Accept(); }); }
+
+void NewGdprPopup::OnTermsAndPolicy() {
+  Gated(*this, kTermsLock, kTermsDelay, "TermsAndPolicy", [this] { TermsAndPolicy(); });
+}
+
+void NewGdprPopup::TermsAndPolicy() {
+  if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("PersonalizeOfferTermsAndPolicy", false, true);
+}
 
 void NewGdprPopup::Accept() {
   SettingsStore* settings = Store(*this);
@@ -181,64 +155,30 @@ void PersonalizeOfferOffConfirmation::OnDisable() {
 
 // ---- Templates ----
 
-namespace {
-
-template <class Popup>
-struct ButtonRow {
-  const char* name;
-  const char* label;
-  Color color;
-  void (Popup::*handler)();
-};
-
-// A panel with a title, its lines (one under the other, each wrapped) and a column of buttons (the
-// object paths the scripted runs use: "<window>/SafeArea/MainContent/<button>").
-template <class Popup>
-std::unique_ptr<GameObject> BuildWindow(const std::string& name, const char* title,
-                                        std::initializer_list<const char*> lines, float lineHeight,
-                                        std::initializer_list<ButtonRow<Popup>> buttons) {
-  auto root = MakeWindowTemplate(name);
-  Popup* popup = root->AddComponent<Popup>();
-  AddDimmer(root.get());
-  GameObject* safe = AddStretchChild(root.get(), "SafeArea");
-  const float text = lineHeight * static_cast<float>(lines.size());
-  const float height = 150 + text + 100.0f * static_cast<float>(buttons.size());
-  GameObject* content = AddMainContent(safe, {520, height}, popup::kPanel);
-  AddTextById(content, "txt_title", title, {480, 70}, {0, height / 2 - 60}, 42, popup::kGold);
-  float y = height / 2 - 110 - lineHeight / 2;
-  int n = 0;
-  for (const char* id : lines) {
-    const std::string child = n++ == 0 ? "txt_message" : "txt_message" + std::to_string(n);
-    AddTextById(content, child, id, {460, lineHeight}, {0, y}, 24)->wrap = true;
-    y -= lineHeight;
-  }
-  y = height / 2 - 150 - text;
-  for (const ButtonRow<Popup>& b : buttons) {
-    AddButton(content, b.name, b.label, {300, 80}, {0, y}, b.color)->BindTemplate(popup, b.handler);
-    y -= 100;
-  }
-  return root;
-}
-
-}  // namespace
-
 void RegisterConsentWindows() {
   WindowTemplates::Register("GDPRPopup", [](const std::string& n) {
-    return BuildWindow<NewGdprPopup>(n, "txt_consentTitle", {"txt_consentLine"}, 180,
-                                     {{"btnAccept", "txt_consentAccept", popup::kGo, &NewGdprPopup::OnAcceptButton}});
+    Panel p = BuildPanel(n, "txt_consentTitle", {"txt_consentLine"}, 180, 2);
+    auto* popup = p.root->AddComponent<NewGdprPopup>();
+    AddRow(p, popup, {"btnAccept", "txt_consentAccept", popup::kGo, &NewGdprPopup::OnAcceptButton});
+    AddRow(p, popup, {"btnTermsAndPolicy", "txt_termsTitle", popup::kPanel, &NewGdprPopup::OnTermsAndPolicy});
+    return std::move(p.root);
   });
   WindowTemplates::Register("PersonalizeOfferAccept", [](const std::string& n) {
-    return BuildWindow<PersonalizeOfferAccept>(
-        n, "txt_personalizeTitle", {"txtRewardsAdsDesc_1", "txtRewardsAdsDesc_2", "txtRewardsAdsDesc_3", "txtRewardsAdsDesc_4"}, 66,
-        {{"btnAccept", "txt_personalizeAccept", popup::kGo, &PersonalizeOfferAccept::OnAccept},
-         {"btnThanks", "txt_personalizeThanks", popup::kStop, &PersonalizeOfferAccept::OnThanks}});
+    Panel p = BuildPanel(
+        n, "txt_personalizeTitle", {"txtRewardsAdsDesc_1", "txtRewardsAdsDesc_2", "txtRewardsAdsDesc_3", "txtRewardsAdsDesc_4"}, 66, 2);
+    auto* popup = p.root->AddComponent<PersonalizeOfferAccept>();
+    AddRow(p, popup, {"btnAccept", "txt_personalizeAccept", popup::kGo, &PersonalizeOfferAccept::OnAccept});
+    AddRow(p, popup, {"btnThanks", "txt_personalizeThanks", popup::kStop, &PersonalizeOfferAccept::OnThanks});
+    return std::move(p.root);
   });
   WindowTemplates::Register("PersonalizeOfferOffConfiration", [](const std::string& n) {
-    return BuildWindow<PersonalizeOfferOffConfirmation>(
-        n, "txt_personalizeOffTitle", {"txt_personalizeOffLine"}, 180,
-        {{"btnAgree", "txt_personalizeOffAgree", popup::kStop, &PersonalizeOfferOffConfirmation::OnAgree},
-         {"btnGoBack", "txt_personalizeOffGoBack", popup::kGo, &PersonalizeOfferOffConfirmation::OnGoBack}});
+    Panel p = BuildPanel(n, "txt_personalizeOffTitle", {"txt_personalizeOffLine"}, 180, 2);
+    auto* popup = p.root->AddComponent<PersonalizeOfferOffConfirmation>();
+    AddRow(p, popup, {"btnAgree", "txt_personalizeOffAgree", popup::kStop, &PersonalizeOfferOffConfirmation::OnAgree});
+    AddRow(p, popup, {"btnGoBack", "txt_personalizeOffGoBack", popup::kGo, &PersonalizeOfferOffConfirmation::OnGoBack});
+    return std::move(p.root);
   });
+  RegisterPersonalizeWindows();
 }
 
 }  // namespace pel

@@ -11,6 +11,8 @@
 // settles the answer, starts the services and starts level 1. Both answers store the record (accepting as
 // well as declining), so a restart keeps what the player chose.
 //
+// The consent window's terms link opens "PersonalizeOfferTermsAndPolicy" (personalize_windows.h).
+//
 // What lies outside this folder is reached through ConsentHooks, filled by the program's wiring: the main
 // menu's first level, the region's currency and the cloud write of a changed choice.
 #pragma once
@@ -34,14 +36,25 @@ struct ConsentHooks {
   static inline std::function<void()> updatePersonalizeData;
 };
 
+// The addresses of the privacy policy and the terms of service (the game's own settings; the program's
+// opener shows them and hands nothing to the system).
+struct ConsentLinks {
+  static inline std::string privacyPolicy = "https://pelmora.example/privacy-policy";
+  static inline std::string termsOfService = "https://pelmora.example/terms-of-service";
+};
+
 class NewGdprPopup : public ComponentT<NewGdprPopup> {
  public:
   static constexpr float kAcceptLock = 1.0f;
   static constexpr double kAcceptDelay = 1.0;
   static constexpr double kHelpTipsDelay = 0.2;
+  static constexpr float kTermsLock = 0.5f;
+  static constexpr double kTermsDelay = 0.2;
   void OnEnable() override;  // input is made available when it shows
   void OnAcceptButton();
   void Accept();
+  void OnTermsAndPolicy();
+  void TermsAndPolicy();
 };
 
 class PersonalizeOfferAccept : public ComponentT<PersonalizeOfferAccept, OnBackButtonPressedAnswer> {
@@ -75,7 +88,7 @@ class PersonalizeOfferOffConfirmation : public ComponentT<PersonalizeOfferOffCon
   bool IsGoback = true;
 };
 
-// Registers the three windows (before the stand-ins, which then keep out of the way).
+// Registers the consent folder's windows: these three, the personalised-ads and legal windows.
 void RegisterConsentWindows();
 
 }  // namespace pel

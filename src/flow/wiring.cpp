@@ -7,7 +7,9 @@
 #include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
 #include "menus/main_menu.h"
+#include "platform/services/link_opener.h"
 #include "state/config/gdpr_controller.h"
+#include "state/profile/user_profile.h"
 
 namespace pel {
 
@@ -27,6 +29,9 @@ void WireFeatures(std::string currency) {
     if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
     return GDPRController::RegionCurrency(locale != nullptr ? locale : "", currency);
   };
+  // consent, settings, review: a page address goes to the program's opener, which checks, logs and keeps
+  // it and hands nothing to the system.
+  UserProfile::promptHooks.openUrl = [](const std::string& url) { LinkOpener::Open(url); };
   // A sync that raised the unlock level refreshes the main menu's kept level.
   DataBaseManager::UpdateLevelNoOnFBSync = [] {
     if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();

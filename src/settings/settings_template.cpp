@@ -170,9 +170,6 @@ struct StandIn {
 };
 
 constexpr StandIn kStandIns[] = {
-    {"PersonalizeOfferOff", "txt_settingsPersonalize", "txt_standInPersonalizeOffLine"},
-    {"PersonalizeOfferOn", "txt_settingsPersonalize", "txt_standInPersonalizeOnLine"},
-    {"PersonalizeOfferLegal", "txt_settingsLegal", "txt_standInLegalLine"},
     {"SupportPopup", "txt_settingsSupport", "txt_standInSupportLine"},
     {"DisconnectingFromFacebookPopup", "txt_settingsLogout", "txt_standInDisconnectLine"},
     {"PersonalizeDeleteNotice", "txt_standInDeleteTitle", "txt_standInDeleteLine"},

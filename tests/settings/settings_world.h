@@ -29,6 +29,8 @@
 #include "shell/orientation/orientation_detector.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
+#include "shell/windows/window_parts.h"
+#include "shell/windows/window_templates.h"
 #include "state/core/constants.h"
 #include "state/profile/user_profile.h"
 #include "support/engine_harness.h"
@@ -67,6 +69,18 @@ class SettingsWorld {
     BuildMainMenuScene(engine);
     RegisterPopupWindowTemplates();  // "ConnectionLostPopup" and the other notices
     RegisterSettingsWindowTemplates();
+    // Plain windows of our own under the names of the consent folder's windows the rows open (that
+    // folder's own tests drive the real ones).
+    for (const char* n : {"PersonalizeOfferOff", "PersonalizeOfferOn", "PersonalizeOfferLegal"})
+      WindowTemplates::Register(n, [](const std::string& name) {
+        auto root = MakeWindowTemplate(name);
+        GameObject* safe = AddStretchChild(root.get(), "SafeArea");
+        GameObject* content = AddMainContent(safe, {400, 300}, Color::White(), false);
+        AddButton(content, "btnClose", "txt_close", {200, 70}, {0, -80}, Color::White())->BindTemplate([] {
+          if (StackManager* st = StackManager::Instance()) st->OnBackButtonPressed(true);
+        });
+        return root;
+      });
     stack = StackManager::instance.Get();
     Settle();
     Advance(1.0);  // the menu's own lock of its first show
