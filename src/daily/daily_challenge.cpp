@@ -247,9 +247,13 @@ void DailyChallenge::OnCoinButton() {
     stack->SpawnUIScreen("CoinShopPopup", false, true);
     return;
   }
-  // Paid and marked in the same frame, before the puzzle starts.
-  profile->UpdateTotalCoin(-coinvalue, CoinType::spentCoins, false);
-  s->SetInt(DailyCoinUsedKey(*s), 1);
+  // Paid and marked as one durable step before the puzzle starts: the unlock and a note of its payment
+  // are committed together, then the record is paid, so no stop between the writes keeps the coins
+  // without the unlock.
+  if (!profile->BuyWithCoins(coinvalue, "dailyMedium", [](SettingsStore& store) { store.SetInt(DailyCoinUsedKey(store), 1); })) {
+    LogWarning(kTag, "the Medium puzzle was not unlocked: the coins no longer pay for it");
+    return;
+  }
   UserProfile::SetCurrentLevel(2);
   StartRoutine("StartGame", StartGame(kStartDelay));
 }

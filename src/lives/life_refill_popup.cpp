@@ -117,8 +117,8 @@ void LifeRefillPopup::OnPlayOnButton() {
     stack->SpawnUIScreen("CoinShopPopup", false, true);
     return;
   }
-  profile->UpdateTotalCoin(-coinValue, CoinType::spentCoins, false);
-  OnBuyCompleted();
+  LifeController* c = LifeController::Instance();
+  Refill(c ? c->maxLivesCount : 0, 0, coinValue);
 }
 
 void LifeRefillPopup::OnBuyCompleted() {
@@ -126,7 +126,7 @@ void LifeRefillPopup::OnBuyCompleted() {
   Refill(c ? c->maxLivesCount : 0, 0);
 }
 
-void LifeRefillPopup::Refill(int lives, double delay) {
+void LifeRefillPopup::Refill(int lives, double delay, int price) {
   LifeController* c = LifeController::Instance();
   if (c == nullptr) return;
   const int before = c->livesCount;
@@ -139,11 +139,19 @@ void LifeRefillPopup::Refill(int lives, double delay) {
     GameObject* w = stack->SpawnUIScreen("ThanksForLife", false, true);
     if (auto* t = w ? w->GetComponent<ThanksForLife>() : nullptr) t->LifeRefillValue = added;
   };
-  // The lives bought are written to the file at once, not at the frame's end with the other settings:
-  // the coins paid for them are already in the saved record, and a program killed before the frame
-  // ends must not keep the payment without the lives (nor lose the lives a video earned).
+  // The lives are written to the file at once, not at the frame's end with the other settings: a
+  // program killed before the frame ends must not lose the lives a video earned. Lives bought with
+  // coins are one durable step with their payment (the profile commits the lives and a note of the
+  // payment together, then pays the record), so no stop between the two writes keeps the one without
+  // the other.
   SettingsStore* store = engine() ? engine()->settingsStore() : nullptr;  // taken before the popup closes
-  auto grant = [store, c, lives] {
+  auto grant = [store, c, lives, price] {
+    if (price > 0) {
+      UserProfile* profile = UserProfile::Instance();
+      if (profile == nullptr || !profile->BuyWithCoins(price, "lives", [c, lives](SettingsStore&) { c->OnLifeRefilled(lives, false); }))
+        LogWarning("LifeRefillPopup", "the lives were not bought: the coins no longer pay for them");
+      return;
+    }
     c->OnLifeRefilled(lives, false);
     if (store == nullptr) return;
     if (Status saved = store->Save(); !saved) LogWarning("LifeRefillPopup", "the refilled lives wait for the next save: " + saved.error());

@@ -44,8 +44,9 @@ class LifeRefillPopup : public ComponentT<LifeRefillPopup> {
 
  private:
   // Grants `lives` (the count stops at the maximum) and shows the thanks for what was added, after
-  // `delay` (the grant at once); the top window closes first when it is still this popup.
-  void Refill(int lives, double delay);
+  // `delay` (the grant at once); the top window closes first when it is still this popup. A price above
+  // 0 is paid in coins in one durable step with the lives.
+  void Refill(int lives, double delay, int price = 0);
   bool videoRequested_ = false;
   SubscriptionId countSub_ = 0, completedSub_ = 0, failedSub_ = 0;
 };

@@ -1,8 +1,9 @@
 // A restart right after a purchase: a child process builds the level window's world on a folder, makes
-// one purchase and is killed in the frame the purchase happens in (once its update has run, before the
-// frame's end writes the settings that are still pending), as if the program were killed there. A new
-// world on the same folder must find the coins and what they bought exactly once: no spend without its
-// grant, no grant twice, no grant without its spend.
+// one purchase (or is paid one cloud coin grant) and is killed in the frame the purchase happens in (once
+// its update has run, before the frame's end writes the settings that are still pending), or at one of
+// the storage's writes, as if the program were killed there. A new world on the same folder must find the
+// coins and what they bought exactly once: no spend without its grant, no grant twice, no grant without
+// its spend.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "daily/daily_challenge.h"
+#include "daily/daily_rules.h"
 #include "gameplay/level_window_world.h"
 #include "lives/life_controller.h"
 #include "platform/base/prng.h"
@@ -40,31 +45,51 @@ class KillWhenChanged : public ComponentT<KillWhenChanged> {
   }
 };
 
-// What a purchase is measured by: the coins, the lives and the hint count.
+// What a purchase is measured by: the coins, the lives, the hint count and the daily Medium puzzle's
+// coin unlock.
 struct Holdings {
   int coins = 0;
   int lives = 0;
   int hints = 0;
+  bool medium = false;
   bool operator==(const Holdings&) const = default;
 };
 
 Holdings Read(test::LevelWindowWorld& w) {
   LifeController* lives = LifeController::Instance();
-  return {w.profile->GetTotalCoin(), lives ? lives->livesCount : -1, w.profile->GetPowerCount(GameDataType::MagnetPower)};
+  return {w.profile->GetTotalCoin(), lives ? lives->livesCount : -1, w.profile->GetPowerCount(GameDataType::MagnetPower),
+          DailyMediumPaid(*w.store)};
 }
 
 void PrintTo(const Holdings& h, std::ostream* os) {
-  *os << h.coins << " coins, " << h.lives << " lives, " << h.hints << " hints";
+  *os << h.coins << " coins, " << h.lives << " lives, " << h.hints << " hints" << (h.medium ? ", Medium unlocked" : "");
 }
 
 struct Purchase {
   const char* name;
-  const char* window;  // opened on the menu
+  const char* window;  // opened on the menu; none for a cloud grant
   int type;            // the power shop's power (hint shop)
-  const char* button;  // under the window's "SafeArea/MainContent"
+  const char* button;  // under the window's "SafeArea/MainContent"; "coin2_btn": the daily window's coin unlock
   Holdings before;
   Holdings after;
+  int grant = 0;  // with no window: the coins of a cloud grant paid here (the claim on the row follows it)
 };
+
+// The purchases and the grant every kill test goes through.
+const Purchase kPurchases[] = {
+    {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
+    {"the lives refilled by coins", "LifeRefillPopup", 0, "btnCoins", {450, 1, 0}, {250, 5, 0}},
+    {"the daily Medium puzzle unlocked by coins", "DailyChallenge", 0, "coin2_btn", {300, 5, 0}, {275, 5, 0, true}},
+    {"a cloud coin grant", nullptr, 0, nullptr, {40, 5, 0}, {1040, 5, 0}, 1000},
+};
+
+GameObject* PurchaseButton(GameObject* window, const Purchase& p) {
+  if (std::string_view(p.button) == "coin2_btn") {
+    auto* daily = window->GetComponent<DailyChallenge>();
+    return daily ? daily->coin2_btn.Get() : nullptr;
+  }
+  return window->Find(std::string("SafeArea/MainContent/") + p.button);
+}
 
 // Exit codes of a child that did not reach its kill.
 enum ChildFault { kNoWindow = 2, kNoButton = 3, kNothingChanged = 4, kEveryPointPassed = 5 };
@@ -82,6 +107,7 @@ void KillAtTheLastPoint(Files::StopPoint, const std::string&) {
 [[noreturn]] void BuyAndDie(const std::filesystem::path& root, const Purchase& p, int killAtPoint = 0) {
   ::alarm(120);  // a child that hangs ends by SIGALRM, which the parent reports
   test::LevelWindowWorld w(540, 960, "", root);
+  RegisterDailyWindowTemplates();
   GoogleAdMobController::ResetForTests();
   DeviceNetwork::SetInternetAvailable(true);
   w.Advance(4.0);  // the lives controller's start routine
@@ -90,24 +116,35 @@ void KillAtTheLastPoint(Files::StopPoint, const std::string&) {
   while (lives->livesCount > p.before.lives) lives->ReduceLife(1);
   w.profile->UpdateTotalCoin(p.before.coins - w.profile->GetTotalCoin(), CoinType::freeCoins, false);
   w.profile->UpdatePowerCount(GameDataType::MagnetPower, p.before.hints - w.profile->GetPowerCount(GameDataType::MagnetPower));
-  GameObject* window = w.stack->SpawnUIScreen(p.window, false, true);
-  if (window == nullptr) ::_exit(kNoWindow);
-  if (auto* shop = window->GetComponent<PowerShopPopup>()) shop->thisPowerDataType = p.type;
-  w.Advance(0.8);  // the rows filled, the opening done, the holdings saved by the frames since
+  std::function<void()> act;
+  if (p.window == nullptr) {
+    w.Advance(0.8);  // the holdings saved by the frames since
+    act = [&w, &p] { w.profile->PayCloudGrant(p.grant); };
+  } else {
+    if (std::string_view(p.window) == "DailyChallenge") {
+      for (int d = 1; d <= 3; ++d)  // the day's puzzles, which the window shows
+        w.PersistentLevel("DailyChallangeLevels/" + std::to_string(d), "1", WriteLevelFile(test::BoardContent({"02:aa 13:ab", "13:bb 02:ab"})));
+    }
+    GameObject* window = w.stack->SpawnUIScreen(p.window, false, true);
+    if (window == nullptr) ::_exit(kNoWindow);
+    if (auto* shop = window->GetComponent<PowerShopPopup>()) shop->thisPowerDataType = p.type;
+    w.Advance(0.8);  // the rows filled, the opening done, the holdings saved by the frames since
+    GameObject* button = PurchaseButton(window, p);
+    if (button == nullptr || button->GetComponent<Button>() == nullptr) ::_exit(kNoButton);
+    w.RunUntil([] { return InputController::canInput(); }, 5);
+    act = [button] { button->GetComponent<Button>()->Invoke(); };
+  }
   if (!(Read(w) == p.before)) ::_exit(kNoWindow);
-  GameObject* button = window->Find(std::string("SafeArea/MainContent/") + p.button);
-  if (button == nullptr || button->GetComponent<Button>() == nullptr) ::_exit(kNoButton);
-  w.RunUntil([] { return InputController::canInput(); }, 5);
   const Holdings start = Read(w);
   if (killAtPoint > 0) {
     Files::SetStopHook(KillAtTheLastPoint);
     g_pointsLeft = killAtPoint;
-    button->GetComponent<Button>()->Invoke();
+    act();
     w.Advance(5.0);
     ::_exit(Read(w) == start ? kNothingChanged : kEveryPointPassed);
   }
   w.engine.CreateObject("Killer")->AddComponent<KillWhenChanged>()->changed = [&w, start] { return !(Read(w) == start); };
-  button->GetComponent<Button>()->Invoke();
+  act();
   w.Advance(5.0);
   ::_exit(kNothingChanged);
 }
@@ -120,12 +157,9 @@ Holdings FoundAfterRestart(const std::filesystem::path& root) {
 }
 
 TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
-  const Purchase cases[] = {
-      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
-      {"the coin shop's video", "CoinShopPopup", 0, "MainContentPortrait/btnVideo", {30, 5, 0}, {80, 5, 0}},
-      {"the lives refilled by coins", "LifeRefillPopup", 0, "btnCoins", {450, 1, 0}, {250, 5, 0}},
-      {"the lives refilled by a video", "LifeRefillPopup", 0, "btnVideo", {0, 1, 0}, {0, 4, 0}},
-  };
+  std::vector<Purchase> cases(std::begin(kPurchases), std::end(kPurchases));
+  cases.push_back({"the coin shop's video", "CoinShopPopup", 0, "MainContentPortrait/btnVideo", {30, 5, 0}, {80, 5, 0}});
+  cases.push_back({"the lives refilled by a video", "LifeRefillPopup", 0, "btnVideo", {0, 1, 0}, {0, 4, 0}});
   for (const Purchase& p : cases) {
     SCOPED_TRACE(p.name);
     test::TempFolder folder("pel_restart_");
@@ -149,10 +183,7 @@ TEST(PurchaseRestart, ARestartRightAfterAPurchaseFindsItsSpendAndGrantOnce) {
 // A purchase killed at each write it makes (and at each of the frames' writes after it): at every one,
 // a new world finds either the holdings from before or those after, never a spend without its grant.
 TEST(PurchaseRestart, APurchaseKilledAtEachOfItsWritesIsWholeOrNotThere) {
-  const Purchase cases[] = {
-      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
-  };
-  for (const Purchase& p : cases) {
+  for (const Purchase& p : kPurchases) {
     int killed = 0;
     for (int point = 1; point <= 40; ++point) {
       SCOPED_TRACE(std::string(p.name) + ", killed at stop point " + std::to_string(point));
@@ -173,23 +204,22 @@ TEST(PurchaseRestart, APurchaseKilledAtEachOfItsWritesIsWholeOrNotThere) {
       const Holdings found = FoundAfterRestart(folder.fs());
       EXPECT_TRUE(found == p.before || found == p.after) << "found " << testing::PrintToString(found);
     }
+    std::printf("%s: killed at each of its %d writes\n", p.name, killed);
     EXPECT_GE(killed, 2) << p.name << ": the purchase writes at least its flush and its rename";
   }
 }
 
-// Many kills at random writes over the purchases made whole so far: none loses what was paid for. (Run
-// with the slow cases, in the release tree.)
-TEST(SlowPurchaseRestart, RandomKillsOverPurchasesLoseNothing) {
-  const Purchase purchases[] = {
-      {"a hint pack for coins", "PowerShopPopup", 1, "row_1/btn-buy", {1000, 5, 2}, {850, 5, 3}},
-  };
+// Many kills at random writes over the purchases and the grant: none loses what was paid for. (Run with
+// the slow cases, in the release tree.)
+TEST(SlowPurchaseRestart, RandomKillsOverPurchasesAndGrantsLoseNothing) {
+  const auto& purchases = kPurchases;
   Prng prng;
   prng.Seed(35);
   int kills = 0, losses = 0, runs = 0;
   for (; kills < 250 && runs < 600; ++runs) {
     const int i = runs;
     const Purchase& p = purchases[prng.Below(std::size(purchases))];
-    const int point = 1 + static_cast<int>(prng.Below(3));
+    const int point = 1 + static_cast<int>(prng.Below(5));
     SCOPED_TRACE(std::string(p.name) + ", run " + std::to_string(i) + ", stop point " + std::to_string(point));
     test::TempFolder folder("pel_restart_");
     const pid_t pid = ::fork();

@@ -165,5 +165,9 @@ inline constexpr std::string_view ShopOpenCount = "ShopOpenCount";
 // A cloud coin grant paid here whose claim on the row is still owed: "<amount> <balance after> intent|paid"
 // (state/profile/user_profile, cloud/data_base_manager). Absent when none.
 inline constexpr std::string_view CloudGrantPayment = "CloudGrantPayment";
+// A coin purchase whose item is in this store (the lives, the daily unlock), committed with the item and
+// not yet removed: "<price> <balance after> <spent coins after> <item>" (state/profile/user_profile).
+// Absent when none.
+inline constexpr std::string_view CoinPurchasePending = "CoinPurchasePending";
 
 }  // namespace pel::keys

@@ -57,6 +57,7 @@ void UserProfile::Awake() {
   prng_.Seed(static_cast<std::uint64_t>(TicksFromCivil(now.local)) ^ 0x5DEECE66DULL);
   SetUpContext();
   LoadUserProfileData();
+  FinishCoinPurchase();
   FinishCloudGrantPayment();
   RateUsURL = "market://details?id=" + std::string(kAppIdentifier);
   SetCustomiseDefaultDataOnLaunch();
@@ -286,6 +287,75 @@ bool UserProfile::BuyPowerWithCoins(GameDataType power, int count, int price) {
   Announce(GameDataType::Coin, d->_TotalCoins);
   Announce(power, *held);
   return true;
+}
+
+namespace {
+
+struct PendingPurchase {
+  int price = 0;
+  int balanceAfter = 0;
+  int spentAfter = 0;
+  std::string item;
+};
+
+std::optional<PendingPurchase> ReadPendingPurchase(const SettingsStore& s) {
+  const std::string text = s.GetString(keys::CoinPurchasePending, "");
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t space = std::min(text.find(' ', at), text.size());
+    parts.push_back(text.substr(at, space - at));
+    at = space + 1;
+  }
+  if (parts.size() != 4 || parts[3].empty()) return std::nullopt;
+  auto price = ParseInt32(parts[0]), after = ParseInt32(parts[1]), spent = ParseInt32(parts[2]);
+  if (!price || !after || !spent || *price < 0 || *after < 0 || *spent < *price) return std::nullopt;
+  return PendingPurchase{*price, *after, *spent, parts[3]};
+}
+
+}  // namespace
+
+bool UserProfile::BuyWithCoins(int price, std::string_view item, const std::function<void(SettingsStore&)>& deliver) {
+  UserProfileData* d = userProfileData();
+  SettingsStore* s = Settings();
+  if (s == nullptr || price < 0 || d->_TotalCoins < price) return false;
+  const PendingPurchase p{price, d->_TotalCoins - price, SaturatingAdd(d->_SpentCoins, price), std::string(item)};
+  // 1. The item and the note of its payment reach the disk in one commit of the store.
+  if (deliver) deliver(*s);
+  s->SetString(keys::CoinPurchasePending,
+               FormatInt(p.price) + " " + FormatInt(p.balanceAfter) + " " + FormatInt(p.spentAfter) + " " + p.item);
+  if (Status saved = s->Save(); !saved)
+    LogError("UserProfile", "the " + p.item + " bought and its payment are not committed yet: " + saved.error());
+  // 2. The payment, in the record.
+  d->_TotalCoins = p.balanceAfter;
+  d->_SpentCoins = p.spentAfter;
+  d->UserProfileDataClassToAWS(false);  // before the save, as every coin change: the row carries the previous time
+  d->UserProfileDataClassToXml(true);
+  // 3. Done: the note goes.
+  s->DeleteKey(keys::CoinPurchasePending);
+  if (Status saved = s->Save(); !saved) LogWarning("UserProfile", "the finished purchase's note goes with the next save");
+  Announce(GameDataType::Coin, d->_TotalCoins);
+  return true;
+}
+
+void UserProfile::FinishCoinPurchase() {
+  SettingsStore* s = Settings();
+  if (!s || !s->HasKey(keys::CoinPurchasePending)) return;
+  if (auto p = ReadPendingPurchase(*s)) {
+    UserProfileData* d = userProfileData();
+    if (d->_TotalCoins != p->balanceAfter || d->_SpentCoins != p->spentAfter) {
+      Log("UserProfile", "a purchase of " + p->item + " for " + FormatInt(p->price) +
+                             " coins stopped before its payment; paid now");
+      const int paid = std::min(p->price, d->_TotalCoins);  // never below 0 coins
+      d->_TotalCoins -= paid;
+      d->_SpentCoins = SaturatingAdd(d->_SpentCoins, paid);
+      d->UserProfileDataClassToAWS(false);
+      d->UserProfileDataClassToXml(true);
+    }
+  } else {
+    LogWarning("UserProfile", "the recorded purchase does not read; it is dropped");
+  }
+  s->DeleteKey(keys::CoinPurchasePending);
+  if (Status saved = s->Save(); !saved) LogWarning("UserProfile", "the finished purchase's note goes with the next save");
 }
 
 namespace {

@@ -27,6 +27,7 @@ namespace pel {
 
 class AssetbundleManager;
 class NotificationService;
+class SettingsStore;
 
 class UserProfile : public Singleton<UserProfile> {
  public:
@@ -103,6 +104,17 @@ class UserProfile : public Singleton<UserProfile> {
   // cloud row is pushed and the balance and the count are announced. False (nothing changed) for
   // another kind of power, a negative price or count, or a price above the balance.
   bool BuyPowerWithCoins(GameDataType power, int count, int price);
+  // A purchase with coins whose item is kept in the settings store (the lives of a refill, the daily
+  // Medium puzzle's unlock), as one durable step across the store and the record: `deliver` writes the
+  // item into the store, which commits it together with a note of the payment (the balance and spent
+  // coins it makes); then the record is paid (as spent coins) and saved; then the note goes. A start that
+  // finds the note pays from it once when the record does not hold the payment yet (FinishCoinPurchase).
+  // `item` names the purchase in the note and the log (no spaces). False, with nothing changed, for a
+  // negative price, a price above the balance or no settings store.
+  bool BuyWithCoins(int price, std::string_view item, const std::function<void(SettingsStore&)>& deliver);
+  // At load: a purchase stopped after its item was committed is paid now, unless its payment is already
+  // in the record; then its note goes.
+  void FinishCoinPurchase();
 
   // ---- A cloud coin grant: paid here first, durably, then claimed on the row ----
   // Pays `amount` free coins from the administrator as one durable step: the intent (amount and the balance
