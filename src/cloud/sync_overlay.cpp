@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/locale/text_lookup.h"
+#include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
 #include "shell/windows/window_templates.h"
@@ -98,6 +99,37 @@ void S_FacebookSync::removeFBSyncLoading() {
   if (stack && stack->PeekScreen() == gameObject()) stack->OnBackButtonPressed(true);
 }
 
+namespace {
+
+constexpr const char* kCommonSync = "CommonSync";
+
+// The consent and erasure screens' overlay: a dimmer that takes every press and the syncing line, made
+// under the interface canvas the first time it shows and kept, drawn over everything while it shows.
+void ShowCommonSync(bool shown) {
+  StackManager* stack = StackManager::instance.Get();
+  GameObject* canvas = stack ? stack->UICanvas.Get() : nullptr;
+  GameObject* overlay = canvas ? canvas->Find(kCommonSync) : nullptr;
+  if (shown) {
+    InputController::isLoading = true;
+    InputController::DisableInput(true);
+    if (overlay == nullptr && canvas != nullptr) {
+      overlay = AddStretchChild(canvas, kCommonSync);
+      AddImage(overlay, Color{0, 0, 0, 0.6f});
+      AddTextById(overlay, "txt_syncing", "txtSyncingProgress", {440, 80}, {0, 0}, 32)->raycastTarget = false;
+    }
+    if (overlay != nullptr) {
+      overlay->SetActive(true);
+      overlay->SetAsLastSibling();
+    }
+    return;
+  }
+  InputController::EnableInput(true);
+  InputController::isLoading = false;
+  if (overlay != nullptr) overlay->SetActive(false);
+}
+
+}  // namespace
+
 void RegisterSyncOverlayTemplates() {
   WindowTemplates::Register(S_FacebookSync::kWindowName, BuildOverlay);
   WindowTemplates::Register(kIndicator, BuildIndicator);
@@ -108,6 +140,7 @@ void RegisterSyncOverlayTemplates() {
     StackManager* stack = StackManager::instance.Get();
     if (stack && stack->PeekScreenName() == S_FacebookSync::kWindowName) stack->OnBackButtonPressed(true);
   };
+  DataBaseManager::showCommonSync = ShowCommonSync;
 }
 
 GameObject* CreateFacebookSyncIndicator() {

@@ -34,7 +34,9 @@ class S_FacebookSync : public ComponentT<S_FacebookSync> {
   Routine Watch();
 };
 
-// Registers the window "P_facebookSync" and the indicator template "FacebookSync".
+// Registers the window "P_facebookSync" and the indicator template "FacebookSync", and installs the views
+// the profile row's client shows: the indicator, its done step, and the overlay "CommonSync" of the
+// consent and erasure screens (input closed while it shows).
 void RegisterSyncOverlayTemplates();
 
 // The indicator under the window stack's interface canvas at (0, -90), scale 1; none without a canvas.

@@ -2,6 +2,7 @@
 #include "consent/consent_windows.h"
 
 #include "consent/consent_parts.h"
+#include "consent/erasure_windows.h"
 #include "consent/personalize_windows.h"
 
 #include <string>
@@ -179,6 +180,7 @@ void RegisterConsentWindows() {
     return std::move(p.root);
   });
   RegisterPersonalizeWindows();
+  RegisterErasureWindows();
 }
 
 }  // namespace pel

@@ -4,6 +4,7 @@
 #include "cloud/cloud_scene.h"
 #include <cstdlib>
 
+#include "state/cloud/aws_manager.h"
 #include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
 #include "menus/main_menu.h"
@@ -28,6 +29,10 @@ void WireFeatures(std::string currency) {
     const char* locale = std::getenv("LC_ALL");
     if (locale == nullptr || *locale == 0) locale = std::getenv("LANG");
     return GDPRController::RegionCurrency(locale != nullptr ? locale : "", currency);
+  };
+  // consent -> the cloud client: a changed personalised-ads choice goes to the player's profile row.
+  ConsentHooks::updatePersonalizeData = [] {
+    if (AWSManager* aws = AWSManager::instance.Get()) aws->UpdatePersonalizeData();
   };
   // consent, settings, review: a page address goes to the program's opener, which checks, logs and keeps
   // it and hands nothing to the system.

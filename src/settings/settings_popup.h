@@ -104,8 +104,8 @@ class BrightnessPopup : public ComponentT<BrightnessPopup> {
 };
 
 // Registers "SettingsPopup", "BrightnessPopup", "SelectLanguage", "ReplaceSounds" and the windows the settings rows open until their own
-// screens exist ("SupportPopup", "DisconnectingFromFacebookPopup", "PersonalizeDeleteNotice"; each only
-// while no builder has that name). Replaces the menus' plain stand-in of "SettingsPopup".
+// screens exist ("SupportPopup", "DisconnectingFromFacebookPopup"; each only while no builder has that
+// name). Replaces the menus' plain stand-in of "SettingsPopup".
 void RegisterSettingsWindowTemplates();
 
 }  // namespace pel

@@ -172,7 +172,6 @@ struct StandIn {
 constexpr StandIn kStandIns[] = {
     {"SupportPopup", "txt_settingsSupport", "txt_standInSupportLine"},
     {"DisconnectingFromFacebookPopup", "txt_settingsLogout", "txt_standInDisconnectLine"},
-    {"PersonalizeDeleteNotice", "txt_standInDeleteTitle", "txt_standInDeleteLine"},
 };
 
 std::unique_ptr<GameObject> BuildStandIn(const StandIn& s, const std::string& name) {

@@ -11,6 +11,7 @@
 
 #include "state/cloud/aws_manager.h"
 #include "state/cloud/ip_address_manager.h"
+#include "state/config/gdpr_controller.h"
 #include "platform/base/log.h"
 #include "state/session/session_manager.h"
 #include "support/cloud_env.h"
@@ -360,6 +361,69 @@ TEST_F(CloudWorld, ObjectStatusesAndTheShortId) {
   EXPECT_EQ(aws_->GetShortUniqueId(), "");
   aws_->SetUniqueId("not an id at all, quite long");
   EXPECT_EQ(aws_->UniqueId(), "") << "a stored id of another form is read as none";
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+// The consent and erasure writes: each dropped one (client not started, or no cloud) answers Exception
+// once, the delete included; on the local cloud the personalised-ads choice lands in the profile row, the
+// pending-request row is written whatever status it is given, and the delete removes it.
+TEST_F(CloudWorld, ConsentWritesReportDropsAndLandInTheirRows) {
+  const bool cloud = UseLocalCloud();
+  Start();
+  std::vector<AM::RequestStatus> answers;
+  auto record = [&](AM::RequestStatus s) { answers.push_back(s); };
+  aws_->UpdateDeleteReqData_Userprofile(true, "1715385540", "1714731630", record);
+  aws_->UpdateDeleteReqData_DeleteTable(true, "2024-05-10 23:59:00", record);
+  aws_->DeleteRecordFrom_DeleteReqTable(record);
+  Frames(3);
+  EXPECT_EQ(answers, std::vector<AM::RequestStatus>(3, AM::RequestStatus::Exception)) << "not started: dropped, and said so";
+  if (!cloud) GTEST_SKIP() << test::kNoLocalCloud;
+
+  aws_->callInitOfAwsData();
+  ASSERT_TRUE(Pump([&] { return !aws_->UniqueId().empty(); }));
+  auto row = [&](const char* table, const char* key) {
+    std::optional<TableRow> found;
+    bool done = false;
+    TableQuery q{table, std::string(key) + " = :id", {{":id", {AttrType::S, aws_->UniqueId()}}}};
+    aws_->services()->tables().Query(q, [&](const TablePage& p) {
+      if (p.ok && !p.rows.empty()) found = p.rows.front();
+      done = true;
+    });
+    EXPECT_TRUE(Pump([&] { return done; }));
+    return found;
+  };
+  auto attr = [](const std::optional<TableRow>& r, const char* name) {
+    const AttrValue* v = r ? FindAttr(*r, name) : nullptr;
+    return v ? v->text : std::string("<absent>");
+  };
+  GDPR_Data& d = GDPRController::UserGDPR_Data();
+  const GDPR_Data kept = d;
+  d.ads_personalized_status = false;
+  d.ads_personalized_modified = true;
+  d.ads_personalized_timeStamp = "1714731630";
+  aws_->UpdatePersonalizeData();
+  answers.clear();
+  aws_->UpdateDeleteReqData_DeleteTable(false, "2024-05-10 23:59:00", record);  // the status is not written
+  ASSERT_TRUE(Pump([&] { return answers.size() == 1; }));
+  Pump([] { return false; }, 10);  // the choice's write, which answers no one, has landed too
+  d = kept;
+  EXPECT_EQ(answers.back(), AM::RequestStatus::Success);
+  const auto profile = row(AM::kProfileTable, "UniqueId");
+  EXPECT_EQ(attr(profile, "ads_personalized_status"), "False");
+  EXPECT_EQ(attr(profile, "ads_personalized_modified"), "True");
+  EXPECT_EQ(attr(profile, "ads_personalized_timeStamp"), "1714731630");
+  const auto pending = row(AM::kDeleteReqTable, "Unique_Id");
+  EXPECT_EQ(attr(pending, "GameName"), "PelmoraPuzzles");
+  EXPECT_EQ(attr(pending, "Delete_Time"), "2024-05-10 23:59:00");
+  aws_->DeleteRecordFrom_DeleteReqTable(record);
+  ASSERT_TRUE(Pump([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers.back(), AM::RequestStatus::Success);
+  EXPECT_FALSE(row(AM::kDeleteReqTable, "Unique_Id").has_value());
 }
 
 }  // namespace

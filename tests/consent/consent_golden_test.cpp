@@ -1,6 +1,7 @@
 // Golden images of the consent windows drawn by the software rasterizer, in portrait and landscape: the
 // terms window with personalised ads off (the off toggle's check mark, the on toggle empty) after its
-// privacy link was opened (the address on its line); each panel lies wholly on the screen.
+// privacy link was opened (the address on its line), and the pending erasure request's information (its
+// own layout in each orientation, the due time on it); each panel lies wholly on the screen.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,23 @@ TEST_P(ConsentGolden, TheTermsWindowMatchesTheCommittedImage) {
   EXPECT_TRUE(WhollyOnScreen(s.w.ui, *panel, s.w.engine.screenWidth(), s.w.engine.screenHeight()));
   ExpectGolden(RasterizeToImage(s.w.ui.drawList(), s.w.ui.textures()),
                std::string("consent_terms_off_") + (landscape ? "landscape" : "portrait"), {.drawsText = true});
+}
+
+TEST_P(ConsentGolden, TheErasureInformationMatchesTheCommittedImage) {
+  const bool landscape = GetParam();
+  StartupWorld s(landscape ? 960 : 540, landscape ? 540 : 960);
+  ASSERT_TRUE(s.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+  GDPRController::SetDeleteReqTime("1715385540", s.w.store.get());  // 2024-05-10 23:59:00 UTC
+  ASSERT_NE(s.w.stack->SpawnUIScreen("PersonalizeDataDeleteInfo", false, true), nullptr);
+  s.w.Advance(1.0);
+  s.w.ui.LayoutNow();
+  s.w.ui.DrawNow();
+  GameObject* panel = s.w.stack->PeekScreen()->Find(landscape ? "SafeArea/popup_L" : "SafeArea/popup_P");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_TRUE(WhollyOnScreen(s.w.ui, *panel, s.w.engine.screenWidth(), s.w.engine.screenHeight()));
+  ExpectGolden(RasterizeToImage(s.w.ui.drawList(), s.w.ui.textures()),
+               std::string("erasure_info_") + (landscape ? "landscape" : "portrait"), {.drawsText = true});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrientations, ConsentGolden, ::testing::Bool(),

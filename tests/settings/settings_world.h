@@ -71,7 +71,7 @@ class SettingsWorld {
     RegisterSettingsWindowTemplates();
     // Plain windows of our own under the names of the consent folder's windows the rows open (that
     // folder's own tests drive the real ones).
-    for (const char* n : {"PersonalizeOfferOff", "PersonalizeOfferOn", "PersonalizeOfferLegal"})
+    for (const char* n : {"PersonalizeOfferOff", "PersonalizeOfferOn", "PersonalizeOfferLegal", "PersonalizeDeleteNotice"})
       WindowTemplates::Register(n, [](const std::string& name) {
         auto root = MakeWindowTemplate(name);
         GameObject* safe = AddStretchChild(root.get(), "SafeArea");

@@ -11,6 +11,11 @@ class GameObjectActivePL : public ComponentT<GameObjectActivePL, OrientationList
  public:
   Handle<GameObject> ActiveP;
   Handle<GameObject> ActiveL;
+  // A copy of a window shows its own two objects, not the template's.
+  void RemapReferences(const CloneMap& map) override {
+    map.Remap(ActiveP);
+    map.Remap(ActiveL);
+  }
 
  protected:
   void ApplyOrientation(ScreenOrientation o) override;

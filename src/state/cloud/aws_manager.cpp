@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "state/cloud/ip_address_manager.h"
+#include "state/config/gdpr_controller.h"
+#include "state/config/server_time.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/files.h"
@@ -536,6 +538,97 @@ void AWSManager::UploadDataToS3(const std::string& filePath, const std::string& 
   if (!bytes) return ReportLater([callback] { callback(0, "cannot read the file to upload"); });
   ChooseEnvironment();
   services_->objects().Put(bucket, folder + "/" + fileName, std::move(*bytes), callback);
+}
+
+// ---- Consent and erasure writes ----
+
+void AWSManager::WriteOwnRow(const char* table, const char* keyName, std::vector<AttributeField> values, const char* what,
+                             StatusCallback callback) {
+  auto fail = [callback, what] {
+    Log(kTag, std::string(what) + " not sent");
+    if (callback) callback(RequestStatus::Exception);
+  };
+  auto issue = [this, table, keyName, values = std::move(values), what, callback, fail] {
+    auto key = TypedRow({{keyName, UniqueId(), DataType::String}});
+    auto expr = UpdateExpression(values, UpdateExpressionType::SET);
+    if (!key || !expr) {
+      Log(kTag, !key ? key.error() : expr.error());
+      return fail();
+    }
+    std::weak_ptr<bool> alive = alive_;
+    services_->tables().Update(table, *key, expr->first, expr->second,
+                               [alive, what, callback](bool ok, const std::string& error) {
+                                 if (auto a = alive.lock(); !a || !*a) return;
+                                 if (!ok) Log(kTag, error);
+                                 Log(kTag, std::string(what) + " success : " + (ok ? "True" : "False"));
+                                 if (callback) callback(ok ? RequestStatus::Success : RequestStatus::Exception);
+                               });
+  };
+  Guard(std::move(issue), std::move(fail), true);
+}
+
+void AWSManager::UpdatePersonalizeData() {
+  const GDPR_Data& d = GDPRController::UserGDPR_Data();
+  WriteOwnRow(kProfileTable, "UniqueId",
+              {{"ads_personalized_modified", d.ads_personalized_modified ? "True" : "False", DataType::Boolean},
+               {"ads_personalized_status", d.ads_personalized_status ? "True" : "False", DataType::Boolean},
+               {"ads_personalized_timeStamp", d.ads_personalized_timeStamp, DataType::String}},
+              "UpdatePersonalizeData", nullptr);
+}
+
+void AWSManager::UpdateDeleteReqData_Userprofile(bool status, const std::string& requestTime, const std::string& currentTime,
+                                                 StatusCallback callback) {
+  WriteOwnRow(kProfileTable, "UniqueId",
+              {{"delete_request_status", status ? "True" : "False", DataType::Boolean},
+               {"delete_request_timestamp", requestTime, DataType::String},
+               {"delete_request_current_timestamp", currentTime, DataType::String}},
+              "UpdateDeleteReqData_Userprofile", std::move(callback));
+}
+
+void AWSManager::UpdateDeleteReqData_DeleteTable(bool /*status*/, const std::string& requestTime, StatusCallback callback) {
+  WriteOwnRow(kDeleteReqTable, "Unique_Id",
+              {{"GameName", std::string(GDPRController::GameName), DataType::String},
+               {"Delete_Time", requestTime, DataType::String}},
+              "UpdateDeleteReqData_DeleteTable", std::move(callback));
+}
+
+void AWSManager::DeleteRecordFrom_DeleteReqTable(StatusCallback callback) {
+  auto fail = [callback] {
+    Log(kTag, "DeleteRecordFrom_DeleteReqTable not sent");
+    if (callback) callback(RequestStatus::Exception);
+  };
+  auto issue = [this, callback, fail] {
+    auto key = TypedRow({{"Unique_Id", UniqueId(), DataType::String}});
+    if (!key) {
+      Log(kTag, key.error());
+      return fail();
+    }
+    std::weak_ptr<bool> alive = alive_;
+    services_->tables().Delete(kDeleteReqTable, *key, [alive, callback](bool ok, const std::string& error) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (!ok) Log(kTag, error);
+      Log(kTag, std::string("DeleteRecordFrom_DeleteReqTable success : ") + (ok ? "True" : "False"));
+      if (callback) callback(ok ? RequestStatus::Success : RequestStatus::Exception);
+    });
+  };
+  Guard(std::move(issue), std::move(fail), true);
+}
+
+void AWSManager::GetServerTime(std::function<void(std::optional<CivilTime>)> done) {
+  if (!online()) {
+    std::weak_ptr<bool> alive = alive_;
+    engine()->Post([alive, done = std::move(done)] {
+      if (auto a = alive.lock(); a && *a) done(std::nullopt);
+    });
+    return;
+  }
+  const CloudConfig& c = services_->config();
+  const bool live = UserType() != IpAddressManager::GameUser::Local;
+  const std::string& base = live || c.makerTest.empty() ? c.makerLive : c.makerTest;
+  std::weak_ptr<bool> alive = alive_;
+  ServerTime::Fetch(services_->http(), base, [alive, done = std::move(done)](std::optional<CivilTime> t) {
+    if (auto a = alive.lock(); a && *a) done(t);
+  });
 }
 
 }  // namespace pel

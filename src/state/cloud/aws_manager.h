@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/aws/cloud_services.h"
+#include "platform/base/datetime.h"
 #include "platform/engine/event.h"
 #include "platform/engine/routine.h"
 #include "platform/services/device_network.h"
@@ -116,6 +117,27 @@ class AWSManager : public Singleton<AWSManager> {
                          const std::vector<AttributeField>& values, UpdateExpressionType type,
                          const std::vector<QueryConditions>& conditions, ClaimCallback callback);
 
+  // ---- Consent and erasure writes ----
+  // Each passes the guard above, the delete as well, and reports a write the guard gives up on as a
+  // failure (Exception), so the screens that wait for them never wait on a silent drop.
+  static constexpr const char* kProfileTable = "Pelmora_UserProfile";
+  static constexpr const char* kDeleteReqTable = "Personalizedata_DeleteReq_Info";
+  // The consent record's personalised-ads choice into the player's profile row (SET of
+  // "ads_personalized_modified", "ads_personalized_status" (BOOL) and "ads_personalized_timeStamp"); the
+  // answer is only logged.
+  void UpdatePersonalizeData();
+  // The erasure request into the profile row: "delete_request_status" (BOOL), "delete_request_timestamp"
+  // and "delete_request_current_timestamp".
+  void UpdateDeleteReqData_Userprofile(bool status, const std::string& requestTime, const std::string& currentTime,
+                                       StatusCallback callback);
+  // The pending-request row keyed by "Unique_Id": "GameName" and "Delete_Time" (`status` is not written).
+  void UpdateDeleteReqData_DeleteTable(bool status, const std::string& requestTime, StatusCallback callback);
+  // Removes the player's pending-request row.
+  void DeleteRecordFrom_DeleteReqTable(StatusCallback callback);
+  // The maker's server time (server_time.h) from the address of the environment in use; none offline,
+  // without an address, or on any failure.
+  void GetServerTime(std::function<void(std::optional<CivilTime>)> done);
+
   // ---- Object storage (only "online" is checked) ----
   void DownLoadDataFromS3(const std::string& bucket, const std::string& folder, const std::string& fileName,
                           DownloadCallback callback);
@@ -151,6 +173,10 @@ class AWSManager : public Singleton<AWSManager> {
   // status name when the identity fetch gives up.
   void Guard(std::function<void()> issue, std::function<void()> fail, bool logStatus);
   Routine WaitThen(double seconds, std::function<void()> then);
+  // A SET of `values` on the row of `table` whose `keyName` is the identity id (read when the guard has
+  // passed), answered as a status and logged as "<what> success : True|False".
+  void WriteOwnRow(const char* table, const char* keyName, std::vector<AttributeField> values, const char* what,
+                   StatusCallback callback);
   void ReportLater(std::function<void()> fail);
 
   std::unique_ptr<CloudServices> services_;

@@ -665,4 +665,26 @@ void DataBaseManager::ResetSyncData(const TableRow* row) {
   aws->AWSCognitoFatchRecursion(0);
 }
 
+// ---- The blocking overlay ----
+
+void DataBaseManager::EnableCommonSync(bool autoHide, float seconds) {
+  CancelInvoke("DisableCommonSycWithDelay");
+  if (autoHide) DisableCommonSycWithDelay(seconds);
+  commonSyncShown_ = true;
+  if (showCommonSync) showCommonSync(true);
+}
+
+void DataBaseManager::EnableCommonSyncWithLayer(bool autoHide, float seconds) { EnableCommonSync(autoHide, seconds); }
+
+void DataBaseManager::DisableCommonSync(bool /*flag*/) {
+  CancelInvoke("DisableCommonSycWithDelay");
+  const bool wasShown = commonSyncShown_;
+  commonSyncShown_ = false;
+  if (wasShown && showCommonSync) showCommonSync(false);
+}
+
+void DataBaseManager::DisableCommonSycWithDelay(float seconds) {
+  Invoke("DisableCommonSycWithDelay", seconds, [this] { DisableCommonSync(false); });
+}
+
 }  // namespace pel

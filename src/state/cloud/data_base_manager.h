@@ -82,6 +82,20 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   static inline std::function<void(GameObject*)> showSyncDone;
   static inline std::function<void()> closeSyncOverlay;
 
+  // ---- The blocking overlay of the consent and erasure screens ----
+  // Shows the overlay "CommonSync" (input closed while it shows); with `autoHide` it hides itself after
+  // `seconds`. Every show and hide first cancels a pending hide. The layer form draws it over everything.
+  void EnableCommonSync(bool autoHide, float seconds);
+  void EnableCommonSyncWithLayer(bool autoHide, float seconds);
+  // Hides it (harmless when not shown); the flag has no effect.
+  void DisableCommonSync(bool flag = false);
+  // Hides it after `seconds`.
+  void DisableCommonSycWithDelay(float seconds);
+  bool commonSyncShown() const { return commonSyncShown_; }
+  // What shows and hides it and opens and closes the input gate (installed with the sync windows,
+  // cloud/sync_overlay.h). Unset: only the flag changes.
+  static inline std::function<void(bool shown)> showCommonSync;
+
   // Closes the sync overlay "P_facebookSync" when it is the top window; sets removedFBSyncLoading.
   void removeFBSyncLoading();
   // Removes the sync indicator "FacebookSync" when it exists.
@@ -116,6 +130,7 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   void MarkInserted();
   AWSManager* Aws() const;
 
+  bool commonSyncShown_ = false;
   bool rowRead_ = false;  // this run has read or inserted the row
   bool syncing_ = false;
   bool readAgain_ = false;
