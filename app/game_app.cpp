@@ -131,6 +131,8 @@ static void StartConsentRecord(SettingsStore& settings, bool developer) {
   GDPRController::IsDeleteRequestInProcess(settings, UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds, folders);
   DataWipe::wipedThisRun = false;  // nothing of the erased player was loaded in this run
   GDPRController::GetGDPR_Data(&settings);
+  // A social account still signed in after an erasure is signed out at its next login answer.
+  GDPRController::ListenForSocialSignOut(&settings);
 }
 
 struct GameApp::Impl {
@@ -202,6 +204,7 @@ GameApp::~GameApp() {
   impl_->audio.reset();
   if (impl_->window) Clipboard::Install({});  // SDL's clipboard goes with the window
   impl_->window.reset();
+  GDPRController::StopListeningForSocialSignOut();  // it reads the store that goes next
   impl_->settings.reset();
   impl_->lock.reset();
 }

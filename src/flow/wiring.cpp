@@ -8,8 +8,11 @@
 #include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
 #include "menus/main_menu.h"
+#include "kit/services/gpgs_manager.h"
+#include "platform/services/facebook_manager.h"
 #include "platform/services/link_opener.h"
 #include "state/config/gdpr_controller.h"
+#include "state/config/sdk_initializer.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
@@ -34,6 +37,14 @@ void WireFeatures(std::string currency) {
   ConsentHooks::updatePersonalizeData = [] {
     if (AWSManager* aws = AWSManager::instance.Get()) aws->UpdatePersonalizeData();
   };
+  // The service starter -> the social network and the game service (both stand-ins: neither is
+  // reachable here). The social client's start finishes a sign-out an erasure left due; the game
+  // service's silent sign-in fails without a game service and says so, as the menu's sign-in does.
+  SDKInitializer::StartSocialNetwork = [] {
+    FacebookManager::InitFacebook();
+    GDPRController::OnInitCompleted(FacebookManager::IsInitialised());
+  };
+  SDKInitializer::StartGameServiceSignIn = [] { GPGSManager::Login(); };
   // consent, settings, review: a page address goes to the program's opener, which checks, logs and keeps
   // it and hands nothing to the system.
   UserProfile::promptHooks.openUrl = [](const std::string& url) { LinkOpener::Open(url); };

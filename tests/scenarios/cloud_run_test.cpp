@@ -1,9 +1,14 @@
 // The built program on the local cloud, run headless as a player meets it: a fresh data folder inserts
 // its profile row; a 25-coin grant put on the row is paid by the next run once (the row then reads 0, and
 // a run after that pays nothing); a new data folder given the same identity id gets the levels and coins
-// back. The row is read and written straight on the local database between the runs.
+// back. The row is read and written straight on the local database between the runs. A player asks for
+// their data to be erased from the settings' legal window: the request is stored with the rows in the
+// cloud; once it is due the back end's job removes the rows and the next start, its clock past the due
+// time, begins as a fresh install.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +18,9 @@
 
 #include "platform/aws/cloud_services.h"
 #include "platform/engine/engine.h"
+#include "platform/base/datetime.h"
 #include "platform/net/cloud_config.h"
+#include "platform/net/http_client.h"
 #include "platform/storage/settings_store.h"
 #include "state/profile/data_encryptor.h"
 #include "support/cloud_env.h"
@@ -46,10 +53,16 @@ class CloudRun : public ::testing::Test {
     s.SetInt("PersonalizeOfferAcceptSet", 1);
     if (!id.empty()) s.SetString("UserUniqueId", id);
   }
-  int Run(const std::string& folder, double seconds = 30) {
+  int Run(const std::string& folder, double seconds = 30, const std::string& script = "", const std::string& clock = "") {
+    std::string extra;
+    if (!script.empty()) {
+      std::ofstream(root_ / (folder + "-script.txt")) << script;
+      extra += " --script '" + (root_ / (folder + "-script.txt")).string() + "'";
+    }
+    if (!clock.empty()) extra += " --clock " + clock;
     const std::string cmd = "cd '" + root_.string() + "' && LC_ALL= LANG=en_US.UTF-8 '" + PELMORA_PROGRAM +
                             "' --headless --seconds " + std::to_string(seconds) + " --data-dir '" + (root_ / folder).string() +
-                            "' --cloud '" + test::CloudFile() + "' >> '" + folder + ".log' 2>&1";
+                            "' --cloud '" + test::CloudFile() + "'" + extra + " >> '" + folder + ".log' 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -80,10 +93,11 @@ class CloudRun : public ::testing::Test {
     }
     return done();
   }
-  std::optional<TableRow> Row(const std::string& id) {
+  std::optional<TableRow> Row(const std::string& id, const std::string& table = "Pelmora_UserProfile",
+                              const std::string& key = "UniqueId") {
     std::optional<TableRow> row;
     bool done = false;
-    cloud_->tables().Query({"Pelmora_UserProfile", "UniqueId = :id", {{":id", {AttrType::S, id}}}}, [&](const TablePage& page) {
+    cloud_->tables().Query({table, key + " = :id", {{":id", {AttrType::S, id}}}}, [&](const TablePage& page) {
       if (page.ok && !page.rows.empty()) row = page.rows.front();
       done = true;
     });
@@ -145,6 +159,59 @@ TEST_F(CloudRun, FreshFolderInsertsItsRowAGrantIsPaidOnceAndANewFolderGetsThePro
   EXPECT_EQ(Recorded("b", "Coins"), paid) << Log("b");
   EXPECT_EQ(Recorded("b", "ClassicLastUnlockLevel"), "12");
   EXPECT_EQ(Text(*Row(id), "CoinBalance"), paid) << "the new folder's defaults were not pushed over the row";
+}
+
+TEST_F(CloudRun, AnErasureRequestedInTheGameEndsInAFreshInstallOnceDue) {
+  Prepare("e");
+  const std::string rows = "UICanvas/SettingsPopup/SafeArea/MainContent/ScrollView/Content/";
+  ASSERT_EQ(Run("e", 16,
+                "AT 4.0 tap UICanvas/MainMenu/SafeArea/Topcontainer/Btn_Settings\n"
+                "AT 5.5 drag 270,250 270,850 0.4\n"  // the legal row is the last of the list
+                "AT 7.0 tap " + rows + "Legal/btnLegal\n"
+                "AT 8.5 tap UICanvas/PersonalizeOfferLegal/SafeArea/MainContent/btnDataRequest\n"
+                "AT 10.0 tap UICanvas/PersonalizeDataDeleteRequest/SafeArea/popup_P/btnEraseMyData\n"),
+            0)
+      << Log("e");
+  const std::string id = Setting("e", "UserUniqueId");
+  ASSERT_TRUE(IsIdentityIdForm(id)) << Log("e");
+  const std::string due = Setting("e", "DataEraseEndDate");
+  ASSERT_FALSE(due.empty()) << Log("e");
+  EXPECT_EQ(SettingsStore(Store("e")).GetInt("DeleteReqStatus", 0), 1);
+  auto row = Row(id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Text(*row, "delete_request_status"), "True");
+  EXPECT_EQ(Text(*row, "delete_request_timestamp"), due);
+  auto pending = Row(id, "Personalizedata_DeleteReq_Info", "Unique_Id");
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(Text(*pending, "GameName"), "PelmoraPuzzles");
+
+  // A day after the due time: the back end's job removes the player's rows...
+  const CivilTime after = CivilFromUnixSeconds(std::stoll(due) + 86400);
+  char iso[32];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", after.year, after.month, after.day, after.hour,
+                after.minute, after.second);
+  HttpRequest job;
+  job.method = "POST";
+  job.url = LoadCloudConfig(test::CloudFile())->makerLive + "jobs/erase-due";
+  job.body = std::string(R"({"now":")") + iso + "\"}";
+  std::optional<HttpResponse> answer;
+  cloud_->http().Send(job, [&](HttpResponse r) { answer = std::move(r); });
+  ASSERT_TRUE(Pump([&] { return answer.has_value(); }));
+  ASSERT_TRUE(answer->ok()) << answer->status << " " << answer->body;
+  EXPECT_FALSE(Row(id).has_value());
+  EXPECT_FALSE(Row(id, "Personalizedata_DeleteReq_Info", "Unique_Id").has_value());
+
+  // ...and the next start, its clock past the due time, erases the device and begins as a fresh install.
+  ASSERT_EQ(Run("e", 5, "AT 4 dump after.json\n", iso), 0) << Log("e");
+  SettingsStore settings(Store("e"));
+  EXPECT_FALSE(settings.HasKey("DataEraseEndDate"));
+  EXPECT_FALSE(settings.HasKey("GDPRPopup"));
+  EXPECT_EQ(settings.GetInt("IsRequiredToLogoutFB", 0), 1);
+  std::ifstream in(root_ / "after.json");
+  const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(dump.is_object()) << Log("e");
+  EXPECT_EQ(dump.value("topWindow", ""), "GDPRPopup");
+  EXPECT_NE(Log("e").find("the player's local data was erased"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/prng.h"
+#include "platform/services/facebook_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "support/temp_folder.h"
 
@@ -234,6 +235,32 @@ TEST_F(ConsentRecord, TheSocialAccountIsSignedOutOnceAfterAWipe) {
   EXPECT_TRUE(GDPRController::CheckFacebookLogoutStatus(store.get(), true));
   EXPECT_EQ(store->GetInt("IsRequiredToLogoutFB", 1), 0);
   EXPECT_FALSE(GDPRController::CheckFacebookLogoutStatus(store.get(), true));  // the logout's own answer
+}
+
+// Acted on: a social login answer after a wipe signs the account out once and stores 0; a later login
+// stays; the client's start signs out an account kept logged in from before the wipe.
+TEST_F(ConsentRecord, ALoginAnswerAfterAWipeSignsTheAccountOutOnce) {
+  FacebookManager::ResetForTests();
+  GDPRController::ListenForSocialSignOut(store.get());
+  FacebookManager::LoginAnswer = [] { return true; };
+  int answers = 0;
+  const SubscriptionId counting = FacebookManager::OnLoginResponse.Subscribe([&](bool) { ++answers; });
+  store->SetInt("IsRequiredToLogoutFB", 1);
+  FacebookManager::Login();
+  EXPECT_FALSE(FacebookManager::IsUserLoggedIn());
+  EXPECT_EQ(store->GetInt("IsRequiredToLogoutFB", 1), 0);
+  EXPECT_EQ(answers, 2);  // the login's, then the logout's
+  FacebookManager::Login();
+  EXPECT_TRUE(FacebookManager::IsUserLoggedIn());
+  // Logged in when the client starts, with a sign-out due.
+  store->SetInt("IsRequiredToLogoutFB", 1);
+  FacebookManager::InitFacebook();
+  GDPRController::OnInitCompleted(true);
+  EXPECT_FALSE(FacebookManager::IsUserLoggedIn());
+  EXPECT_EQ(store->GetInt("IsRequiredToLogoutFB", 1), 0);
+  FacebookManager::OnLoginResponse.Unsubscribe(counting);
+  GDPRController::StopListeningForSocialSignOut();
+  FacebookManager::ResetForTests();
 }
 
 }  // namespace

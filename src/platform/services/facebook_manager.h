@@ -28,13 +28,23 @@ struct FacebookManager {
     loggedIn_ = LoginAnswer ? LoginAnswer() : false;
     OnLoginResponse.Raise(loggedIn_);
   }
+  // Starts the social network's client (nothing to start without one).
+  static void InitFacebook() { initialised_ = true; }
+  static bool IsInitialised() { return initialised_; }
+  // Signs the account out and says so through OnLoginResponse.
+  static void Logout() {
+    loggedIn_ = false;
+    OnLoginResponse.Raise(false);
+  }
   static void ResetForTests() {
+    initialised_ = false;
     LoginAnswer = nullptr;
     loggedIn_ = false;
   }
 
  private:
   static inline bool loggedIn_ = false;
+  static inline bool initialised_ = false;
 };
 
 }  // namespace pel

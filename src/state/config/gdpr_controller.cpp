@@ -1,6 +1,8 @@
 // The consent controller (gdpr_controller.h).
 #include "state/config/gdpr_controller.h"
 
+#include "platform/services/facebook_manager.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -280,6 +282,34 @@ bool GDPRController::CheckFacebookLogoutStatus(SettingsStore* s, bool loggedIn) 
   s->SetInt(kIsRequiredToLogoutFB, 0);
   return true;
 }
+
+namespace {
+SettingsStore* signOutStore = nullptr;
+SubscriptionId signOutSubscription = 0;
+
+void SignOutIfRequired() {
+  if (GDPRController::CheckFacebookLogoutStatus(signOutStore, FacebookManager::IsUserLoggedIn())) {
+    Log("Consent", "the social account of the erased player is signed out");
+    FacebookManager::Logout();
+  }
+}
+}  // namespace
+
+void GDPRController::ListenForSocialSignOut(SettingsStore* settings) {
+  StopListeningForSocialSignOut();
+  signOutStore = settings;
+  signOutSubscription = FacebookManager::OnLoginResponse.Subscribe([](bool loggedIn) { FacebookManager_OnLoginResponse(loggedIn); });
+}
+
+void GDPRController::StopListeningForSocialSignOut() {
+  if (signOutSubscription != 0) FacebookManager::OnLoginResponse.Unsubscribe(signOutSubscription);
+  signOutSubscription = 0;
+  signOutStore = nullptr;
+}
+
+void GDPRController::FacebookManager_OnLoginResponse(bool) { SignOutIfRequired(); }
+void GDPRController::OnInitCompleted(bool) { SignOutIfRequired(); }
+void GDPRController::OnLoginCompleted(bool) { SignOutIfRequired(); }
 
 // ---- The server's time ----
 

@@ -120,6 +120,15 @@ class GDPRController {
   // The deferred social sign-out: when "IsRequiredToLogoutFB" is 1 and `loggedIn`, stores 0 and answers
   // true (the caller signs out).
   static bool CheckFacebookLogoutStatus(SettingsStore* settings, bool loggedIn);
+  // The deferred sign-out acted on: at every social login answer (FacebookManager_OnLoginResponse, heard
+  // once ListenForSocialSignOut has run), when the social client has started (OnInitCompleted) and after
+  // a login (OnLoginCompleted), a sign-out an erasure left due signs the account out
+  // (FacebookManager::Logout); its own answer finds nothing left to do. `settings` lives for the run.
+  static void ListenForSocialSignOut(SettingsStore* settings);
+  static void StopListeningForSocialSignOut();
+  static void FacebookManager_OnLoginResponse(bool);
+  static void OnInitCompleted(bool);
+  static void OnLoginCompleted(bool);
 };
 
 // The server's time text as the moment it names, in UTC: the en-US general date ("M/d/yyyy h:mm:ss tt",
