@@ -23,6 +23,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
   using R = Result<AppOptions>;
   AppOptions o;
+  bool sizeGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -35,6 +36,8 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       o.help = true;
     } else if (a == "--developer") {
       o.developer = true;
+    } else if (a == "--editor") {
+      o.editor = true;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--headless") {
@@ -46,6 +49,7 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
         return R::Fail("--data-dir cannot be the file system's root");
     } else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height)) return R::Fail("--size needs WxH, e.g. 540x960");
+      sizeGiven = true;
     } else if (a == "--seconds") {
       if (!value(v)) return R::Fail("--seconds needs a number");
       auto s = ParseDouble(v);
@@ -78,6 +82,13 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       return R::Fail("unknown argument: " + a + " (see --help)");
     }
   }
+  // The editor is a developer's tool, and it is laid out for a landscape screen.
+  if (o.editor && !o.developer) return R::Fail("--editor needs --developer");
+  if (o.editor && !o.mode.empty()) return R::Fail("--editor opens the editor, not a level: leave out --mode and --level");
+  if (o.editor && !sizeGiven) {
+    o.width = 960;
+    o.height = 540;
+  }
   if (o.mode == "Daily" && o.level && *o.level > 3) return R::Fail("--level with --mode Daily is the difficulty 1-3");
   if (o.level && o.mode.empty()) o.mode = "Classic";
   if (!o.mode.empty() && !o.level) o.level = 1;
@@ -108,6 +119,8 @@ std::string AppHelpText() {
          "  --level N           the level to open (default 1; with --mode Daily the difficulty 1-3)\n"
          "  --developer         show the developer aids (the dynamic-difficulty tuning panel, overlay and messages,\n"
          "                      the level window's buttons that end a level at once)\n"
+         "  --editor            with --developer: start in the level editor (landscape, 960x540 unless --size);\n"
+         "                      its play button plays the level in the game, the developer panel there edits it again\n"
          "  --stats             print what the frames cost, totals since the start, every 60 steps and at the end:\n"
          "                      steps, wall and CPU time, the engine's and presenting's time, frames presented\n"
          "                      (whole ones) and damaged pixels\n"

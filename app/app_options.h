@@ -22,6 +22,7 @@ struct AppOptions {
   std::string mode;                  // --mode Classic|Expert|Master|Daily: open a level of that mode at once
   std::optional<int> level;          // --level N (the daily challenge's difficulty 1-3 with --mode Daily)
   bool developer = false;            // --developer: the developer aids (dynamic-difficulty panel, overlay, messages)
+  bool editor = false;               // --editor (with --developer): start in the level editor, landscape
   bool stats = false;                // --stats: print what the frames cost at the end
   std::string currency;              // --currency CODE: the consent region's test reads it (default: the locale's country's)
   std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)

@@ -308,10 +308,16 @@ Status GameApp::Impl::Boot() {
   UseSimulatedVideos(ParseSimulatedVideoOutcome(options.ads).value_or(SimulatedVideoOutcome::Complete));
   // Crash reports are written once the player consented and the service's readiness check passed.
   SDKInitializer::crashReportingEnabled = true;
-  StartGame(*engine, [mode, level](Engine& e) {
+  auto buildMenus = [mode, level](Engine& e) {
     BuildProgramMenus(e);
     if (level) OpenProgramLevel(e, mode, *level);
-  });
+  };
+  if (options.editor) {
+    StartEditorProgram(*engine, buildMenus);
+  } else {
+    StartGame(*engine, buildMenus);
+    RegisterEditorScene(*engine);
+  }
 
   host = std::make_unique<EngineScriptHost>(*engine);
   host->screenshot = [this](const std::string& f) { return self->Screenshot(f); };

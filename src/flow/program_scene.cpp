@@ -4,13 +4,18 @@
 #include "state/cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
 #include "flow/window_table.h"
+#include "editor/entry/lvl_creater_panel.h"
+#include "editor/scene/level_creater_scene.h"
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "gameplay/window/level_starter.h"
 #include "menus/main_menu.h"
 #include "platform/net/cloud_config.h"
 #include "kit/popups/video_popups.h"
 #include "settings/audio_replace_manager.h"
+#include "platform/engine/engine.h"
+#include "shell/boot/start_scenes.h"
 #include "startup/startup_windows.h"
+#include "state/core/constants.h"
 
 namespace pel {
 
@@ -24,6 +29,8 @@ std::vector<WindowClaimClash> BuildProgramMenus(Engine& e) {
   AddMainMenuScene(e);
   AddAudioReplaceManager(e);
   InstallDifficultyTuningAids(e);
+  // The level editor's developer panel over the menu and the level window (developer mode only).
+  if (Constants::difficultyGUI) editor::AddLvlCreaterPanelPlacer(e);
   return WindowTemplates::CloseTable();
 }
 
@@ -41,5 +48,15 @@ void UseSimulatedVideos(SimulatedVideoOutcome outcome) {
 }
 
 void OpenProgramLevel(Engine& engine, GameModes mode, int level) { OpenLevelAtStart(engine, mode, level); }
+
+void RegisterEditorScene(Engine& engine) {
+  if (Constants::difficultyGUI) editor::RegisterLevelCreaterScene(engine);
+}
+
+void StartEditorProgram(Engine& engine, std::function<void(Engine&)> buildMenus) {
+  RegisterStartScenes(engine, std::move(buildMenus));
+  editor::RegisterLevelCreaterScene(engine);
+  engine.LoadScene("LevelCreater");
+}
 
 }  // namespace pel

@@ -3,6 +3,7 @@
 // the cloud file, the rewarded-video card and the level opened at start. Not responsible for the loop,
 // the clock or the options (app/).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,13 @@ void UseSimulatedVideos(SimulatedVideoOutcome outcome);
 
 // Opens the level window at `level` of `mode` once the main scene stands (the program's --mode/--level).
 void OpenProgramLevel(Engine& engine, GameModes mode, int level);
+
+// The level editor (developer mode only). Registers its scene "LevelCreater" beside the start scenes, so
+// the developer panel and the editor's play button move between the editor and the game.
+void RegisterEditorScene(Engine& engine);
+// The program's start in the editor's scene (--editor): the start scenes and the editor's scene are
+// registered, and the editor's scene is loaded instead of the loading scene; the menus come with the
+// first play from the editor.
+void StartEditorProgram(Engine& engine, std::function<void(Engine&)> buildMenus);
 
 }  // namespace pel

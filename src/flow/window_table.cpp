@@ -8,6 +8,7 @@
 #include "cloud/cloud_scene.h"
 #include "consent/consent_windows.h"
 #include "daily/daily_challenge.h"
+#include "editor/entry/creator_popup.h"
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "kit/help/help_tips_popup.h"
 #include "gameplay/window/gameplay.h"
@@ -25,9 +26,9 @@ namespace {
 
 // The windows the menu opens whose own screens do not exist yet. A window that gets its own screen
 // leaves this list in the commit that adds its row below (else the table reports the clash).
-constexpr std::array<std::string_view, 7> kMenuStandIns = {
+constexpr std::array<std::string_view, 6> kMenuStandIns = {
     "MoreGamesMainMenu", "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer",
-    "CreatorPopup",      "ClassicModeHelpPopup",  "ExpertModeHelpPopup"};
+    "ClassicModeHelpPopup",  "ExpertModeHelpPopup"};
 
 void RegisterMenuStandIns() { RegisterStandInWindows(kMenuStandIns); }
 
@@ -48,6 +49,8 @@ constexpr WindowSource kProgramWindows[] = {
     {"settings", RegisterSettingsWindowTemplates},
     {"results", RegisterResultWindows},
     {"gameplay (difficulty aids)", RegisterDifficultyWindowTemplates},
+    // The level editor's windows (developer mode only).
+    {"editor", editor::RegisterEditorWindows},
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "state/cloud/aws_manager.h"
 #include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
+#include "editor/entry/lvl_creater_panel.h"
+#include "gameplay/window/gameplay.h"
+#include "shell/windows/stack_manager.h"
 #include "menus/main_menu.h"
 #include "kit/services/gpgs_manager.h"
 #include "platform/services/facebook_manager.h"
@@ -51,6 +54,29 @@ void WireFeatures(std::string currency) {
   // A sync that raised the unlock level refreshes the main menu's kept level.
   DataBaseManager::UpdateLevelNoOnFBSync = [] {
     if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();
+  };
+  WireLevelEditor();
+}
+
+void WireLevelEditor() {
+  // editor -> menus, gameplay: the developer panel plays its level from the main menu or the level window.
+  using editor::LvlCreaterPanel;
+  LvlCreaterPanel::hooks.mainMenuShown = [] { return MainMenu::Instance() != nullptr; };
+  LvlCreaterPanel::hooks.gameplayShown = [] { return Gameplay::Instance() != nullptr; };
+  LvlCreaterPanel::hooks.playFromMainMenu = [] {
+    StackManager* stack = StackManager::instance.Get();
+    if (!stack) return;
+    // The windows over the menu close (at most two); the menu itself stays, since its back step asks to
+    // quit the game.
+    for (int i = 0; i < 2; ++i) {
+      GameObject* top = stack->PeekScreen();
+      if (!top || top->name() == "MainMenu") break;
+      stack->OnBackButtonPressed(true);
+    }
+    stack->SpawnUIScreen("Gameplay", false, true);
+  };
+  LvlCreaterPanel::hooks.nextLevelInGameplay = [] {
+    if (Gameplay* g = Gameplay::Instance()) g->NextLevelFromLevelComplete();
   };
 }
 

@@ -10,5 +10,7 @@ namespace pel {
 // Assigns every cross-feature hook; before the main scene is built. Idempotent (tests call it per world).
 // `currency`: the --currency setting, which the consent windows' region follows before the locale's.
 void WireFeatures(std::string currency = "");
+// The level editor's hooks into the menu and the level window (part of WireFeatures).
+void WireLevelEditor();
 
 }  // namespace pel

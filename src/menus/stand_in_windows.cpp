@@ -69,7 +69,6 @@ constexpr StandIn kStandIns[] = {
     {"MoreGamesOfflineFinal", "txt_standInMoreGames", "txt_standInMoreGamesOfflineLine"},
     {"opponentFindScreen", "txt_standInOpponent", "txt_standInOpponentLine"},
     {"UnlockMultiplayer", "txt_standInUnlockMatch", "txt_standInUnlockMatchLine"},
-    {"CreatorPopup", "txt_standInCreator", "txt_standInCreatorLine"},
     {"DailyChallenge", "txt_dailyChallenge", "txt_standInDailyLine"},
     {"ClassicModeHelpPopup", "txtClassicCaps", "txt_classicModeHelp"},
     {"ExpertModeHelpPopup", "txt_RotateCap", "txt_expertModeHelp"},

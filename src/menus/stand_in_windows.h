@@ -31,7 +31,7 @@ class OpponentSearchStandIn : public ComponentT<OpponentSearchStandIn> {
 };
 
 // Registers "AchievementScreen", "SettingsPopup", "EditProfilePopup", "MoreGamesMainMenu",
-// "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer", "CreatorPopup", "DailyChallenge",
+// "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer", "DailyChallenge",
 // "ClassicModeHelpPopup" and "ExpertModeHelpPopup", each only while no builder has that name (a world
 // of tests without the real windows).
 void RegisterStandInWindowTemplates();

@@ -42,6 +42,16 @@ TEST(AppOptions, EveryFlag) {
   EXPECT_EQ(o->cloud, "cloud.json");
   EXPECT_EQ(o->ads, "none");
   EXPECT_EQ(o->currency, "EUR");
+  // The editor opens landscape unless a size is given.
+  auto editor = Parse({"--developer", "--editor"});
+  ASSERT_TRUE(editor.ok()) << editor.error();
+  EXPECT_TRUE(editor->editor);
+  EXPECT_EQ(editor->width, 960);
+  EXPECT_EQ(editor->height, 540);
+  auto sized = Parse({"--editor", "--size", "1136x640", "--developer"});
+  ASSERT_TRUE(sized.ok());
+  EXPECT_EQ(sized->width, 1136);
+  EXPECT_FALSE(Parse({})->editor);
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
@@ -57,6 +67,7 @@ TEST(AppOptions, Errors) {
       {"--clock"},          {"--clock", "2026-03-29T01:30:00"},  // no zone
       {"--size", " 540x960"}, {"--size", "540x 960"}, {"--size", "540x960 "}, {"--size", "+540x960"},
       {"--data-dir", "/"},  {"--data-dir", "//"},
+      {"--editor"},         {"--editor", "--developer", "--mode", "Classic"},  // a developer's tool; no level with it
   };
   for (const auto& args : bad) {
     auto o = Parse(args);

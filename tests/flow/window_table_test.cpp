@@ -10,6 +10,8 @@
 #include "../shell/main_scene_test.h"
 #include "flow/program_scene.h"
 #include "flow/window_table.h"
+#include "editor/entry/creator_popup.h"
+#include "state/core/constants.h"
 #include "gameplay/display/pause_popup.h"
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
@@ -116,6 +118,32 @@ TEST_F(ProgramWindowTable, WindowsWithTheirOwnScreenAreNotBuiltFromAStandIn) {
   ASSERT_NE(pause, nullptr);
   EXPECT_NE(pause->GetComponent<PausePopup>(), nullptr);
   EXPECT_EQ(pause->GetComponent<PausePopupStandIn>(), nullptr);
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+// The developer popup is the editor's own window in developer mode, and no window at all outside it.
+TEST_F(ProgramWindowTable, TheCreatorPopupIsTheEditorsOwnAndOnlyInDeveloperMode) {
+  for (bool developer : {true, false}) {
+    SCOPED_TRACE(developer ? "developer" : "player");
+    Constants::difficultyGUI = developer;
+    WindowTemplates::Unregister("CreatorPopup");
+    std::vector<WindowClaimClash> clashes = RegisterWindowTable(ProgramWindowSources());
+    EXPECT_TRUE(clashes.empty());
+    const GameObject* t = WindowTemplates::Find("CreatorPopup");
+    if (developer) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_NE(t->GetComponent<editor::CreatorPopup>(), nullptr);
+      EXPECT_EQ(t->GetComponent<StandInWindow>(), nullptr);
+    } else {
+      EXPECT_EQ(t, nullptr);
+    }
+  }
+  Constants::difficultyGUI = false;
 }
 
 }  // namespace
