@@ -11,7 +11,17 @@
 #include "flow/program_scene.h"
 #include "flow/window_table.h"
 #include "editor/entry/creator_popup.h"
+#include "editor/entry/level_creater_manager.h"
+#include "editor/entry/lvl_creater_panel.h"
+#include "platform/storage/files.h"
+#include "platform/ui/widgets/dropdown.h"
+#include <filesystem>
 #include "state/core/constants.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets/input_field.h"
+#include "shell/windows/input_controller.h"
+#include "state/profile/user_profile.h"
+#include "support/ui_harness.h"
 #include "gameplay/display/pause_popup.h"
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
@@ -144,6 +154,124 @@ TEST_F(ProgramWindowTable, TheCreatorPopupIsTheEditorsOwnAndOnlyInDeveloperMode)
     }
   }
   Constants::difficultyGUI = false;
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+class CreatorPopupWorld : public test::MainSceneTest {
+ protected:
+  void SetUp() override {
+    SetUpMainScene("pel-creator-");
+    // A returning player who has answered the consent questions: the menu comes up without them.
+    store_->SetInt("GDPRPopup", 1);
+    store_->SetInt("PersonalizeOfferAcceptSet", 1);
+    store_->SetInt("GDPRPopupNewFlow", 2);
+    Constants::difficultyGUI = true;
+  }
+  void TearDown() override {
+    Constants::difficultyGUI = false;
+    Constants::IsEpisodeAvailable = true;
+    TearDownMainScene();
+  }
+  // Taps a part of the open popup once the input gate is open.
+  void TapPopup(const std::string& part) {
+    harness().RunUntil([] { return InputController::canInput(); }, 5.0, "the input gate");
+    EXPECT_TRUE(test::Tap(harness(), "UICanvas/CreatorPopup/SafeArea/MainContent/" + part));
+  }
+};
+
+// The developer popup over the program's menu: it shows the current level, reads a level with its
+// variant as it is typed, steps without the variant and never below 1, and its switch makes the game
+// read levels from the data folder (its knob moved over 0.15 s).
+TEST_F(CreatorPopupWorld, ReadsTheLevelStepsItAndSwitchesToTheDataFolder) {
+  bool built = false;
+  StartGame(*engine_, [&](Engine& e) {
+    BuildProgramMenus(e);
+    built = true;
+  });
+  harness().RunUntil([&] { return built && MainMenu::Instance() != nullptr; }, 20.0, "the main menu");
+  harness().Advance(4.0);
+  ASSERT_EQ(StackManager::instance.Get()->PeekScreenName(), "MainMenu");
+  UserProfile::SetCurrentLevel(5);
+  GameObject* window = StackManager::instance.Get()->SpawnUIScreen("CreatorPopup", false, true);
+  ASSERT_NE(window, nullptr);
+  auto* popup = window->GetComponent<editor::CreatorPopup>();
+  ASSERT_NE(popup, nullptr);
+  harness().Advance(1.0);
+  EXPECT_EQ(popup->inputField->text(), "5");
+  popup->inputField->SetText("12_h");
+  EXPECT_EQ(UserProfile::CurrentLevel(), 12);
+  EXPECT_EQ(UserProfile::Instance()->loadedLevelType, "_h");
+  TapPopup("btnNext");
+  harness().Advance(0.3);
+  EXPECT_EQ(popup->inputField->text(), "13");
+  EXPECT_EQ(UserProfile::CurrentLevel(), 13);
+  EXPECT_EQ(UserProfile::Instance()->loadedLevelType, "");
+  popup->inputField->SetText("1");
+  TapPopup("btnPre");
+  harness().Advance(0.3);
+  EXPECT_EQ(popup->inputField->text(), "1");
+  EXPECT_EQ(UserProfile::CurrentLevel(), 1);
+  // A text that is no level leaves the level as it is.
+  popup->inputField->SetText("abc");
+  EXPECT_EQ(UserProfile::CurrentLevel(), 1);
+
+  ASSERT_FALSE(UserProfile::Instance()->LoadPersistant);
+  TapPopup("btnPersistent");
+  EXPECT_TRUE(UserProfile::Instance()->LoadPersistant);
+  EXPECT_FALSE(Constants::IsEpisodeAvailable);
+  GameObject* knob = window->Find("SafeArea/MainContent/btnPersistent/btnOn/btnOn_sliced");
+  ASSERT_NE(knob, nullptr);
+  harness().Advance(0.2);
+  EXPECT_FLOAT_EQ(knob->GetComponent<RectTransform>()->anchoredPosition().x, 30.0f);
+  TapPopup("btnClose");
+  harness().Advance(0.5);
+  EXPECT_NE(StackManager::instance.Get()->PeekScreenName(), "CreatorPopup");
+}
+
+}  // namespace
+}  // namespace pel
+
+namespace pel {
+namespace {
+
+// The developer panel joins the menu once the editor's companion exists (a run that opened the editor),
+// turns the game to the data folder's levels, makes the three level folders, shows the companion's level
+// type a second later and steps its level (never below 1).
+TEST_F(CreatorPopupWorld, TheDeveloperPanelJoinsTheMenuInAnEditorsRun) {
+  bool built = false;
+  StartGame(*engine_, [&](Engine& e) {
+    BuildProgramMenus(e);
+    built = true;
+  });
+  harness().RunUntil([&] { return built && MainMenu::Instance() != nullptr; }, 20.0, "the main menu");
+  harness().Advance(4.0);
+  ASSERT_EQ(StackManager::instance.Get()->PeekScreenName(), "MainMenu");
+  GameObject* menu = MainMenu::Instance()->gameObject();
+  EXPECT_EQ(menu->Find("LvlCreaterPanel"), nullptr) << "a developer run without the editor has no panel";
+  UserProfile::SetCurrentLevel(1);
+  editor::LevelCreaterManager* m = editor::EnsureLevelCreaterManager(*engine_);
+  m->currentLevelType = editor::LevelType::MasterMode;
+  harness().Step();
+  harness().Step();
+  ASSERT_NE(menu->Find("LvlCreaterPanel"), nullptr);
+  EXPECT_TRUE(UserProfile::Instance()->LoadPersistant);
+  EXPECT_FALSE(Constants::IsEpisodeAvailable);
+  for (const char* folder : {"Levels", "MasterLevels", "RotateLevels"})
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(Files::PersistentDataPath()) / folder)) << folder;
+  harness().Advance(1.1);
+  EXPECT_EQ(menu->Find("LvlCreaterPanel/dd_LevelType")->GetComponent<Dropdown>()->value(), 1) << "Master is entry 1";
+  const std::string panel = "UICanvas/MainMenu/LvlCreaterPanel/";
+  ASSERT_TRUE(test::Tap(harness(), panel + "btnPrevious"));
+  EXPECT_EQ(menu->Find("LvlCreaterPanel")->GetComponent<editor::LvlCreaterPanel>()->levelNo, 1);
+  ASSERT_TRUE(test::Tap(harness(), panel + "btnNext"));
+  ASSERT_TRUE(test::Tap(harness(), panel + "btnNext"));
+  EXPECT_EQ(UserProfile::CurrentLevel(), 3);
+  EXPECT_EQ(menu->Find("LvlCreaterPanel/inputField_LevelNo")->GetComponent<InputField>()->text(), "3");
 }
 
 }  // namespace

@@ -115,28 +115,30 @@ void LvlCreaterPanel::RemapReferences(const CloneMap& map) {
 }
 
 GameObject* BuildLvlCreaterPanel(GameObject* parent) {
-  GameObject* o = AddBox(parent, "LvlCreaterPanel", {620, 64});
+  // Two short rows in the window's top-left corner, which the menu and the level window leave free in
+  // landscape.
+  GameObject* o = AddBox(parent, "LvlCreaterPanel", {284, 112});
   RectTransform* rt = o->GetComponent<RectTransform>();
-  rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-  rt->SetPivot({0.5f, 0});
-  rt->SetAnchoredPosition({0, 6});
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetAnchoredPosition({6, -6});
   AddImage(o, Color{0.08f, 0.09f, 0.13f, 0.9f});
   // Built inactive so the panel starts (and shows its level) once it is whole.
   o->SetActive(false);
   auto* panel = o->AddComponent<LvlCreaterPanel>();
-  AddSmallButton(o, "btnPrevious", "txt_editorPrevious", {44, 52}, {-282, 0}, 22)->AddListener([panel] { panel->OnPrevious(); });
-  InputField* field = AddField(o, "inputField_LevelNo", {90, 52}, {-210, 0}, 22, "", InputField::ContentType::IntegerNumber);
+  AddSmallButton(o, "btnPrevious", "txt_editorPrevious", {40, 46}, {-116, 27}, 22)->AddListener([panel] { panel->OnPrevious(); });
+  InputField* field = AddField(o, "inputField_LevelNo", {76, 46}, {-56, 27}, 22, "", InputField::ContentType::IntegerNumber);
   field->characterLimit = 6;
   field->onEndEdit.AddListener([panel](std::string s) { panel->OnFieldEdited(std::move(s)); });
   panel->inputField_LevelNo = field;
-  AddSmallButton(o, "btnNext", "txt_editorNext", {44, 52}, {-138, 0}, 22)->AddListener([panel] { panel->OnNext(); });
+  AddSmallButton(o, "btnNext", "txt_editorNext", {40, 46}, {4, 27}, 22)->AddListener([panel] { panel->OnNext(); });
   Dropdown* dd = AddTextDropdown(o, "dd_LevelType", {"txt_editorClassic", "txt_editorMaster", "txt_editorExpert"},
-                                 {130, 52}, {-38, 0}, 20);
+                                 {108, 46}, {80, 27}, 18);
   dd->onValueChanged.AddListener([panel](int v) { panel->OnTypeChosen(v); });
   panel->dd_LevelType = dd;
-  AddSmallButton(o, "btnPlay", "txt_editorPlay", {90, 52}, {76, 0}, 20, kGoColor)->AddListener([panel] { panel->OnLevelCreaterPlay(); });
-  AddSmallButton(o, "btnEdit", "txt_editorEdit", {90, 52}, {172, 0}, 20)->AddListener([panel] { panel->OnLevelCreaterEdit(); });
-  AddSmallButton(o, "btnNextLevel", "txt_editorNextLevel", {90, 52}, {268, 0}, 20)->AddListener([panel] { panel->LoadNextLevel(); });
+  AddSmallButton(o, "btnPlay", "txt_editorPlay", {86, 46}, {-91, -27}, 20, kGoColor)->AddListener([panel] { panel->OnLevelCreaterPlay(); });
+  AddSmallButton(o, "btnEdit", "txt_editorEdit", {86, 46}, {0, -27}, 20)->AddListener([panel] { panel->OnLevelCreaterEdit(); });
+  AddSmallButton(o, "btnNextLevel", "txt_editorNextLevel", {86, 46}, {91, -27}, 20)->AddListener([panel] { panel->LoadNextLevel(); });
   o->SetActive(true);
   return o;
 }

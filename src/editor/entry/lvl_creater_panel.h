@@ -52,7 +52,7 @@ class LvlCreaterPanel final : public ComponentT<LvlCreaterPanel> {
   void ShowLevel();
 };
 
-// The panel's object "LvlCreaterPanel" under `parent`, a strip along the bottom of its window.
+// The panel's object "LvlCreaterPanel" under `parent`, in its top-left corner.
 GameObject* BuildLvlCreaterPanel(GameObject* parent);
 
 // Puts the panel on the windows "MainMenu" and "Gameplay" as they open, while the developer switch is

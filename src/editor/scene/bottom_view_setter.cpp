@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ui/widgets/slider.h"
+
 #include "editor/board/board_groups.h"
 #include "editor/board/tray_layout.h"
 #include "editor/files/editor_level_file.h"
@@ -127,6 +129,7 @@ void BottomViewSetter::Show() {
   UiSystem* ui = UiSystem::Of(engine());
   if (!e || !ui) return;
   EditorBoard& b = e->board;
+  if (Slider* slider = ScaleSlider.Get()) slider->SetValueWithoutNotify(b.groupHolderScale);
   // Metal is normalised first, so the groups numbered here are the game's.
   NormaliseMetal(b);
   OnGroupGenerate(b);

@@ -15,6 +15,10 @@
 #include "platform/engine/handle.h"
 #include "platform/ui/pointer_events.h"
 
+namespace pel {
+class Slider;
+}
+
 namespace pel::editor {
 
 class BottomViewSetter final : public ComponentT<BottomViewSetter>,
@@ -31,6 +35,8 @@ class BottomViewSetter final : public ComponentT<BottomViewSetter>,
   // The level file the stored layout is read from and saved into ("" for none).
   std::string levelFile;
   Prng shuffle{0x5eed};
+  // The scale of every copy (shows the editor's tray scale when the panel opens).
+  Handle<Slider> ScaleSlider;
 
   // Groups renumbered, previews copied into both trays, the stored layout applied 0.1 s later.
   void Show();

@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets/slider.h"
 #include "shell/windows/window_parts.h"
 
 namespace pel::editor {
@@ -202,6 +203,24 @@ void BuildTrayButtons(BottomViewSetter* tray) {
   AddSmallButton(panel, "btnSaveLayout", "txt_editorSaveLayout", {160, 44}, {-100, -280}, 18, kGoColor)
       ->AddListener([tray] { tray->OnSaveGroupPositionButtonPressed(); });
   AddSmallButton(panel, "btnCloseLayout", "txt_close", {160, 44}, {100, -280}, 18)->AddListener([tray] { tray->Closebutton(); });
+  // The copies' scale: a track, its fill and a knob.
+  Label(panel, "lblScale", "txt_editorTrayScale", {120, 30}, {-400, -280});
+  GameObject* track = AddBox(panel, "ScaleSlider", {200, 16}, {-230, -280});
+  AddImage(track, Color{0.3f, 0.32f, 0.4f, 1});
+  GameObject* fillArea = AddStretchChild(track, "Fill Area");
+  GameObject* fill = AddStretchChild(fillArea, "Fill");
+  AddImage(fill, kGoColor)->raycastTarget = false;
+  GameObject* handleArea = AddStretchChild(track, "Handle Slide Area");
+  GameObject* knob = AddBox(handleArea, "Handle", {22, 30});
+  AddImage(knob, Color::White())->raycastTarget = false;
+  auto* slider = track->AddComponent<Slider>();
+  slider->fillRect = fill->GetComponent<RectTransform>();
+  slider->handleRect = knob->GetComponent<RectTransform>();
+  slider->SetMinValue(0.2f);
+  slider->SetMaxValue(1.2f);
+  slider->SetValueWithoutNotify(0.7f);
+  slider->onValueChanged.AddListener([tray](float v) { tray->MainVolumeControl(v); });
+  tray->ScaleSlider = slider;
 }
 
 }  // namespace

@@ -341,6 +341,7 @@ constexpr Entry kEnglish[] = {
     {"txt_editorZoomReset", "1:1"},
     {"txt_editorTray", "Lay out the tray"},
     {"txt_editorSaveLayout", "Save layout"},
+    {"txt_editorTrayScale", "Scale"},
     {"txt_BoardHideOrShowTool", "Whole board"},
     {"txt_SquareCircleTool", "Round"},
     {"txt_SquareCircleRCTool", "Round R×C"},
