@@ -1,5 +1,6 @@
 // Where a level is looked for, in order, with every source present or missing in a temporary data
-// folder: persistent files, the shipped slot levels (a resource folder) and the asset bundles.
+// folder: persistent files, the shipped slot levels (a resource folder) and the asset bundles; a hard
+// variant that does not read as a level gives way to the level itself.
 #include "support/temp_folder.h"
 #include "state/levels/level_finder.h"
 
@@ -8,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board_builder.h"
 #include "platform/formats/zip_archive.h"
+#include "play/level_file_writer.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
 #include "state/core/settings_keys.h"
@@ -18,6 +21,10 @@ namespace pel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Hard variants are read before they are taken, so the ones in these tests are levels.
+const std::string kHard = WriteLevelFile(test::BoardContent({"02:aa 13:ab", "13:bb 02:ab"}));
+const std::string kHardTwo = WriteLevelFile(test::BoardContent({"02:aa 13:ab ..", "13:bb 02:cc 13:cc"}));
 
 class LevelFinderTest : public ::testing::Test {
  protected:
@@ -63,8 +70,8 @@ class LevelFinderTest : public ::testing::Test {
 
 TEST_F(LevelFinderTest, ClassicLooksInOrderAndTakesTheFirstSource) {
   // Each row removes the source that won in the row before.
-  Bundle("levels", {{"levels/12_h.xml", "bundle hard"}, {"levels/12.xml", "bundle"}});
-  File("persistent/Levels/12_h.xml", "persistent hard");
+  Bundle("levels", {{"levels/12_h.xml", kHardTwo}, {"levels/12.xml", "bundle"}});
+  File("persistent/Levels/12_h.xml", kHard);
   File("persistent/Levels/12.xml", "persistent");
   File("resources/Levels-15/3.xml", "slot");
   settings_->SetString(keys::DifficultySlotLevelKey("ClassicMode", 12), "3");
@@ -73,15 +80,15 @@ TEST_F(LevelFinderTest, ClassicLooksInOrderAndTakesTheFirstSource) {
   q.levelNo = q.currentLevel = 12;
   struct Row {
     LevelSource source;
-    const char* text;
+    std::string text;
     bool hard;
     const char* modeType;
     bool dd;
   };
-  const Row rows[] = {{LevelSource::PersistentHard, "persistent hard", true, "easy", false},
+  const Row rows[] = {{LevelSource::PersistentHard, kHard, true, "easy", false},
                       {LevelSource::Persistent, "persistent", false, "easy", false},
                       {LevelSource::DifficultySlot, "slot", false, "hard", true},
-                      {LevelSource::BundleHard, "bundle hard", true, "easy", true},
+                      {LevelSource::BundleHard, kHardTwo, true, "easy", true},
                       {LevelSource::Bundle, "bundle", false, "easy", true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(LevelSourceName(r.source));
@@ -111,6 +118,44 @@ TEST_F(LevelFinderTest, ClassicLooksInOrderAndTakesTheFirstSource) {
   auto none = FindLevel(q, src_);
   ASSERT_FALSE(none.ok());
   EXPECT_NE(none.error().find("Levels/12"), std::string::npos) << none.error();
+}
+
+TEST_F(LevelFinderTest, ADamagedHardVariantGivesWayToTheLevel) {
+  LevelQuery q;
+  q.levelNo = q.currentLevel = 50;
+  q.isReplay = true;
+  // Each file is written when it has a text (an empty text makes an empty file).
+  struct Case {
+    const char* what;
+    std::optional<std::string> persistentHard, persistent, bundleHard;
+    LevelSource want;
+    std::string text;
+  };
+  const std::string broken = kHard.substr(0, kHard.size() / 2);
+  const Case cases[] = {
+      {"a cut-off persistent hard variant: the persistent level", broken, "persistent level", {}, LevelSource::Persistent, "persistent level"},
+      {"a hard variant that is not a level: the persistent level", "<Level><oops", "persistent level", {}, LevelSource::Persistent, "persistent level"},
+      {"an empty hard variant: the persistent level", "", "persistent level", {}, LevelSource::Persistent, "persistent level"},
+      {"a damaged bundle hard variant: the bundle level", {}, {}, broken, LevelSource::Bundle, "bundle level"},
+      {"damaged hard variants in both: the bundle level", broken, {}, "<x/>", LevelSource::Bundle, "bundle level"},
+      {"a good hard variant is still taken first", kHard, "persistent level", {}, LevelSource::PersistentHard, kHard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "persistent/Levels");
+    if (c.persistentHard) File("persistent/Levels/50_h.xml", *c.persistentHard);
+    if (c.persistent) File("persistent/Levels/50.xml", *c.persistent);
+    bundles_ = std::make_unique<AssetbundleManager>((root_ / "streaming").string(), (root_ / "resources").string());
+    src_.bundles = bundles_.get();
+    std::vector<ZipEntry> bundle = {{"levels/50.xml", "bundle level"}};
+    if (c.bundleHard) bundle.insert(bundle.begin(), ZipEntry{"levels/50_h.xml", *c.bundleHard});
+    Bundle("levels", bundle);
+    auto found = FindLevel(q, src_);
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found->source, c.want);
+    EXPECT_EQ(found->text, c.text);
+    EXPECT_EQ(found->isHardLevel, c.want == LevelSource::PersistentHard);
+  }
 }
 
 TEST_F(LevelFinderTest, SlotLevelNamesAndTheirFallback) {

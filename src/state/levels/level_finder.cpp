@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include <pugixml.hpp>
+
 #include "platform/base/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/settings_store.h"
+#include "play/gameplay_level_data.h"
+#include "play/level_file_reader.h"
 #include "state/core/settings_keys.h"
 #include "state/levels/assetbundle_manager.h"
 #include "state/levels/user_profile_level_choice.h"
@@ -49,6 +53,18 @@ std::optional<std::string> FromBundle(const LevelSources& src, const std::string
   if (!src.bundles->LoadCurrentLevelAssteBundle(bundle)) return std::nullopt;
   where = bundle + ":" + asset + ".xml";
   return src.bundles->LoadXmlForCurrentLevel(asset);
+}
+
+// A hard variant is taken only when it reads as a level: a damaged one gives way to the level itself,
+// which is looked for next (a damaged level without a variant goes on to the usual refusal).
+bool HardVariantReads(const std::string& text, const std::string& where) {
+  pugi::xml_document doc;
+  GameplayLevelData level;
+  if (Status read = ReadLevelText(text, doc, level); !read.ok()) {
+    LogWarning(kTag, "the hard variant " + where + " does not read (" + read.error() + "); the level itself is used");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -102,7 +118,7 @@ Result<FoundLevel> FindLevel(const LevelQuery& q, const LevelSources& src) {
 
   const std::string n = std::to_string(q.levelNo);
   std::string where;
-  if (auto t = ReadPersistent(src, F + "/" + n + "_h", where)) {
+  if (auto t = ReadPersistent(src, F + "/" + n + "_h", where); t && HardVariantReads(*t, where)) {
     found.isHardLevel = true;
     return take(std::move(*t), LevelSource::PersistentHard, where);
   }
@@ -139,7 +155,7 @@ Result<FoundLevel> FindLevel(const LevelQuery& q, const LevelSources& src) {
   const std::string bundle = BundleNameForFolder(F);
   found.fromBundle = src.bundles != nullptr;
   where.clear();
-  if (auto t = FromBundle(src, bundle, F + "/" + n + "_h", where)) {
+  if (auto t = FromBundle(src, bundle, F + "/" + n + "_h", where); t && HardVariantReads(*t, where)) {
     found.isHardLevel = true;
     return take(std::move(*t), LevelSource::BundleHard, where);
   }

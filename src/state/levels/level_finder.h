@@ -3,7 +3,9 @@
 // bundle of the level folder (hard variant, then level); the daily challenge looks in the persistent
 // folder, then in its bundle. Match folders ("Multiplayer/Easy") use the bundle named after their
 // first part. Level folder and names come from outside (remote peers, saved keys), so a name that
-// would leave its folder finds nothing. Not responsible for reading the document or building it.
+// would leave its folder finds nothing. A hard variant is read before it is taken: one that does not
+// read as a level (damaged, cut off) is passed over for the level itself. Not responsible for building
+// the level.
 #pragma once
 #include <functional>
 #include <memory>
