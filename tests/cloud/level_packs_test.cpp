@@ -1,6 +1,7 @@
 // Level packs: which listed pack is the highest, installing a pack (complete packs only, flat or by
 // subfolder, never replacing a file, entries leading out skipped, bad or missing levels refusing the
-// pack, the scratch folder gone afterwards), and on the local cloud the check of a mode (the 25-level
+// pack, packs over a cap refused before anything is unpacked, the scratch folder gone afterwards), the
+// install on a worker while the frames go on, and on the local cloud the check of a mode (the 25-level
 // distance, only the next pack, Expert never, a broken pack leaving the total) with the downloading popup.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "play/level_file_writer.h"
 #include "state/levels/level_download_handler.h"
+#include "state/profile/user_profile.h"
 #include "support/cloud_env.h"
 #include "support/temp_folder.h"
 #include "tools/levelgen/level_generator.h"
@@ -148,6 +150,89 @@ TEST_F(LevelPackInstallTest, SubfolderPacksLandInSubfoldersAndTruncatedArchivesD
   EXPECT_FALSE(fs::exists(fs::path(F()) / "1601.xml"));
 }
 
+// Packs that look legal but are over a cap: refused as a whole, nothing installed, no scratch folder left
+// (a stale one from an earlier stopped install goes too).
+TEST_F(LevelPackInstallTest, PacksOverACapAreRefusedAndLeaveNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<ZipEntry>&)> change;
+    const char* why;  // part of the refusal
+  };
+  const Case cases[] = {
+      {"more entries than a pack has",
+       [](auto& e) {
+         for (std::size_t i = 0; i <= kMaxLevelPackEntries; ++i) e.push_back({"16/extra/" + std::to_string(i) + ".txt", "x"});
+       },
+       "entries"},
+      {"a level file over the size of any level", [](auto& e) { e[7].bytes.append(3 * kMaxLevelFileBytes, ' '); }, "too large"},
+      {"level files together over the unpacked cap",
+       [](auto& e) {
+         for (auto& z : e) z.bytes.append(kMaxLevelFileBytes - z.bytes.size() - 1, ' ');
+       },
+       "unpacked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZipEntry> e = *pack16_;
+    c.change(e);
+    const std::string bytes = ZipBytes(e);
+    ASSERT_LE(bytes.size(), kMaxLevelPackBytes) << "the archive itself is within its cap";
+    fs::remove_all(F());
+    fs::create_directories(fs::path(S()) / "16");
+    std::ofstream(fs::path(S()) / "16" / "1601.xml") << "left by a stopped install";
+    auto done = InstallLevelPack(bytes, 16, F(), S());
+    ASSERT_FALSE(done.ok());
+    EXPECT_NE(done.error().find(c.why), std::string::npos) << done.error();
+    EXPECT_FALSE(fs::exists(fs::path(F()) / "1601.xml")) << "nothing is installed";
+    EXPECT_FALSE(fs::exists(S())) << "no scratch folder is left";
+  }
+}
+
+// The handler installs a downloaded pack on a worker: the frame that receives the pack returns before its
+// levels count, a later frame raises the total; a pack over a cap changes nothing. The port serves the
+// pack from memory at once (the cloud's own path is the local-cloud test below).
+TEST_F(LevelPackInstallTest, ThePackInstallsOffTheFrameAndALaterFrameCountsIt) {
+  test::LevelWindowWorld w;
+  auto* handler = w.engine.CreateObject("LevelDownloadHandler")->AddComponent<LevelDownloadHandler>();
+  std::string served = ZipBytes(*pack16_);
+  int downloads = 0;
+  LevelDownloadHandler::SetPort({
+      .list = [](const std::string&, auto done) { done(true, {"Levels/Classic/16.zip"}); },
+      .download = [&](const std::string& key, auto done) {
+        ++downloads;
+        done(key == "Levels/Classic/16.zip", served);
+      },
+      .topWindowName = [] { return std::string(); },
+      .openWindow = [](const std::string&) {},
+      .closeTopWindow = [] {},
+  });
+  struct Case {
+    const char* what;
+    std::string pack;
+    int total;
+  };
+  std::vector<ZipEntry> overCap = *pack16_;
+  for (auto& z : overCap) z.bytes.append(kMaxLevelFileBytes - z.bytes.size() - 1, ' ');
+  const Case cases[] = {{"a pack over a cap", ZipBytes(overCap), 1600}, {"a good pack", served, 1700}};
+  UserProfile* p = w.profile;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    served = c.pack;
+    ASSERT_EQ(p->GetTotalLevelsInMode(GameModes::ClassicMode), 1600);
+    p->SetClassicLastUnlockLevel(1575);
+    const int before = downloads;
+    LevelDownloadHandler::CheckForRuntimeLevels(GameModes::ClassicMode);
+    EXPECT_EQ(downloads, before + 1);
+    EXPECT_EQ(p->GetTotalLevelsInMode(GameModes::ClassicMode), 1600) << "the frame goes on before the pack counts";
+    EXPECT_TRUE(handler->downloading(GameModes::ClassicMode)) << "and no second download starts meanwhile";
+    EXPECT_TRUE(w.RunUntil([&] { return !handler->downloading(GameModes::ClassicMode); }, 60, "the install"));
+    EXPECT_EQ(p->GetTotalLevelsInMode(GameModes::ClassicMode), c.total);
+    EXPECT_EQ(fs::exists(w.root / "persistent" / "Levels" / "1650.xml"), c.total == 1700);
+    EXPECT_FALSE(fs::exists(w.root / "persistent" / "ZipDataLevels"));
+  }
+  LevelDownloadHandler::SetPort({});
+}
+
 // ---- On the local cloud ----
 
 class LevelPackCloudTest : public ::testing::Test {
@@ -183,10 +268,13 @@ class LevelPackCloudTest : public ::testing::Test {
     });
     ASSERT_TRUE(Pump([&] { return status != 99; }));
   }
-  // Runs a check and waits until the handler has nothing in flight.
+  // Runs a check and waits until the handler has nothing in flight (its installs on their workers too).
   void CheckAndSettle(GameModes mode) {
     LevelDownloadHandler::CheckForRuntimeLevels(mode);
-    Pump([&] { return !handler_->downloading(mode); });
+    Pump([&] {
+      handler_->WaitForInstalls();
+      return !handler_->downloading(mode);
+    });
     w_->Advance(1);
   }
   fs::path Persistent() const { return w_->root / "persistent"; }

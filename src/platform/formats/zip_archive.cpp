@@ -63,6 +63,16 @@ Result<ZipArchive> ZipArchive::OpenMemory(std::string bytes) {
   return ZipArchive(std::move(impl));
 }
 
+Result<std::uint64_t> ZipArchive::EntrySize(std::size_t index) const {
+  if (index >= impl_->indexOf.size()) return Result<std::uint64_t>::Fail("zip: no entry " + std::to_string(index));
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(impl_->za, impl_->indexOf[index], 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    return Result<std::uint64_t>::Fail("zip: cannot stat " + names_[index]);
+  }
+  return static_cast<std::uint64_t>(st.size);
+}
+
 Result<std::string> ZipArchive::ReadEntry(std::size_t index) const {
   if (index >= impl_->indexOf.size()) return Result<std::string>::Fail("zip: no entry " + std::to_string(index));
   const zip_uint64_t i = impl_->indexOf[index];

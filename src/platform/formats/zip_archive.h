@@ -3,6 +3,7 @@
 // entries always give the same bytes. Not responsible for unpacking into folders.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ class ZipArchive {
 
   // Names of the file entries (folder entries left out), in archive order.
   const std::vector<std::string>& EntryNames() const { return names_; }
+  // The size an entry declares for its unpacked bytes, read from the archive's directory without
+  // unpacking it (ReadEntry never hands out more than this).
+  Result<std::uint64_t> EntrySize(std::size_t index) const;
   Result<std::string> ReadEntry(std::size_t index) const;
   Result<std::string> ReadEntry(std::string_view name) const;
 

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/log.h"
+#include "platform/engine/engine.h"
 #include "platform/formats/zip_archive.h"
 #include "platform/storage/files.h"
 #include "play/gameplay_level_data.h"
@@ -95,17 +96,21 @@ int HighestListedPack(const std::vector<std::string>& keys, int lastDownloaded) 
 
 Result<LevelPackInstall> InstallLevelPack(const std::string& archive, int v, const std::string& F, const std::string& S) {
   using R = Result<LevelPackInstall>;
+  // A scratch folder left by an install that was stopped goes first, so no refusal leaves one behind.
+  if (Files::DirectoryExists(S)) Files::DeleteDirectory(S);
   if (archive.size() > kMaxLevelPackBytes) return R::Fail("the pack is larger than " + std::to_string(kMaxLevelPackBytes) + " bytes");
   auto zip = ZipArchive::OpenMemory(archive);
   if (!zip.ok()) return R::Fail("the pack does not open: " + zip.error());
   const auto& names = zip->EntryNames();
-  if (names.size() > kMaxLevelPackEntries) return R::Fail("the pack has too many entries");
+  if (names.size() > kMaxLevelPackEntries)
+    return R::Fail("the pack has " + std::to_string(names.size()) + " entries, more than " + std::to_string(kMaxLevelPackEntries));
   const std::string top = std::to_string(v);
 
-  // 1. Which entries are the pack's level files; each of them must read as a level.
+  // 1. Which entries are the pack's level files, within the caps by their declared sizes before any is
+  // unpacked; each of them must read as a level.
   LevelPackInstall out;
   std::vector<PackFile> files;
-  std::vector<std::string> texts;
+  std::uint64_t unpacked = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto parts = SplitPath(names[i]);
     const bool plain = std::all_of(parts.begin(), parts.end(), PlainPart);
@@ -114,10 +119,19 @@ Result<LevelPackInstall> InstallLevelPack(const std::string& archive, int v, con
       ++out.skipped;
       continue;
     }
-    auto bytes = zip->ReadEntry(i);
-    if (!bytes.ok()) return R::Fail("entry " + names[i] + " does not read: " + bytes.error());
-    if (bytes->size() > kMaxLevelFileBytes) return R::Fail("entry " + names[i] + " is too large");
+    auto size = zip->EntrySize(i);
+    if (!size.ok()) return R::Fail("entry " + names[i] + " does not read: " + size.error());
+    if (*size > kMaxLevelFileBytes) return R::Fail("entry " + names[i] + " is too large");
+    unpacked += *size;
+    if (unpacked > kMaxLevelPackUnpackedBytes)
+      return R::Fail("the pack's level files are over " + std::to_string(kMaxLevelPackUnpackedBytes) + " bytes unpacked");
     files.push_back({parts.size() == 3 ? std::string(parts[1]) : std::string(), std::string(parts.back()), *level, i});
+  }
+  std::vector<std::string> texts;
+  texts.reserve(files.size());
+  for (const PackFile& f : files) {
+    auto bytes = zip->ReadEntry(f.entry);
+    if (!bytes.ok()) return R::Fail("entry " + names[f.entry] + " does not read: " + bytes.error());
     texts.push_back(std::move(*bytes));
   }
   // Each level file is read as a level; the reader keeps no state, so a few workers share the files
@@ -166,7 +180,6 @@ Result<LevelPackInstall> InstallLevelPack(const std::string& archive, int v, con
     Files::DeleteDirectory(S);
     return R::Fail(why);
   };
-  if (Files::DirectoryExists(S)) Files::DeleteDirectory(S);
   if (Status s = Files::CreateDirectory(S); !s.ok()) return R::Fail("scratch folder: " + s.error());
   if (Status s = WritePlain(S + "/" + top + ".zip", archive); !s.ok()) return fail("archive: " + s.error());
   for (const std::string& sub : subs) {
@@ -222,6 +235,11 @@ bool LevelDownloadHandler::downloading(GameModes mode) const {
   return std::find(busy_.begin(), busy_.end(), mode) != busy_.end();
 }
 
+void LevelDownloadHandler::WaitForInstalls() {
+  for (auto& [mode, task] : installs_)
+    if (task) task->JoinWorkers();
+}
+
 void LevelDownloadHandler::CheckForRuntimeLevels(GameModes modeToCheck) {
   ++checks;
   if (LevelDownloadHandler* h = instance.Get()) h->Check(modeToCheck);
@@ -270,10 +288,29 @@ void LevelDownloadHandler::Download(int v, GameModes mode) {
 
 void LevelDownloadHandler::Installed(int v, GameModes mode, const std::string& bytes) {
   UserProfile* p = UserProfile::Instance();
-  if (!p) return;
+  if (!p || !engine()) return;
   const std::string base = !p->persistantPath.empty() ? p->persistantPath : Files::PersistentDataPath();
   const std::string folder = LevelFolderName(mode);
-  auto done = InstallLevelPack(bytes, v, base + "/" + folder, base + "/ZipData" + folder);
+  // Unpacking, reading and writing up to the caps' worth of level files takes longer than a frame: a
+  // worker does it, the mode stays busy until its result is applied here on the main thread.
+  auto& task = installs_[mode];
+  if (!task) task = std::make_shared<WorkerTask<Result<LevelPackInstall>>>(engine()->mainThreadQueue());
+  busy_.push_back(mode);
+  std::weak_ptr<bool> alive = alive_;
+  task->Start(
+      [archive = bytes, v, levels = base + "/" + folder, scratch = base + "/ZipData" + folder] {
+        return InstallLevelPack(archive, v, levels, scratch);
+      },
+      [this, alive, v, mode](Result<LevelPackInstall> done) {
+        if (auto a = alive.lock(); !a || !*a) return;
+        busy_.erase(std::remove(busy_.begin(), busy_.end(), mode), busy_.end());
+        Apply(v, mode, done);
+      });
+}
+
+void LevelDownloadHandler::Apply(int v, GameModes mode, const Result<LevelPackInstall>& done) {
+  UserProfile* p = UserProfile::Instance();
+  if (!p) return;
   if (!done.ok()) {
     LogWarning(kTag, ModeStorageName(mode) + " pack " + std::to_string(v) + " not installed: " + done.error());
     return;

@@ -7,16 +7,21 @@
 // files ("<n>.xml" / "<n>_h.xml" in the pack's folder "<v>/" or one subfolder below it) all read as
 // levels and, with the files already there, hold every level of the pack. Entries outside the pack's
 // folder or leading out of the scratch folder are skipped; files already installed are never replaced.
-// The total rises only once the pack's levels are there. One download per mode at a time.
+// The total rises only once the pack's levels are there. One download per mode at a time; the install
+// runs on a worker thread so the frames go on meanwhile, and its result (the total, the popup, the next
+// check) is applied on the main thread in a later frame.
 //
 // The storage and the window stack sit in layers above this one: the cloud layer installs the port.
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/engine/worker_task.h"
 #include "state/core/game_modes.h"
 #include "state/core/singleton.h"
 
@@ -29,13 +34,20 @@ struct LevelPackInstall {
   int skipped = 0;    // entries that are not the pack's level files
 };
 
-// The limits of a pack.
+// The limits of a pack: the archive's size, its entries (a pack's 100 levels with their hard variants,
+// flat or in difficulty-slot subfolders, stay well under), each level file's unpacked size and the
+// unpacked size of its level files together, which bounds what an install holds in memory and writes
+// (the level reader bounds each level's cells). Sizes are checked as the archive declares them, before
+// anything is unpacked.
 inline constexpr std::size_t kMaxLevelPackBytes = 32u << 20;
-inline constexpr std::size_t kMaxLevelPackEntries = 4000;
+inline constexpr std::size_t kMaxLevelPackEntries = 1000;
 inline constexpr std::size_t kMaxLevelFileBytes = 1u << 20;
+inline constexpr std::size_t kMaxLevelPackUnpackedBytes = 64u << 20;
 
 // Installs the archive of pack `v` into `levelFolder` through `scratchFolder` (made, filled and deleted
-// again): the steps and checks above. Fails, with nothing moved, when the pack is not complete.
+// again; one left by a stopped install goes first): the steps and checks above. Fails, with nothing
+// moved and no scratch folder left, when the pack is not complete or is over a cap. Touches only files:
+// the handler runs it on a worker.
 Result<LevelPackInstall> InstallLevelPack(const std::string& archive, int v, const std::string& levelFolder,
                                           const std::string& scratchFolder);
 
@@ -77,14 +89,22 @@ class LevelDownloadHandler : public Singleton<LevelDownloadHandler> {
   static std::string LevelFolderName(GameModes mode);
   static std::string ModeStorageName(GameModes mode);  // "Classic" / "Master" ("" for the others)
   bool downloading(GameModes mode) const;
+  // Blocks until the installs running on workers have finished; their results are applied in the next
+  // frame. For tests, which step frames faster than a worker unpacks.
+  void WaitForInstalls();
 
  private:
   void Check(GameModes mode);
   void Download(int v, GameModes mode);
+  // Starts the install of a downloaded pack on the mode's worker.
   void Installed(int v, GameModes mode, const std::string& bytes);
+  // On the main thread: the install's result (the total, the popup, the next check).
+  void Apply(int v, GameModes mode, const Result<LevelPackInstall>& done);
 
-  std::vector<GameModes> busy_;
+  std::vector<GameModes> busy_;  // a mode whose listing, download or install is under way
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // One worker per mode for the installs (a mode installs one pack at a time).
+  std::map<GameModes, std::shared_ptr<WorkerTask<Result<LevelPackInstall>>>> installs_;
 };
 
 }  // namespace pel
