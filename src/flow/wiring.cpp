@@ -61,7 +61,11 @@ void WireFeatures(std::string currency) {
 void WireLevelEditor() {
   // editor -> menus, gameplay: the developer panel plays its level from the main menu or the level window.
   using editor::LvlCreaterPanel;
-  LvlCreaterPanel::hooks.mainMenuShown = [] { return MainMenu::Instance() != nullptr; };
+  // The menu stays on the stack under the level window: the panel stands on the menu when it is on top.
+  LvlCreaterPanel::hooks.mainMenuShown = [] {
+    StackManager* stack = StackManager::instance.Get();
+    return MainMenu::Instance() != nullptr && stack && stack->PeekScreenName() == "MainMenu";
+  };
   LvlCreaterPanel::hooks.gameplayShown = [] { return Gameplay::Instance() != nullptr; };
   LvlCreaterPanel::hooks.playFromMainMenu = [] {
     StackManager* stack = StackManager::instance.Get();

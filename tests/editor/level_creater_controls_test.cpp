@@ -14,6 +14,8 @@
 #include "editor/scene/level_folder_chooser.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/files.h"
+#include "platform/storage/settings_store.h"
+#include "shell/locale/locale_manager.h"
 #include "platform/storage/resources.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
@@ -108,6 +110,12 @@ TEST(LevelCreaterControls, FieldsButtonsAndSwitchesDriveTheBoard) {
   EXPECT_NEAR(s.editor->gameObject()->localScale().x, b.boardScale, 1e-5);
   s.Tap("BoardPanel/btnZoomReset");
   EXPECT_FLOAT_EQ(b.boardScale, 1.0f);
+
+  // Playing needs a level number: none is played as level 0.
+  UserProfile::SetCurrentLevel(3);
+  s.editor->OnGamePlay();
+  EXPECT_EQ(b.message, "Please enter valid level no.");
+  EXPECT_EQ(UserProfile::CurrentLevel(), 3);
 }
 
 TEST(LevelCreaterControls, PagesAndObstacleSwatches) {
@@ -255,6 +263,38 @@ TEST(LevelCreaterControls, TheTrayButtonOpensTheLayoutASecondLaterAndItsSliderSc
   EXPECT_FLOAT_EQ(b.groupHolderScale, 0.5f);
   s.Tap("Bottomview/btnCloseLayout");
   EXPECT_FALSE(panel->activeSelf());
+}
+
+// The editor's own scene carries the player's language (the game's scene, with its language manager, is
+// gone while the editor is open).
+TEST(LevelCreaterControls, TheEditorSpeaksThePlayersLanguage) {
+  test::TempFolder tmp("pel-spanish-");
+  SettingsStore store(tmp.path() + "/settings.sqlite3");
+  // A player who chose Spanish (the first run's choice from the device language is behind them).
+  store.SetString("CurrentLanguage", "Spanish");
+  store.SetInt("DefaultLanguage", 1);
+  {
+    test::EngineHarness h;
+    h.engine().SetSettingsStore(&store);
+    h.engine().SetScreenSize(960, 540);
+    UiSystem ui(h.engine());
+    BuildLevelCreaterScene(h.engine());
+    h.Step();
+    h.FinishBackgroundWork([] {
+      if (LocaleManager* m = LocaleManager::Instance()) m->JoinBuildsForTests();
+    });
+    h.Step();
+    ASSERT_NE(LocaleManager::Instance(), nullptr);
+    EXPECT_EQ(LocaleManager::Instance()->GetTextFromID("txt_editorGenerate"), "Tablero nuevo");
+    EXPECT_EQ(test::TextAt(h, "EditorCanvas/BoardPanel/btnGenerate/Text"), "Tablero nuevo");
+    EXPECT_EQ(test::TextAt(h, "EditorCanvas/ToolPanel/tgl_TriangleUP/Label"), "Triángulo arriba");
+    const Dropdown* type = h.engine().FindObject("dd_LevelType")->GetComponent<Dropdown>();
+    ASSERT_EQ(type->options().size(), 3u);
+    EXPECT_EQ(type->options()[0].text, "Clásico");
+    EXPECT_EQ(type->options()[1].text, "Maestro");
+    EXPECT_EQ(test::TextAt(h, "EditorCanvas/TopPanel/levelInfo/dd_LevelType/Label"), "Clásico");
+  }
+  LocaleManager::ResetStaticsForTests();
 }
 
 TEST(LevelCreaterControls, TheScreenWithAPaintedBoardMatchesItsPicture) {

@@ -10,6 +10,7 @@
 #include "../shell/main_scene_test.h"
 #include "flow/program_scene.h"
 #include "flow/window_table.h"
+#include "flow/wiring.h"
 #include "editor/entry/creator_popup.h"
 #include "editor/entry/level_creater_manager.h"
 #include "editor/entry/lvl_creater_panel.h"
@@ -272,6 +273,12 @@ TEST_F(CreatorPopupWorld, TheDeveloperPanelJoinsTheMenuInAnEditorsRun) {
   ASSERT_TRUE(test::Tap(harness(), panel + "btnNext"));
   EXPECT_EQ(UserProfile::CurrentLevel(), 3);
   EXPECT_EQ(menu->Find("LvlCreaterPanel/inputField_LevelNo")->GetComponent<InputField>()->text(), "3");
+  // The panel plays from the menu only while the menu is the top window (it stays below the level window).
+  WireLevelEditor();
+  EXPECT_TRUE(editor::LvlCreaterPanel::hooks.mainMenuShown());
+  StackManager::instance.Get()->SpawnUIScreen("CreatorPopup", false, true);
+  harness().Step();
+  EXPECT_FALSE(editor::LvlCreaterPanel::hooks.mainMenuShown());
 }
 
 }  // namespace

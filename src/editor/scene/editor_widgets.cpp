@@ -78,10 +78,27 @@ Dropdown* AddTextDropdown(GameObject* parent, const std::string& name, const std
   dd->captionText = caption;
   dd->itemHeight = size.y;
   dd->itemFontSize = fontSize;
-  std::vector<std::string> texts;
-  for (const std::string& id : optionIds) texts.push_back(TextOfId(id));
-  dd->AddOptions(texts);
+  auto* texts = o->AddComponent<DropdownTexts>();
+  texts->optionIds = optionIds;
+  texts->Apply();
   return dd;
 }
+
+void DropdownTexts::Apply() {
+  Dropdown* dd = gameObject()->GetComponent<Dropdown>();
+  if (!dd) return;
+  std::vector<std::string> texts;
+  for (const std::string& id : optionIds) texts.push_back(TextOfId(id));
+  dd->ClearOptions();
+  dd->AddOptions(texts);
+  dd->RefreshShownValue();
+}
+
+void DropdownTexts::OnEnable() {
+  subscription_ = LocaleManager::OnLocaleChangedEvent.Subscribe(this, [this](const Locale&) { Apply(); });
+  Apply();
+}
+
+void DropdownTexts::OnDisable() { LocaleManager::OnLocaleChangedEvent.Unsubscribe(subscription_); }
 
 }  // namespace pel::editor

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/vec.h"
 #include "platform/ui/button.h"
@@ -27,6 +29,18 @@ InputField* AddField(GameObject* parent, const std::string& name, Vec2 size, Vec
 // A switch: a box that shows a check mark while on and its label by text id beside it.
 Toggle* AddSwitch(GameObject* parent, const std::string& name, const std::string& labelId, Vec2 size, Vec2 offset,
                   int fontSize);
+// The options of a dropdown by text id, shown in the player's language again at every change of it.
+class DropdownTexts final : public ComponentT<DropdownTexts> {
+ public:
+  std::vector<std::string> optionIds;
+  void Apply();
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  SubscriptionId subscription_ = 0;
+};
+
 // A dropdown with its options' texts by id, in the player's language.
 Dropdown* AddTextDropdown(GameObject* parent, const std::string& name, const std::vector<std::string>& optionIds,
                           Vec2 size, Vec2 offset, int fontSize);

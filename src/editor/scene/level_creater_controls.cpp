@@ -245,6 +245,11 @@ void LevelCreater::OnSaveAS() {
 
 void LevelCreater::OnGamePlay() {
   editor::OnLevelNoEntered(board, TextOf(input_LevelNumber));
+  // The game has no level 0: without a level number nothing is played.
+  if (board.currentLevelNo <= 0) {
+    board.message = "Please enter valid level no.";
+    return;
+  }
   if (LevelCreaterManager* m = LevelCreaterManager::Instance()) {
     m->levelNo = board.currentLevelNo;
     m->currentLevelType = board.levelType;

@@ -14,6 +14,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/slider.h"
+#include "shell/locale/locale_manager.h"
 #include "shell/windows/window_parts.h"
 
 namespace pel::editor {
@@ -226,6 +227,9 @@ void BuildTrayButtons(BottomViewSetter* tray) {
 }  // namespace
 
 LevelCreater* BuildLevelCreaterScene(Engine& engine) {
+  // The texts follow the player's language: the game's scene brings its language manager, which goes
+  // with that scene, so the editor's scene has its own.
+  if (!LocaleManager::Instance()) engine.CreateObject("LocaleManager")->AddComponent<LocaleManager>();
   GameObject* canvas = engine.CreateObject("EditorCanvas");
   RectTransform::Ensure(canvas);
   canvas->AddComponent<Canvas>();
