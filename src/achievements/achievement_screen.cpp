@@ -7,7 +7,6 @@
 #include <string>
 
 #include "achievements/achievement_collect_video.h"
-#include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/base/numtext.h"
 #include "platform/engine/engine.h"
@@ -105,7 +104,7 @@ void AchievementScreen::OnDisable() {
     animating_ = false;
     InputController::EnableInput(false);
   }
-  if (MainMenu* menu = MainMenu::Instance()) menu->OnNotificationStatus();
+  if (onHidden) onHidden();
 }
 
 void AchievementScreen::SetScrolling(bool on) {

@@ -3,9 +3,10 @@
 // reached tier's row moves to the top. Collecting records the tier and credits its coins in the same
 // step (the claim and the coins are saved before anything animates), opens "AchievementCollectVideo",
 // which shows the coins and offers more by video, and, once that popup is hidden, animates the row on
-// to its next tier or to its completed state. Hiding the screen recounts the main menu's badge.
+// to its next tier or to its completed state. Hiding the screen runs `onHidden` (the program's wiring recounts the main menu's badge).
 // Not responsible for the achievement file (UserDataManager) or for paying the video's coins.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ class AchievementScreen : public ComponentT<AchievementScreen> {
   Handle<GameObject> CurrentContent;  // the row being collected
 
   void Start() override;
-  void OnDisable() override;
+  void OnDisable() override;  // runs onHidden
+  // Run when the screen hides (the program points it at the main menu's badge count).
+  static inline std::function<void()> onHidden;
   void RemapReferences(const CloneMap& map) override;
 
   // The collect button of a row.

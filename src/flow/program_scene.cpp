@@ -3,6 +3,7 @@
 
 #include "state/cloud/aws_manager.h"
 #include "cloud/cloud_scene.h"
+#include "flow/start_popup_chain.h"
 #include "flow/window_table.h"
 #include "editor/entry/lvl_creater_panel.h"
 #include "editor/scene/level_creater_scene.h"
@@ -26,6 +27,7 @@ std::vector<WindowClaimClash> BuildProgramMenus(Engine& e) {
   WindowTemplates::SetClaimant("the main scene's builders");
   AddCloudManagers(e);
   AddStartupManagers(e);
+  AddStartPopupChain(e);  // before the menu, whose first push starts it
   AddMainMenuScene(e);
   AddAudioReplaceManager(e);
   InstallDifficultyTuningAids(e);

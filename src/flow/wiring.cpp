@@ -1,9 +1,10 @@
 // The cross-feature wiring (wiring.h).
 #include "flow/wiring.h"
 
-#include "cloud/cloud_scene.h"
 #include <cstdlib>
 
+#include "achievements/achievement_screen.h"
+#include "cloud/cloud_scene.h"
 #include "state/cloud/aws_manager.h"
 #include "state/cloud/data_base_manager.h"
 #include "consent/consent_windows.h"
@@ -14,6 +15,7 @@
 #include "kit/services/gpgs_manager.h"
 #include "platform/services/facebook_manager.h"
 #include "platform/services/link_opener.h"
+#include "settings/settings_popup.h"
 #include "state/config/gdpr_controller.h"
 #include "state/config/sdk_initializer.h"
 #include "state/profile/user_profile.h"
@@ -56,6 +58,7 @@ void WireFeatures(std::string currency) {
     if (MainMenu* menu = MainMenu::Instance()) menu->UpdateLevelNoOnFBSync();
   };
   WireLevelEditor();
+  WireMenuChecks();
 }
 
 void WireLevelEditor() {
@@ -81,6 +84,18 @@ void WireLevelEditor() {
   };
   LvlCreaterPanel::hooks.nextLevelInGameplay = [] {
     if (Gameplay* g = Gameplay::Instance()) g->NextLevelFromLevelComplete();
+  };
+}
+
+// ---- house-b: the menu's checks when a window over it hides (the start popups: start_popup_chain.h)
+void WireMenuChecks() {
+  // settings -> menus: the settings screen hidden, the menu checks for a pending data erasure.
+  SettingsPopup::onHidden = [] {
+    if (MainMenu* menu = MainMenu::Instance()) menu->CheckForDelete();
+  };
+  // achievements -> menus: the achievements screen hidden, the menu recounts its badge.
+  AchievementScreen::onHidden = [] {
+    if (MainMenu* menu = MainMenu::Instance()) menu->OnNotificationStatus();
   };
 }
 

@@ -13,4 +13,8 @@ void WireFeatures(std::string currency = "");
 // The level editor's hooks into the menu and the level window (part of WireFeatures).
 void WireLevelEditor();
 
+// The part of WireFeatures that joins the settings and achievements screens to the main menu's checks
+// when they hide (the erasure notice, the badge count); test worlds of those screens call it alone.
+void WireMenuChecks();
+
 }  // namespace pel

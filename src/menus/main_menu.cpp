@@ -84,16 +84,13 @@ void MainMenu::Start() {
   // The menu is part of the scene and pushes itself, so no window-open event announces it: its own
   // start switches the music to the menu track (which follows the music switch).
   if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
+  // The push is the start-up popups' cue (flow's start popup chain: the consent step, then its chain).
   StackManager::Instance()->PushScreen(gameObject());
-  ConsentStep();
   // The daily clock, once a run: it opens the first daily window or rolls an ended one over.
   if (UserProfile* profile = UserProfile::Instance(); profile && profile->singleCallForDailyPuzzle) {
     profile->Daily_Puzzle_timer();
     profile->singleCallForDailyPuzzle = false;
   }
-  // (The tournament invitation of this step needs a tournament controller; none exists in this build.)
-  Invoke("CheckForOtherPopups", kStartPopupsDelay, [this] { CheckForOtherPopups(); });
-  Invoke("DP_1hourRemainingPopup", kStartPopupsDelay, [this] { DP_1hourRemainingPopup(); });
   StartTimer();
 }
 
@@ -622,14 +619,11 @@ void MainMenu::CheckForDelete() {
   });
 }
 
-// ---- Start-up popups and the daily-challenge entry ----
+// ---- The daily-challenge entry ----
 
 namespace {
 
 constexpr std::string_view kDailyComplete = "Complete";
-constexpr std::string_view kLoginOffer = "LoginToFacebookPopup";
-constexpr std::string_view kDailyReward = "DailyRewardPopup";
-constexpr std::string_view kDailyInvitation = "DailyChallengeEnable";
 // "true" once the daily challenge was opened from the menu; read by presence ("Challange" as stored).
 constexpr std::string_view kDailyOpenedKey = "isDailyChallangeOpened";
 
@@ -642,20 +636,6 @@ bool DailySetComplete(const SettingsStore* settings) {
   return settings && settings->GetString(keys::DailyPuzzleLastPlayedMode, "1") == kDailyComplete;
 }
 
-// True when `n` written in decimal is one of the comma-separated parts of `list`, compared exactly.
-bool SessionListed(std::string_view list, int n) {
-  const std::string number = std::to_string(n);
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view part = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (part == number) return true;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return false;
-}
-
 GameObject* OpenWindow(std::string_view name) {
   StackManager* stack = StackManager::Instance();
   return stack ? stack->SpawnUIScreen(name, false, true) : nullptr;
@@ -663,85 +643,9 @@ GameObject* OpenWindow(std::string_view name) {
 
 }  // namespace
 
-bool MainMenu::InList(std::string_view title) const {
-  return std::find(PopUpShowInSessionList.begin(), PopUpShowInSessionList.end(), title) != PopUpShowInSessionList.end();
-}
-
-void MainMenu::AddToList(std::string_view title) {
-  if (!InList(title)) PopUpShowInSessionList.emplace_back(title);
-}
-
 bool MainMenu::MenuOnTop() const {
   StackManager* stack = StackManager::instance.Get();
   return stack && stack->PeekScreenName() == "MainMenu";
-}
-
-void MainMenu::ConsentStep() {
-  SettingsStore* settings = MenuSettings();
-  if (settings == nullptr) return;
-  if (!settings->HasKey(keys::GDPRPopup)) {
-    if (UserProfile* profile = UserProfile::Instance()) profile->IsGdprDone = false;
-    OpenWindow("GDPRPopup");
-  } else if (settings->GetInt(keys::PersonalizeOfferAcceptSet, -1) == 0) {
-    OpenWindow("PersonalizeOfferAccept");
-  } else {
-    settings->SetInt(keys::PersonalizeOfferAcceptSet, 1);
-  }
-}
-
-void MainMenu::CheckForOtherPopups() {
-  SettingsStore* settings = MenuSettings();
-  if (settings == nullptr) return;
-  // A loop in place of the chain calling itself again once rule 1 no longer applies.
-  for (;;) {
-    const int n = settings->GetInt(keys::currentSessionCount, 0);
-    if (!InList(kLoginOffer) && n >= 1 && !FacebookManager::IsUserLoggedIn() && Constants::IsFacebookAvailable) {
-      AddToList(kLoginOffer);
-      if (SessionListed(RemoteConfig::Data().app_lauch_fb_freq, n)) {
-        Invoke("CallFBLoginPopup", kOpenerDelay, [this] { CallFBLoginPopup(); });
-        return;
-      }
-      continue;
-    }
-    if (!InList(kDailyReward) && n >= 2 && DailyRewardAvailable && DailyRewardAvailable()) {
-      Invoke("CallDailyRewardScreen", kOpenerDelay, [this] { CallDailyRewardScreen(); });
-      return;
-    }
-    if (n >= 2 && !InList(kDailyInvitation) && !DailySetComplete(settings) &&
-        settings->GetInt(keys::NewDailyPuzlePopUp, 0) == 0) {
-      settings->SetInt(keys::NewDailyPuzlePopUp, 1);
-      Invoke("DailyChallengeEnableScreen", kOpenerDelay, [this] { DailyChallengeEnableScreen(); });
-      AddToList(kDailyInvitation);
-    }
-    return;
-  }
-}
-
-void MainMenu::CallFBLoginPopup() {
-  if (MenuOnTop()) OpenWindow(kLoginOffer);
-}
-
-void MainMenu::CallDailyRewardScreen() {
-  if (!MenuOnTop()) return;
-  AddToList(kDailyReward);
-  OpenWindow(kDailyReward);
-}
-
-void MainMenu::DailyChallengeEnableScreen() {
-  if (!MenuOnTop()) return;
-  AddToList(kDailyInvitation);
-  OpenWindow(kDailyInvitation);
-}
-
-void MainMenu::DP_1hourRemainingPopup() {
-  SettingsStore* settings = MenuSettings();
-  if (settings == nullptr || !MenuOnTop() || InList(kDailyInvitation) || DailySetComplete(settings) ||
-      settings->GetInt(keys::NewDailyPuzlePopUp, 0) != 0) {
-    return;
-  }
-  AddToList(kDailyInvitation);
-  UserProfile* profile = UserProfile::Instance();
-  if (profile && profile->Remaining_1HourDailyChalange_popup()) OpenWindow(kDailyInvitation);
 }
 
 void MainMenu::StartTimer() {

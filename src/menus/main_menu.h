@@ -144,25 +144,7 @@ class MainMenu : public ComponentT<MainMenu> {
   // (the consent controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later.
   void CheckForDelete();
 
-  // ---- Start-up popups and the daily-challenge entry ----
-  // The start's consent step: no "GDPRPopup" key opens "GDPRPopup"; an open personalised-ads question
-  // ("PersonalizeOfferAcceptSet" 0) opens "PersonalizeOfferAccept"; any other answer is settled as 1.
-  void ConsentStep();
-  // The start-up popup chain, run 3 s after the start and when the social-login offer, the daily reward
-  // or the brightness popup closes. The first rule that holds acts; its popup opens 1 s later:
-  //  1. the social-login offer (once a run, session >= 1, not logged in, the network on): opened when
-  //     the session number is one of the comma-separated `app_lauch_fb_freq`, else the chain goes on;
-  //  2. the daily reward (session >= 2, not yet shown in this run, the reward open);
-  //  3. the new-daily-challenge invitation (session >= 2, once a run, the daily set not complete,
-  //     "NewDailyPuzlePopUp" 0, which it sets to 1).
-  void CheckForOtherPopups();
-  // The chain's delayed openers: each acts only while "MainMenu" is the top window.
-  void CallFBLoginPopup();
-  void CallDailyRewardScreen();  // records "DailyRewardPopup" in the list only when it opens
-  void DailyChallengeEnableScreen();
-  // 3 s after the start: unless the invitation was dealt with, records it and opens it once per daily
-  // window when at least 23 hours of the window have passed.
-  void DP_1hourRemainingPopup();
+  // ---- The daily-challenge entry (the start-up popups are flow/start_popup_chain.h) ----
   // Starts (every 1 s from now) or stops the daily countdown on the daily button: it runs only while
   // "DailyPuzzleLastPlayedMode" is "Complete".
   void StartTimer();
@@ -180,13 +162,6 @@ class MainMenu : public ComponentT<MainMenu> {
   // After the daily button's tap: only with the menu on top, hides the dot, marks the daily challenge
   // opened and opens "DailyChallengeDisable" (the set is complete) or "DailyChallenge".
   void OnDailyChallengeButton();
-  // The titles of the start-up popups dealt with in this run ("LoginToFacebookPopup",
-  // "DailyRewardPopup", "DailyChallengeEnable"); never cleared while the menu lives.
-  std::vector<std::string> PopUpShowInSessionList;
-  // Whether today's daily reward is open (the daily reward manager answers it; none: closed).
-  static inline std::function<bool()> DailyRewardAvailable;
-  static constexpr double kStartPopupsDelay = 3.0;
-  static constexpr double kOpenerDelay = 1.0;
 
  private:
   // The gate, lock and sound every handler starts with; false when the gate is closed.
@@ -205,8 +180,6 @@ class MainMenu : public ComponentT<MainMenu> {
   Vec2 customizeRest_{};
   bool customizeMoved_ = false;
   bool startedOnce_ = false;  // a show after the first is a return
-  bool InList(std::string_view title) const;
-  void AddToList(std::string_view title);
   bool MenuOnTop() const;
 
   static inline Handle<MainMenu> instance_;

@@ -2,7 +2,6 @@
 #include "settings/settings_popup.h"
 
 #include "state/cloud/aws_manager.h"
-#include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/engine/clipboard.h"
 #include "platform/engine/engine.h"
@@ -87,7 +86,7 @@ void SettingsPopup::OnEnable() {
 }
 
 void SettingsPopup::OnDisable() {
-  if (MainMenu* menu = MainMenu::Instance()) menu->CheckForDelete();
+  if (onHidden) onHidden();
   LocaleManager::OnLocaleChangedEvent.Unsubscribe(localeSub_);
   FacebookManager::OnLoginResponse.Unsubscribe(loginSub_);
   localeSub_ = loginSub_ = 0;
@@ -298,10 +297,6 @@ void BrightnessPopup::OnCloseButtonPressed() {
   Invoke("OnClose", Constants::MethodInvokeDelay(), [] {
     if (StackManager* stack = StackManager::Instance()) stack->OnBackButtonPressed(true);
   });
-}
-
-void BrightnessPopup::OnDisable() {
-  if (MainMenu* menu = MainMenu::Instance()) menu->CheckForOtherPopups();
 }
 
 }  // namespace pel

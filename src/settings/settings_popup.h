@@ -85,6 +85,8 @@ class SettingsPopup : public ComponentT<SettingsPopup> {
   void DrawSwitch(GameObject* toggle, bool on, float seconds) const;
   // The emoji switch is on while emoji are shown ("isEmojiEnabled" 1, the default).
   bool EmojiShown() const;
+  // Run when the settings screen hides (the program points it at the main menu's data-erasure check).
+  static inline std::function<void()> onHidden;
 
  private:
   void SetUpLoginRow();
@@ -99,8 +101,9 @@ class SettingsPopup : public ComponentT<SettingsPopup> {
 
 class BrightnessPopup : public ComponentT<BrightnessPopup> {
  public:
-  void OnCloseButtonPressed();  // 1 s lock, close sound, closes the top window after the short delay
-  void OnDisable() override;    // asks the main menu for its other start popups
+  // 1 s lock, close sound, closes the top window after the short delay (its close runs the start-up
+  // popup chain again, which listens to the window stack).
+  void OnCloseButtonPressed();
 };
 
 // Registers "SettingsPopup", "BrightnessPopup", "SelectLanguage", "ReplaceSounds" and the windows the settings rows open until their own

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "menus/main_menu.h"
 #include "platform/engine/engine.h"
 #include "kit/popups/popup_parts.h"
 #include "platform/services/facebook_manager.h"
@@ -14,10 +13,6 @@
 #include "state/core/constants.h"
 
 namespace pel {
-void LoginToFacebookPopup::OnDisable() {
-  if (MainMenu* menu = MainMenu::Instance()) menu->CheckForOtherPopups();
-}
-
 void LoginToFacebookPopup::OnLoginButtonPressed() {
   if (!AcceptPopupTap(0.7f)) return;
   Invoke("OnLoginButton", Constants::MethodInvokeDelay(), [this] {

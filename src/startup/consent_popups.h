@@ -8,10 +8,9 @@
 namespace pel {
 
 // The social-login offer: its login button starts the social login and closes the offer; its close
-// button closes it. When it hides, the main menu's start-up chain runs again.
+// button closes it. Its close runs the start-up popup chain again (which listens to the window stack).
 class LoginToFacebookPopup : public ComponentT<LoginToFacebookPopup> {
  public:
-  void OnDisable() override;
   void OnLoginButtonPressed();
   void OnCloseButtonPressed();
 };

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "kit/palette.h"
-#include "menus/main_menu.h"
 #include "platform/base/log.h"
 #include "platform/base/prng.h"
 #include "platform/engine/engine.h"
@@ -100,7 +99,6 @@ void DailyRewardPopup::OnDisable() {
   RewardedAdListener::OnAdVideoFailed.Unsubscribe(failedSub_);
   LocaleManager::OnLocaleChangedEvent.Unsubscribe(localeSub_);
   completedSub_ = failedSub_ = localeSub_ = 0;
-  if (MainMenu* menu = MainMenu::Instance()) menu->CheckForOtherPopups();
 }
 
 void DailyRewardPopup::OnLocalChanged(const Locale& locale) {

@@ -1,8 +1,8 @@
 // The daily reward window "DailyRewardPopup": three face-down cards; the picked one flips open over a
 // dark layer and shows what it held (coins or one power), which is granted at once. After the pick a
 // rewarded video may pay the reward again ("double"); offline only the OK button shows. Closing the
-// window before a pick leaves today's reward open. When it hides, the main menu's start-up chain runs
-// again.
+// window before a pick leaves today's reward open. Its close runs the start-up popup chain again (which
+// listens to the window stack).
 #pragma once
 #include <functional>
 #include <string>

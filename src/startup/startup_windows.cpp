@@ -1,7 +1,6 @@
 // Installs the start-up windows and the daily reward's manager (startup_windows.h).
 #include "startup/startup_windows.h"
 
-#include "menus/main_menu.h"
 #include "platform/engine/engine.h"
 #include "startup/consent_popups.h"
 #include "startup/daily_reward_manager.h"
@@ -16,10 +15,6 @@ void RegisterStartupWindows() {
 
 void AddStartupManagers(Engine& engine) {
   engine.CreateObject("DailyRewardManager")->AddComponent<DailyRewardManager>();
-  MainMenu::DailyRewardAvailable = [] {
-    const DailyRewardManager* manager = DailyRewardManager::instance.Get();
-    return manager && manager->DailyRewardAvailable();
-  };
 }
 
 }  // namespace pel

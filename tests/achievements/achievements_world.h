@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/wiring.h"
 #include "achievements/achievement_collect_video.h"
 #include "achievements/achievement_screen.h"
 #include "gameplay/level_window_world.h"
@@ -73,6 +74,7 @@ class AchievementsWorld {
  public:
   explicit AchievementsWorld(const std::vector<AchievementSpec>& list, int width = 540, int height = 960) : w(width, height) {
     RegisterAchievementWindowTemplates();
+    WireMenuChecks();  // the program's join of the screen's hiding to the menu's badge
     GoogleAdMobController::ResetForTests();
     DeviceNetwork::SetInternetAvailable(true);
     std::ofstream(w.root / "persistent" / "AchievementData.xml", std::ios::binary) << AchievementFile(list);

@@ -41,7 +41,7 @@ class ConsentWindows : public ::testing::Test {
     return test::Tap(s->w.harness, "UICanvas/" + window + "/SafeArea/MainContent/" + button);
   }
   void OpenConsent() {
-    s->menu->ConsentStep();
+    s->chain->ConsentStep();
     s->w.Advance(0.8);
     ASSERT_EQ(Top(), "GDPRPopup");
   }
@@ -142,7 +142,7 @@ TEST_F(ConsentWindows, AQuestionLeftOpenIsAskedAgainAtTheNextStart) {
   s->w.engine.Destroy(s->w.stack->PeekScreen());
   s->w.Advance(0.1);
   EXPECT_EQ(store().GetInt(keys::PersonalizeOfferAcceptSet, -1), 0);
-  s->menu->ConsentStep();
+  s->chain->ConsentStep();
   s->w.Advance(0.8);
   EXPECT_EQ(Top(), "PersonalizeOfferAccept");
 }

@@ -154,7 +154,7 @@ TEST_F(PersonalizeWindows, TheTermsTogglesActAtOnceAndGoingBackTurnsThemOnAgain)
 
 TEST_F(PersonalizeWindows, TheConsentWindowsTermsLinkOpensTheTermsOverIt) {
   store().DeleteKey(keys::GDPRPopup);
-  s->menu->ConsentStep();
+  s->chain->ConsentStep();
   s->w.Advance(0.8);
   ASSERT_EQ(Top(), "GDPRPopup");
   ASSERT_TRUE(Tap("GDPRPopup", "btnTermsAndPolicy"));

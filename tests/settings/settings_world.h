@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/wiring.h"
 #include "menus/main_menu.h"
 #include "platform/engine/clipboard.h"
 #include "platform/engine/engine.h"
@@ -81,6 +82,7 @@ class SettingsWorld {
         });
         return root;
       });
+    WireMenuChecks();  // the program's join of the settings screen's hiding to the menu's erasure check
     stack = StackManager::instance.Get();
     Settle();
     Advance(1.0);  // the menu's own lock of its first show

@@ -109,7 +109,7 @@ class DailyRewardPick : public ::testing::Test {
   DailyRewardPick() {
     s.w.store->SetInt(keys::currentSessionCount, 2);
     s.w.store->SetInt(keys::NewDailyPuzlePopUp, 1);  // no invitation after the reward closes
-    s.menu->PopUpShowInSessionList = {"LoginToFacebookPopup"};
+    s.chain->PopUpShowInSessionList = {"LoginToFacebookPopup"};
   }
   DailyRewardPopup* Open() {
     GameObject* w = s.w.stack->SpawnUIScreen("DailyRewardPopup", false, true);

@@ -1,7 +1,7 @@
-// The main menu's start: the consent step, the chain of start-up popups (social-login offer, daily
-// reward, new-daily-challenge invitation) with its per-run list and the top-window rule of its openers,
-// the end-of-window reminder, the daily countdown on the daily button, the new-challenge dot and the
-// daily button.
+// The start-up popups (flow's StartPopupChain) and the main menu's daily entry: the consent step, the
+// chain of start-up popups (social-login offer, daily reward, new-daily-challenge invitation) with its
+// per-run list, the top-window rule of its openers and the closes that run it again, the end-of-window
+// reminder, the daily countdown on the daily button, the new-challenge dot and the daily button.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -45,7 +45,7 @@ TEST(StartConsent, TheStepOpensTheConsentWindowTheQuestionOrSettlesTheAnswer) {
     s.w.store->DeleteKey(keys::PersonalizeOfferAcceptSet);
     if (c.consent) s.w.store->SetInt(keys::GDPRPopup, *c.consent);
     if (c.answer) s.w.store->SetInt(keys::PersonalizeOfferAcceptSet, *c.answer);
-    s.menu->ConsentStep();
+    s.chain->ConsentStep();
     s.w.Step();
     EXPECT_EQ(s.Top(), c.top);
     EXPECT_EQ(s.w.store->HasKey(keys::PersonalizeOfferAcceptSet), c.answerAfter.has_value());
@@ -58,7 +58,7 @@ TEST(StartConsent, AcceptingConsentStoresItAndStartsTheFirstLevel) {
   StartupWorld s;
   s.w.PersistentBoard(1, {"02:aa 13:ab 02:bb", "13:ac 02:cb 13:bd"});
   s.w.store->DeleteKey(keys::GDPRPopup);
-  s.menu->ConsentStep();
+  s.chain->ConsentStep();
   s.w.Advance(0.8);  // the menu locks input for 0.7 s whenever a window opens over it
   ASSERT_EQ(s.Top(), "GDPRPopup");
   // The back key does not close it.
@@ -81,7 +81,7 @@ TEST(StartConsent, HidingTheQuestionSettlesItAndStartsTheFirstLevel) {
   StartupWorld s;
   s.w.PersistentBoard(1, {"02:aa 13:ab 02:bb", "13:ac 02:cb 13:bd"});
   s.w.store->SetInt(keys::PersonalizeOfferAcceptSet, 0);
-  s.menu->ConsentStep();
+  s.chain->ConsentStep();
   s.w.Advance(0.8);
   ASSERT_EQ(s.Top(), "PersonalizeOfferAccept");
   ASSERT_TRUE(test::Tap(s.w.harness, "UICanvas/PersonalizeOfferAccept/SafeArea/MainContent/btnAccept"));
@@ -156,8 +156,8 @@ TEST(StartChain, TheFirstRuleThatHoldsActsAndItsOpenerNeedsTheMenuOnTop) {
     s.manager->isDailyRewardAvailable = c.rewardOpen;
     if (c.mode) s.w.store->SetString(keys::DailyPuzzleLastPlayedMode, c.mode);
     s.w.store->SetInt(keys::NewDailyPuzlePopUp, c.newDaily);
-    s.menu->PopUpShowInSessionList = c.before;
-    s.menu->CheckForOtherPopups();
+    s.chain->PopUpShowInSessionList = c.before;
+    s.chain->CheckForOtherPopups();
     if (c.covered) s.w.stack->SpawnUIScreen("SettingsPopup", false, true);
     s.w.Advance(1.05);
     EXPECT_EQ(s.Top(), c.opened);
@@ -170,7 +170,7 @@ TEST(StartChain, ClosingTheOfferAndTheRewardRunsTheChainAgainEachPopupOnce) {
   StartupWorld s;
   s.w.store->SetInt(keys::currentSessionCount, 5);
   s.manager->isDailyRewardAvailable = true;
-  s.menu->CheckForOtherPopups();
+  s.chain->CheckForOtherPopups();
   s.w.Advance(1.8);
   ASSERT_EQ(s.Top(), "LoginToFacebookPopup");
   ASSERT_TRUE(test::Tap(s.w.harness, "UICanvas/LoginToFacebookPopup/SafeArea/MainContent/btnClose"));
@@ -184,9 +184,34 @@ TEST(StartChain, ClosingTheOfferAndTheRewardRunsTheChainAgainEachPopupOnce) {
   // A later chain run (the brightness popup closing) finds nothing left.
   s.w.stack->OnBackButtonPressed(true);
   s.w.Step();
-  s.menu->CheckForOtherPopups();
+  s.chain->CheckForOtherPopups();
   s.w.Advance(1.05);
   EXPECT_EQ(s.Top(), "MainMenu");
+}
+
+TEST(StartChain, TheCloseOfTheOfferTheRewardOrTheBrightnessPopupRunsItOtherClosesDoNot) {
+  struct Case {
+    const char* closed;
+    const char* top;  // 1 s after the close
+    List after;
+  };
+  const Case cases[] = {{"LoginToFacebookPopup", "LoginToFacebookPopup", {"LoginToFacebookPopup"}},
+                        {"DailyRewardPopup", "LoginToFacebookPopup", {"LoginToFacebookPopup"}},
+                        {"BrightnessPopup", "LoginToFacebookPopup", {"LoginToFacebookPopup"}},
+                        {"SettingsPopup", "MainMenu", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    StartupWorld s;
+    test::RegisterTestWindow("BrightnessPopup");
+    s.w.store->SetInt(keys::currentSessionCount, 5);
+    ASSERT_NE(s.w.stack->SpawnUIScreen(c.closed, false, true), nullptr);
+    s.w.Step();
+    EXPECT_EQ(s.List(), List{}) << "opening runs nothing";
+    s.w.stack->OnBackButtonPressed(true);
+    s.w.Advance(1.05);
+    EXPECT_EQ(s.Top(), c.top);
+    EXPECT_EQ(s.List(), c.after);
+  }
 }
 
 TEST(StartChain, TheReminderRecordsTheInvitationAndOpensItAfter23Hours) {
@@ -217,10 +242,10 @@ TEST(StartChain, TheReminderRecordsTheInvitationAndOpensItAfter23Hours) {
     s.w.store->SetInt(keys::Remaining1hour_Dp, 0);
     if (c.mode) s.w.store->SetString(keys::DailyPuzzleLastPlayedMode, c.mode);
     s.w.store->SetInt(keys::NewDailyPuzlePopUp, c.newDaily);
-    if (c.listed) s.menu->PopUpShowInSessionList = {"DailyChallengeEnable"};
+    if (c.listed) s.chain->PopUpShowInSessionList = {"DailyChallengeEnable"};
     if (c.covered) s.w.stack->SpawnUIScreen("SettingsPopup", false, true);
     s.w.Step();
-    s.menu->DP_1hourRemainingPopup();
+    s.chain->DP_1hourRemainingPopup();
     s.w.Step();
     EXPECT_EQ(s.Top(), c.top);
     EXPECT_EQ(s.List() == List{"DailyChallengeEnable"}, c.recorded);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "consent/consent_windows.h"
+#include "flow/start_popup_chain.h"
 #include "gameplay/level_window_world.h"
 #include "menus/main_menu.h"
 #include "platform/anim/anim_system.h"
@@ -72,14 +73,15 @@ class StartupWorld {
     for (const char* n : {"DailyChallengeEnable", "DailyChallengeDisable", "DailyChallenge", "ConnectionLostPopup"})
       RegisterTestWindow(n);
     menu = MainMenu::Instance();
+    // The program's start-up popup chain (the menu's start, before it, is past: the tests run it).
+    chain = AddStartPopupChain(w.engine);
     manager = DailyRewardManager::Instance();
     w.Advance(3.3);
-    menu->PopUpShowInSessionList.clear();
+    chain->PopUpShowInSessionList.clear();
   }
   ~StartupWorld() {
     ConsentHooks::displayHelpTipsAfter = nullptr;
     DeviceClock::Set(nullptr);
-    MainMenu::DailyRewardAvailable = nullptr;
     DailyRewardPopup::Roll = nullptr;
     FacebookManager::ResetForTests();
     DeviceNetwork::SetInternetAvailable(std::nullopt);
@@ -108,11 +110,12 @@ class StartupWorld {
     }
     return RemoteConfig::instance.Get()->remoteConfigData;
   }
-  std::vector<std::string> List() const { return menu->PopUpShowInSessionList; }
+  std::vector<std::string> List() const { return chain->PopUpShowInSessionList; }
 
   LevelWindowWorld w;
   AnimSystem anim{w.engine};
   MainMenu* menu = nullptr;
+  StartPopupChain* chain = nullptr;
   DailyRewardManager* manager = nullptr;
   CivilTime local = kStart;
   Micros setAt = 0;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "menus/main_menu.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -97,7 +96,7 @@ void HappyHelloween::DestroyOtherScreen() {
   if (!stack) return;
   previousScreen = stack->PeekScreen();
   if (!previousScreen.Get()) return;
-  const char* floor = MainMenu::Instance() ? "MainMenu" : OnStack("EpisodeScreen") ? "EpisodeScreen" : nullptr;
+  const char* floor = OnStack("MainMenu") ? "MainMenu" : OnStack("EpisodeScreen") ? "EpisodeScreen" : nullptr;
   if (!floor) return;
   Engine* e = engine();
   while (GameObject* top = stack->PeekScreen()) {
