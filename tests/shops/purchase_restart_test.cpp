@@ -22,6 +22,7 @@
 #include "daily/daily_challenge.h"
 #include "daily/daily_rules.h"
 #include "gameplay/level_window_world.h"
+#include "gameplay/window/gameplay.h"
 #include "lives/life_controller.h"
 #include "platform/base/prng.h"
 #include "platform/services/device_network.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/button.h"
 #include "shell/windows/input_controller.h"
 #include "shops/power_shop_popup.h"
+#include "state/config/remote_config.h"
 #include "support/temp_folder.h"
 
 namespace pel {
@@ -67,7 +69,7 @@ void PrintTo(const Holdings& h, std::ostream* os) {
 
 struct Purchase {
   const char* name;
-  const char* window;  // opened on the menu; none for a cloud grant
+  const char* window;  // opened on the menu ("Gameplay": level 1 opened); none for a cloud grant
   int type;            // the power shop's power (hint shop)
   const char* button;  // under the window's "SafeArea/MainContent"; "coin2_btn": the daily window's coin unlock
   Holdings before;
@@ -81,6 +83,7 @@ const Purchase kPurchases[] = {
     {"the lives refilled by coins", "LifeRefillPopup", 0, "btnCoins", {450, 1, 0}, {250, 5, 0}},
     {"the daily Medium puzzle unlocked by coins", "DailyChallenge", 0, "coin2_btn", {300, 5, 0}, {275, 5, 0, true}},
     {"a cloud coin grant", nullptr, 0, nullptr, {40, 5, 0}, {1040, 5, 0}, 1000},
+    {"a power refilled by coins in a level", "Gameplay", 0, nullptr, {100, 5, 0}, {85, 5, 1}},
 };
 
 GameObject* PurchaseButton(GameObject* window, const Purchase& p) {
@@ -117,7 +120,20 @@ void KillAtTheLastPoint(Files::StopPoint, const std::string&) {
   w.profile->UpdateTotalCoin(p.before.coins - w.profile->GetTotalCoin(), CoinType::freeCoins, false);
   w.profile->UpdatePowerCount(GameDataType::MagnetPower, p.before.hints - w.profile->GetPowerCount(GameDataType::MagnetPower));
   std::function<void()> act;
-  if (p.window == nullptr) {
+  if (p.window && std::string_view(p.window) == "Gameplay") {
+    // Level 1's power bar: with no power left, no video to offer and coin refills on, a tap on the
+    // magnet buys one for its coins.
+    w.engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
+    w.Advance(0.2);
+    w.PersistentBoard(1, {"02:aa 13:ab", "13:bb 02:ab"});
+    Gameplay* level = w.Open(1);
+    if (level == nullptr || !w.WaitReady(level)) ::_exit(kNoWindow);
+    RemoteConfig::instance.Get()->remoteConfigData.IsPowerPurchase = 0;
+    DeviceNetwork::SetInternetAvailable(false);
+    Gameplay::PowerCounterUIUpdate.Raise(GameDataType::MagnetPower, false);
+    w.Advance(0.8);
+    act = [] { Gameplay::PowerPurchase.Raise(GameDataType::MagnetPower); };
+  } else if (p.window == nullptr) {
     w.Advance(0.8);  // the holdings saved by the frames since
     act = [&w, &p] { w.profile->PayCloudGrant(p.grant); };
   } else {

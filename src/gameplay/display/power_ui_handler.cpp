@@ -145,8 +145,12 @@ void PowerUIHandler::OnPowerUsedOnCoinPurchased() {
     profile->origin = Origin::powerPurchase1;
     return;
   }
-  profile->UpdateTotalCoin(-requiredCoins, CoinType::spentCoins, false);
-  Refill(*profile);
+  // Paid and given in one save of the record, so no stop between two saves keeps the coins without the
+  // power. The profile's announcement would redraw the badge first, without the refill's flash.
+  refilling_ = true;
+  const bool bought = profile->BuyPowerWithCoins(thisPowerDataType, 1, requiredCoins);
+  refilling_ = false;
+  if (bought) PowerCounterDisplayUpdate(thisPowerDataType, true);
 }
 
 void PowerUIHandler::Refill(UserProfile& profile) {
