@@ -20,6 +20,7 @@
 #include "platform/base/log.h"
 #include "platform/anim/anim_system.h"
 #include "platform/engine/clipboard.h"
+#include "platform/services/link_opener.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/rasterizer.h"
@@ -254,6 +255,10 @@ Status GameApp::Impl::Boot() {
     // Copies go to the system clipboard while a window is up (a headless run keeps them in memory).
     Clipboard::Install({SdlWindow::SetClipboardText, SdlWindow::ClipboardText});
     Log("app", "window on video driver " + window->DriverName() + ", renderer " + window->RendererName());
+    // A player's run shows the pages it opens (privacy policy, terms, store pages) in the desktop's
+    // browser; scripted runs and the offscreen driver only log them.
+    if (!script && window->DriverName() != "offscreen" && window->DriverName() != "dummy")
+      LinkOpener::SetSystemOpener([](const std::string& url) { return LinkOpener::OpenWithDesktop(url); });
     audio = std::make_unique<SdlAudioOutput>();
     if (!audio->Attach()) {
       LogWarning("app", "no audio device: the game runs silent");

@@ -1,7 +1,18 @@
 // The program's link opener (link_opener.h).
 #include "platform/services/link_opener.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
 #include "platform/base/log.h"
+
+extern char** environ;
 
 namespace pel {
 namespace {
@@ -58,6 +69,32 @@ bool LinkOpener::Open(std::string_view url) {
   Log("Links", "page to open: " + std::string(url));
   opened_.emplace_back(url);
   while (opened_.size() > kKept) opened_.pop_front();
+  if (systemOpener_ && !systemOpener_(std::string(url))) {
+    LogWarning("Links", "the page could not be shown: the system's page opener did not start");
+    return false;
+  }
+  return true;
+}
+
+bool LinkOpener::OpenWithDesktop(const std::string& url, const std::string& program) {
+  if (!IsOpenable(url)) return false;
+  posix_spawn_file_actions_t io;
+  if (posix_spawn_file_actions_init(&io) != 0) return false;
+  for (int fd : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&io, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, program.c_str(), &io, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&io);
+  if (failed != 0) {
+    LogWarning("Links", "cannot start " + program);
+    return false;
+  }
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 
