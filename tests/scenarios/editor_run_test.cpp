@@ -1,7 +1,8 @@
 // The level editor run as a designer meets it: `pelmora --developer --editor` starts in the editor
 // (landscape), a board is made and painted with the mouse (Square stamps in three colours and metal, a
 // triangle stamp), saved, its tray laid out and saved into the file, then played in the game through the
-// developer panel, and opened again in the editor from the level window.
+// developer panel, and opened again in the editor from the level window; in a second run the same level,
+// made the same way, is solved by a finger that carries each tray group onto its place.
 #include <fstream>
 #include <iterator>
 
@@ -24,7 +25,7 @@ std::string HalfPoint(int rows, int squares, int r, int k) {
 }
 
 TEST_F(EditorRun, MakesSavesPlaysAndReopensALevel) {
-  const std::string script =
+  const std::string make =
       "AT 0.5 tap EditorCanvas/BoardPanel/input_RowCount\n"
       "AT 0.6 type 4\n"
       "AT 0.8 tap EditorCanvas/BoardPanel/input_ColumnCount\n"
@@ -59,7 +60,8 @@ TEST_F(EditorRun, MakesSavesPlaysAndReopensALevel) {
       "AT 17 screenshot 04_level.png\n"
       "AT 17 dump 04_level.json\n"
       // The first level's lesson covers the window until it is put away.
-      "AT 17.3 tap UICanvas/Gameplay/HelpObj/btnRemoveHelp\n"
+      "AT 17.3 tap UICanvas/Gameplay/HelpObj/btnRemoveHelp\n";
+  const std::string script = make +
       "AT 18 tap UICanvas/Gameplay/LvlCreaterPanel/btnEdit\n"
       "AT 21 screenshot 05_back.png\n"
       "AT 21 dump 05_back.json\n";
@@ -93,6 +95,16 @@ TEST_F(EditorRun, MakesSavesPlaysAndReopensALevel) {
   EXPECT_NE(Object(back, "EditorCanvas/BoardArea/GridBoard/32"), nullptr) << "the level was not loaded back";
   EXPECT_EQ(TextOf(back, "EditorCanvas/MessageLine"), "Reading Levels/1 Level");
   EXPECT_EQ(TextOf(back, "EditorCanvas/TopPanel/levelInfo/input_LevelNumber/Text"), "1");
+
+  // The same level made again in a second run is solved by a finger carrying each tray group onto its place.
+  double at = 18.0;
+  const std::string carry = CarryGroups(TrayGroups(level), at);  // moves `at` past the last carry
+  const std::string solve = make + carry + "AT " + std::to_string(at + 5.0) + " dump solved.json\n";
+  ASSERT_EQ(Run("solve", "960x540", solve, "--developer --editor"), 0) << Log();
+  EXPECT_EQ(Log().find("script line"), std::string::npos) << Log();
+  const nlohmann::json solved = Dump("solved.json");
+  ASSERT_FALSE(Windows(solved).empty());
+  EXPECT_EQ(Windows(solved).front(), "LevelCompletedPopupAB") << "the painted level was not solved";
 }
 
 }  // namespace
