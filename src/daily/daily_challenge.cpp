@@ -5,7 +5,7 @@
 #include <string>
 
 #include "daily/daily_rules.h"
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 #include "gameplay/window/gameplay.h"
 #include "state/session/level_session.h"
 #include "platform/base/log.h"

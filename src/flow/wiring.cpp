@@ -20,6 +20,16 @@
 #include "state/config/sdk_initializer.h"
 #include "state/profile/user_profile.h"
 
+// The level window's joins (WireLevelWindow).
+#include "customise/customize_gameplay.h"
+#include "customise/customize_shop_popup.h"
+#include "gameplay/display/game_play_ui.h"
+#include "gameplay/window/gameplay.h"
+#include "kit/popups/customise_tabs.h"
+#include "lives/life_controller.h"
+#include "results/small/life_grant.h"
+#include "state/session/level_session.h"
+
 namespace pel {
 
 void WireFeatures(std::string currency) {
@@ -59,6 +69,7 @@ void WireFeatures(std::string currency) {
   };
   WireLevelEditor();
   WireMenuChecks();
+  WireLevelWindow();
 }
 
 void WireLevelEditor() {
@@ -96,6 +107,48 @@ void WireMenuChecks() {
   // achievements -> menus: the achievements screen hidden, the menu recounts its badge.
   AchievementScreen::onHidden = [] {
     if (MainMenu* menu = MainMenu::Instance()) menu->OnNotificationStatus();
+  };
+}
+
+// ---------------------------------------------------------------- the level window and the windows over it
+
+void WireLevelWindow() {
+  // results, daily -> gameplay: the windows over a level ask the open level window to go on, reset its
+  // data, show its power counts again or add the rescue's time.
+  LevelSession::nextLevel = [] {
+    if (Gameplay* level = Gameplay::Instance()) level->NextLevelFromLevelComplete();
+  };
+  LevelSession::resetLevelData = [] {
+    if (Gameplay* level = Gameplay::Instance()) level->ResetCurrentLevelData();
+  };
+  LevelSession::updatePowerCounts = [] {
+    if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
+  };
+  // The display adds the time once the rescue popup has gone; a display gone by then adds nothing.
+  LevelSession::addMoreTimeLater = [](double delay) {
+    if (GamePlayUI* ui = GamePlayUI::Instance()) {
+      Handle<GamePlayUI> h(ui);
+      ui->Invoke("OnAddMoreTimeToTimer", delay, [h] {
+        if (GamePlayUI* d = h.Get()) d->OnAddMoreTimeToTimer();
+      });
+    }
+  };
+  // results -> lives: a match needs a life left; a gift's lives go through the lives model.
+  LifeGrantHooks::livesCount = []() -> std::optional<int> {
+    const LifeController* lives = LifeController::Instance();
+    return lives ? std::optional<int>(lives->livesCount) : std::nullopt;
+  };
+  LifeGrantHooks::refill = [](int count) {
+    LifeController* lives = LifeController::Instance();
+    if (lives) lives->OnLifeRefilled(count, true);
+    return lives != nullptr;
+  };
+  // results, map, gameplay -> customise: the shop or the in-level picker opens on the tab of its origin.
+  CustomiseTabs::choose = [](GameObject& window, Origin origin) {
+    if (auto* shop = window.GetComponent<CustomizeShopPopup>())
+      shop->setTab(origin);
+    else if (auto* picker = window.GetComponent<CustomizeGameplay>())
+      picker->setTab(origin);
   };
 }
 

@@ -17,4 +17,8 @@ void WireLevelEditor();
 // when they hide (the erasure notice, the badge count); test worlds of those screens call it alone.
 void WireMenuChecks();
 
+// The joins of the level window and the windows over it (results, daily, map, shops, customise, lives):
+// part of WireFeatures; the level window's test worlds call it alone. Idempotent.
+void WireLevelWindow();
+
 }  // namespace pel

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 #include "platform/base/prng.h"
 #include "support/kill_child.h"
 #include "platform/storage/files.h"

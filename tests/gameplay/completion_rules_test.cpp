@@ -3,7 +3,7 @@
 // read, the coins by mode, and the payment that raises the unlocked levels in the one save that pays.
 #include <gtest/gtest.h>
 
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 #include "play/piece.h"
 #include "platform/storage/files.h"
 #include "state/config/remote_config_data.h"

@@ -1,7 +1,8 @@
 // A headless world for the level window: an engine with the UI system and a settings store in a fresh
 // temporary folder, the profile (with the shipped catalogue and default theme) reading its record from
 // that folder, the orientation detector and its size trigger, the main scene's shell, and the real
-// "Gameplay" template; levels come from the folder's "persistent" part and bundles from "streaming".
+// "Gameplay" template joined to the windows over it as in the program (flow's WireLevelWindow); levels
+// come from the folder's "persistent" part and bundles from "streaming".
 // The engine is stepped by the headless harness (with contacts, so groups can be dragged and dropped).
 // A world given a folder of its own (`at`) works there instead, so a second world can start on what a
 // first one left behind (a restart).
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "board_builder.h"
+#include "flow/wiring.h"
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
@@ -66,6 +68,7 @@ class LevelWindowWorld {
     BuildMainMenuScene(engine);
     RegisterGameplayWindowTemplate();
     RegisterResultWindows();
+    WireLevelWindow();
     FindByPath(engine, "UICanvas")->AddComponent<CheckOrientation>();
     stack = StackManager::instance.Get();
     Step();

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 #include "gameplay/handling/collider_handler.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"

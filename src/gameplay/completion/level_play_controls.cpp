@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "gameplay/window/gameplay.h"
 #include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -88,7 +87,7 @@ void LevelFailedPopupAB::OpenOwn() {
   if (GameObject* title = LevelFailTital.Get()) ShowTextById(title, "txt_levelNoCap", std::to_string(UserProfile::CurrentLevel()));
   // The failed board goes 0.2 s after opening; the label is set again as the language may have changed.
   Invoke("onSetText", 0.2, [this] {
-    if (Gameplay* level = Gameplay::Instance()) level->ResetCurrentLevelData();
+    LevelSession::ResetLevelData();
     SetRetryText();
   });
 }
@@ -153,7 +152,7 @@ void LevelFailedPopupBase::OnCloseButtonPressed() {
 void LevelFailedPopupBase::HandBack(bool switchToClassic) {
   if (closed_) return;
   isButtonClicked = true;
-  Gameplay* level = Gameplay::Instance();
+  LevelSession* level = LevelSession::Current();
   if (level) level->levelCompleted = false;
   if (StackManager* stack = Stack()) stack->OnBackButtonPressed(true);
   if (switchToClassic)
@@ -161,7 +160,7 @@ void LevelFailedPopupBase::HandBack(bool switchToClassic) {
       p->gameType = GameType::NormalMode;
       p->SetGameMode(GameModes::ClassicMode);
     }
-  if (level) level->NextLevelFromLevelComplete();
+  if (level) LevelSession::NextLevel();
 }
 
 void LevelFailedPopupBase::OnTryAgainButton() { HandBack(false); }

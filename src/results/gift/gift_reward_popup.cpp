@@ -5,7 +5,6 @@
 #include <chrono>
 #include <string>
 
-#include "gameplay/window/gameplay.h"
 #include "kit/palette.h"
 #include "platform/base/log.h"
 #include "platform/base/prng.h"
@@ -34,6 +33,7 @@
 #include "state/config/remote_config.h"
 #include "state/core/constants.h"
 #include "state/profile/user_profile.h"
+#include "state/session/level_session.h"
 
 namespace pel {
 namespace {
@@ -203,7 +203,7 @@ void GiftRewardPopup::RewardGift(const std::string& name, int value, int childva
     coinValue = coinAmount;
     if (name == "Coin") StartRoutine("IncrementCoinEffect", IncrementCoinEffect());
   }
-  if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
+  LevelSession::UpdatePowerCounts();
   if (GameObject* root = GiftrewardPopup.Get()) root->SetActive(true);
   if (LevelCompletedPopupAB* popup = LevelCompletedPopupAB::Instance()) {
     popup->OnClearBarFillValue();

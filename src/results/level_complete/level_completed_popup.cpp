@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "customise/customize_shop_popup.h"
-#include "gameplay/completion/completion_rules.h"
-#include "gameplay/window/gameplay.h"
+#include "state/levels/completion_rules.h"
 #include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/tween/ease.h"
 #include "platform/ui/tween/tween.h"
+#include "kit/popups/customise_tabs.h"
 #include "kit/popups/notice_popups.h"
 #include "kit/popups/popup_parts.h"
 #include "kit/popups/video_popups.h"
@@ -586,7 +585,7 @@ Routine LevelCompletedPopupAB::NextLevelRoutine() {
   };
   co_await WaitWhile{interstitialShowing};
   StackManager* stack = Stack();
-  Gameplay* level = Gameplay::Instance();
+  LevelSession* level = LevelSession::Current();
   if (!stack || !level) {
     // No level window to load into: the input gate closed for the load opens again.
     InputController::EnableInput(true);
@@ -597,7 +596,7 @@ Routine LevelCompletedPopupAB::NextLevelRoutine() {
     if (Engine* e = engine()) e->Destroy(top);
   }
   level->levelCompleted = false;
-  level->NextLevelFromLevelComplete();
+  LevelSession::NextLevel();
   stack->OnBackButtonPressed(true);
 }
 
@@ -634,8 +633,7 @@ void LevelCompletedPopupAB::OnAddCoinButtonPressed() {
 void LevelCompletedPopupAB::OnSpotShopButtonPressed() {
   if (!AcceptTap(0.7f)) return;
   Invoke("OnSpotShopButton", Constants::MethodInvokeDelay(), [] {
-    if (GameObject* w = Spawn("CustomizeShopPopup"))
-      if (auto* shop = w->GetComponent<CustomizeShopPopup>()) shop->setTab(Origin::none);
+    if (GameObject* w = Spawn("CustomizeShopPopup")) CustomiseTabs::Choose(*w, Origin::none);
   });
 }
 
@@ -687,9 +685,8 @@ void LevelCompletedPopupAB::OnClassicButtonPressed() {
 }
 
 void LevelCompletedPopupAB::OnClassicButton() {
-  Gameplay* level = Gameplay::Instance();
-  if (level) {
-    level->ResetCurrentLevelData();
+  if (LevelSession* level = LevelSession::Current()) {
+    LevelSession::ResetLevelData();
     level->levelCompleted = false;
   }
   if (StackManager* stack = Stack()) stack->OnBackButtonPressed(true);

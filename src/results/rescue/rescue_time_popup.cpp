@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/display/game_play_ui.h"
-#include "gameplay/window/gameplay.h"
 #include "state/session/level_session.h"
 #include "kit/palette.h"
 #include "platform/base/log.h"
@@ -203,12 +201,7 @@ void RescueTimePopupBase::Success() {
     case GameModes::ExpertMode:
       isButtonClicked = true;
       // The level window's display adds the time once this popup has gone.
-      if (GamePlayUI* ui = GamePlayUI::Instance()) {
-        Handle<GamePlayUI> h(ui);
-        ui->Invoke("OnAddMoreTimeToTimer", kAddTimeDelay, [h] {
-          if (GamePlayUI* d = h.Get()) d->OnAddMoreTimeToTimer();
-        });
-      }
+      LevelSession::AddMoreTimeLater(kAddTimeDelay);
       if (stack) stack->OnBackButtonPressed(true);
       break;
     default:

@@ -1,23 +1,19 @@
-// The results screens' lives (life_grant.h), through LifeController.
+// The results screens' lives (life_grant.h), through the lives model's hooks.
 #include "results/small/life_grant.h"
 
 #include <string>
 
-#include "lives/life_controller.h"
 #include "platform/base/log.h"
 
 namespace pel {
 
 bool HasLifeForMatch() {
-  const LifeController* lives = LifeController::Instance();
-  return !lives || lives->livesCount > 0;
+  const std::optional<int> lives = LifeGrantHooks::livesCount ? LifeGrantHooks::livesCount() : std::nullopt;
+  return !lives || *lives > 0;
 }
 
 void GrantLives(int count) {
-  if (LifeController* lives = LifeController::Instance()) {
-    lives->OnLifeRefilled(count, true);
-    return;
-  }
+  if (LifeGrantHooks::refill && LifeGrantHooks::refill(count)) return;
   LogWarning("GiftRewardPopup", "no lives model: " + std::to_string(count) + " lives not granted");
 }
 

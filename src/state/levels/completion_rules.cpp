@@ -1,5 +1,5 @@
 // The rules of a level's end: see completion_rules.h.
-#include "gameplay/completion/completion_rules.h"
+#include "state/levels/completion_rules.h"
 
 #include <string>
 
