@@ -6,7 +6,6 @@
 
 #include "daily/daily_rules.h"
 #include "state/levels/completion_rules.h"
-#include "gameplay/window/gameplay.h"
 #include "state/session/level_session.h"
 #include "platform/base/log.h"
 #include "platform/engine/engine.h"
@@ -161,10 +160,10 @@ void DailyChallenge::StartGameNow() {
   // menu (which hides).
   stack->OnBackButtonPressed(true);
   stack->OnBackButtonPressed(true);
-  if (Gameplay* level = Gameplay::Instance()) {
+  if (LevelSession* level = LevelSession::Current()) {
     Log(kTag, "not removed ");
     level->levelCompleted = false;
-    level->NextLevelFromLevelComplete();
+    LevelSession::NextLevel();
   } else {
     stack->SpawnUIScreen("Gameplay", false, true);
   }
