@@ -17,6 +17,7 @@
 #include "platform/storage/settings_store.h"
 #include "shell/locale/locale_manager.h"
 #include "platform/storage/resources.h"
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets/dropdown.h"
@@ -214,8 +215,13 @@ TEST(LevelCreaterControls, ComingBackFromTheGameLoadsTheCarriedLevelHalfASecondL
     first.editor->dd_LevelType->SetValue(1);  // Master
     ClickAt(b, 2);
     first.Type(first.editor->input_LevelNumber.Get(), "4");
+    Button* play = first.editor->gamePlayBtn->GetComponent<Button>();
+    EXPECT_FALSE(play->interactable) << "nothing to play before a save or a load";
+    EXPECT_LT(first.editor->gamePlayBtn->GetComponent<Image>()->color.a, 1.0f);
     first.Tap("TopPanel/levelInfo/saveBtn");
     ASSERT_TRUE(fs::exists(data / "MasterLevels" / "4.xml")) << b.message;
+    EXPECT_TRUE(play->interactable);
+    EXPECT_FLOAT_EQ(first.editor->gamePlayBtn->GetComponent<Image>()->color.a, 1.0f);
   }
   test::EngineHarness h;
   LevelCreaterManager* m = EnsureLevelCreaterManager(h.engine());

@@ -283,3 +283,24 @@ TEST_F(CreatorPopupWorld, TheDeveloperPanelJoinsTheMenuInAnEditorsRun) {
 
 }  // namespace
 }  // namespace pel
+
+namespace pel {
+namespace {
+
+// Outside developer mode the editor has no way in: no scene, no developer panel, no popup.
+TEST_F(ProgramWindowTable, OutsideDeveloperModeTheEditorHasNoWayIn) {
+  ASSERT_FALSE(Constants::difficultyGUI);
+  bool built = false;
+  StartGame(*engine_, [&](Engine& e) {
+    BuildProgramMenus(e);
+    built = true;
+  });
+  RegisterEditorScene(*engine_);
+  harness().RunUntil([&] { return built; }, 20.0, "the main scene");
+  EXPECT_EQ(engine_->FindObject("LvlCreaterPanelPlacer"), nullptr);
+  EXPECT_EQ(WindowTemplates::Find("CreatorPopup"), nullptr);
+  EXPECT_EQ(engine_->LoadSceneAsync("LevelCreater"), nullptr);
+}
+
+}  // namespace
+}  // namespace pel

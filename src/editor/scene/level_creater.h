@@ -100,6 +100,8 @@ class LevelCreater final : public ComponentT<LevelCreater>, public PointerDownHa
  private:
   void ShowSwitches();
   void AfterBoardChange();
+  // The play button becomes pressable (after a load that found its file or a save that wrote one).
+  void EnablePlay();
   bool built_ = false;
   std::string shownMessage_;
 };

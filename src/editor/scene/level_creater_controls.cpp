@@ -55,6 +55,14 @@ void LevelCreater::Update() {
   if (Text* t = txt_ErrorLabel.Get()) t->SetText(shownMessage_);
 }
 
+void LevelCreater::EnablePlay() {
+  GameObject* play = gamePlayBtn.Get();
+  if (!play) return;
+  if (Button* b = play->GetComponent<Button>()) b->interactable = true;
+  // Until then the button is drawn dimmed.
+  if (Image* look = play->GetComponent<Image>()) look->color.a = 1.0f;
+}
+
 void LevelCreater::OnErrorShow(const std::string& msg) { board.message = msg; }
 void LevelCreater::OnClearingLog() { board.message.clear(); }
 
@@ -207,8 +215,7 @@ void LevelCreater::OnSaveButtonPressed() {
   if (base.empty()) return;
   const SaveOutcome saved = editor::OnSaveButtonPressed(board, TextOf(input_LevelNumber), base);
   if (!saved.written) return;
-  if (GameObject* play = gamePlayBtn.Get())
-    if (Button* b = play->GetComponent<Button>()) b->interactable = true;
+  EnablePlay();
   if (LevelCreaterManager* m = LevelCreaterManager::Instance()) m->levelNo = board.currentLevelNo;
 }
 
@@ -225,8 +232,7 @@ void LevelCreater::OnLoadButtonPressed() {
   editor::OnLevelNoEntered(board, TextOf(input_LevelNumber));
   const LoadOutcome loaded = editor::OnLoadButtonPressed(board, TextOf(input_LevelNumber), base);
   if (!loaded.loaded) return;
-  if (GameObject* play = gamePlayBtn.Get())
-    if (Button* b = play->GetComponent<Button>()) b->interactable = true;
+  EnablePlay();
   AfterBoardChange();
   ShowSwitches();
   // The page selector goes to its second entry after a load.

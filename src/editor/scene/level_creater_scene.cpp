@@ -83,6 +83,7 @@ void BuildTopPanel(GameObject* canvas, LevelCreater* e) {
   Button* play = AddSmallButton(info, "gamePlayBtn", "txt_editorPlay", {60, 34}, {446, 0}, kSmall, kGoColor);
   play->AddListener([e] { e->OnGamePlay(); });
   play->interactable = false;
+  play->gameObject()->GetComponent<Image>()->color.a = 0.35f;
   e->gamePlayBtn = play->gameObject();
 
   GameObject* objectives = Page(top, "SquareObjectives");
