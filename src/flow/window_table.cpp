@@ -16,6 +16,7 @@
 #include "map/episode_screen.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
+#include "multiplayer/opponent_find_screen.h"
 #include "results/results_windows.h"
 #include "settings/settings_popup.h"
 #include "shell/windows/quit_game_popup.h"
@@ -26,9 +27,8 @@ namespace {
 
 // The windows the menu opens whose own screens do not exist yet. A window that gets its own screen
 // leaves this list in the commit that adds its row below (else the table reports the clash).
-constexpr std::array<std::string_view, 6> kMenuStandIns = {
-    "MoreGamesMainMenu", "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer",
-    "ClassicModeHelpPopup",  "ExpertModeHelpPopup"};
+constexpr std::array<std::string_view, 4> kMenuStandIns = {
+    "MoreGamesMainMenu", "MoreGamesOfflineFinal", "ClassicModeHelpPopup", "ExpertModeHelpPopup"};
 
 void RegisterMenuStandIns() { RegisterStandInWindows(kMenuStandIns); }
 
@@ -51,6 +51,7 @@ constexpr WindowSource kProgramWindows[] = {
     {"gameplay (difficulty aids)", RegisterDifficultyWindowTemplates},
     // The level editor's windows (developer mode only).
     {"editor", editor::RegisterEditorWindows},
+    {"multiplayer", RegisterMultiplayerWindows},
 };
 
 }  // namespace

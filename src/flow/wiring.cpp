@@ -30,7 +30,100 @@
 #include "results/small/life_grant.h"
 #include "state/session/level_session.h"
 
+// The match mode's wiring (WireMultiplayer below).
+#include "gameplay/window/gameplay.h"
+#include "kit/popups/result_flow.h"
+#include "lives/life_controller.h"
+#include "lives/life_panel.h"
+#include "multiplayer/ai_manager.h"
+#include "multiplayer/match_stand_in.h"
+#include "multiplayer/network_manager.h"
+#include "multiplayer/opponent_find_screen.h"
+#include "platform/storage/files.h"
+#include "shell/windows/stack_manager.h"
+#include "state/core/constants.h"
+#include "state/levels/level_finder.h"
+#include "state/profile/user_profile.h"
+
 namespace pel {
+namespace {
+
+// The match mode: the search window's lives and level files, the lives panel's refill while a search
+// runs, the unlock popup's rerun of the menu's match button, the result popups' relay hooks, and the
+// computer opponent's and the match's view of the level window.
+void WireMultiplayer() {
+  opponentFindScreen::hooks.livesLeft = [] {
+    LifeController* lives = LifeController::Instance();
+    return lives ? lives->livesCount : 0;
+  };
+  opponentFindScreen::hooks.reduceLife = [](int n) {
+    LifeController* lives = LifeController::Instance();
+    return lives && lives->ReduceLife(n);
+  };
+  opponentFindScreen::hooks.refillLife = [](int n, bool automatic) {
+    if (LifeController* lives = LifeController::Instance()) lives->OnLifeRefilled(n, automatic);
+  };
+  opponentFindScreen::hooks.addLifePanel = [](GameObject* content) { AddLifePanel(content, {250, 52}, {0, 420}); };
+  opponentFindScreen::hooks.levelExists = [](const SendMultiplayerLevelData& d) {
+    LevelQuery q;
+    q.mode = GameModes::MultiplayerMode;
+    q.gameType = GameType::MultiplayerMode;
+    q.folder = d.CategoryName;
+    q.levelNo = d.LevelNo;
+    LevelSources src;
+    UserProfile* p = UserProfile::Instance();
+    src.persistentFolder = p && !p->persistantPath.empty() ? p->persistantPath : Files::PersistentDataPath();
+    src.bundles = &ShippedLevelBundles();
+    return static_cast<bool>(FindLevel(q, src));
+  };
+  // The lives panel's refill waits while the search's Play button cannot be pressed any more.
+  LifePanel::searchAllowsLifeButton = [] {
+    opponentFindScreen* s = opponentFindScreen::instance();
+    return s == nullptr || s->PlayButtonActive();
+  };
+  UnlockMultiplayer::rerunMultiplayerButton = [] {
+    if (MainMenu* menu = MainMenu::Instance()) menu->OnMultiplayerButton();
+  };
+  ResultFlow::connectRelay = [] { NetworkManager::Connect(false); };
+  ResultFlow::disconnectRelay = [] {
+    if (NetworkManager* m = NetworkManager::Instance()) m->ClearRoomDataAndDisconnect(true);
+  };
+  auto matchBoard = [] {
+    Gameplay* g = Gameplay::Instance();
+    UserProfile* p = UserProfile::Instance();
+    return g && p && p->GetGameType() == GameType::MultiplayerMode ? g : nullptr;
+  };
+  AIManager::board.exists = [matchBoard] { return matchBoard() != nullptr; };
+  AIManager::board.totalGeneratedGroup = [matchBoard] {
+    Gameplay* g = matchBoard();
+    return g ? static_cast<int>(g->level->totalNoOfGroup.size()) : 0;
+  };
+  AIManager::board.isShowLoading = [matchBoard] {
+    Gameplay* g = matchBoard();
+    return g && g->isShowLoading;
+  };
+  AIManager::board.playerGroups = [matchBoard] {
+    Gameplay* g = matchBoard();
+    return g ? g->PlacedGroupCount() : 0;
+  };
+  AIManager::board.roundSolved = [](int) {
+    if (GamePlayContoller* c = GamePlayContoller::Instance()) c->OnOpponentSolved();
+  };
+  // The match board is ready at once; the computer starts its round with it.
+  Gameplay::onMatchBoardBuilt = [](Gameplay& g) {
+    g.MultiplayerGameRedy = true;
+    if (Constants::isAIPlayer)
+      if (AIManager* ai = AIManager::Instance()) ai->AIResetForSeedMode();
+  };
+  Gameplay::onMatchBoardSolved = [](Gameplay&) {
+    if (GamePlayContoller* c = GamePlayContoller::Instance()) c->OnPlayerSolved();
+  };
+  GamePlayContoller::openWindow = [](const std::string& window) {
+    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen(window, false, true);
+  };
+}
+
+}  // namespace
 
 void WireFeatures(std::string currency) {
   // The cloud layer's hooks into the service starter, the level packs' storage and window stack.
@@ -70,6 +163,7 @@ void WireFeatures(std::string currency) {
   WireLevelEditor();
   WireMenuChecks();
   WireLevelWindow();
+  WireMultiplayer();
 }
 
 void WireLevelEditor() {

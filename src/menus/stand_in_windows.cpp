@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "lives/life_controller.h"
 #include "platform/base/log.h"
-#include "lives/life_panel.h"
 #include "kit/popups/popup_parts.h"
 #include "shell/windows/stack_manager.h"
 #include "shell/windows/window_parts.h"
@@ -15,42 +13,6 @@ namespace pel {
 
 void StandInWindow::OnCloseButtonPressed() {
   if (AcceptPopupTap(0.7f, true)) ClosePopupLater(*this);
-}
-
-void OpponentSearchStandIn::OnEnable() {
-  LifeController* lives = LifeController::Instance();
-  if (lives == nullptr) return;
-  if (!lives->ReduceLife(1)) {
-    // No life to play with: the search steps aside for the refill popup (once it is on the stack).
-    Invoke("NoLife", 0, [this] {
-      StackManager* stack = StackManager::Instance();
-      if (stack == nullptr) return;
-      if (stack->PeekScreen() == gameObject()) stack->OnBackButtonPressed(true);
-      stack->SpawnUIScreen("LifeRefillPopup", false, true);
-    });
-    return;
-  }
-  searching = true;
-  ShowTextById(gameObject()->Find("SafeArea/MainContent/txt_message"), "txt_standInOpponentLine");
-  LifePanel::searchAllowsLifeButton = [self = Handle<OpponentSearchStandIn>(this)] {
-    return !(self.Get() && self->searching);
-  };
-  Invoke("NoOpponent", kSearchSeconds, [this] {
-    EndSearch();
-    ShowTextById(gameObject()->Find("SafeArea/MainContent/txt_message"), "txt_standInNoOpponent");
-  });
-}
-
-void OpponentSearchStandIn::OnDisable() {
-  EndSearch();  // a search left before its end plays no match: its life comes back
-  LifePanel::searchAllowsLifeButton = nullptr;
-}
-
-void OpponentSearchStandIn::EndSearch() {
-  if (!searching) return;
-  searching = false;
-  CancelInvoke("NoOpponent");
-  if (LifeController* lives = LifeController::Instance()) lives->OnLifeRefilled(1, false);
 }
 
 namespace {
@@ -84,10 +46,6 @@ std::unique_ptr<GameObject> BuildStandIn(const StandIn& s, const std::string& na
   AddTextById(content, "txt_message", s.line, {440, 160}, {0, 10}, 28)->wrap = true;
   AddButton(content, "btnClose", "txt_close", {220, 70}, {0, -140}, popup::kStop)
       ->BindTemplate(window, &StandInWindow::OnCloseButtonPressed);
-  if (name == "opponentFindScreen") {
-    root->AddComponent<OpponentSearchStandIn>();
-    AddLifePanel(content, {250, 52}, {0, 250});
-  }
   return root;
 }
 

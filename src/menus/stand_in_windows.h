@@ -15,21 +15,6 @@ class StandInWindow : public ComponentT<StandInWindow> {
   void OnCloseButtonPressed();
 };
 
-// The opponent search's stand-in until the multiplayer screens exist: a search costs a life as it starts,
-// and since no opponent can be found here, the life comes back when the search gives up after
-// kSearchSeconds (or when the player closes the window while it searches). With no life left it opens
-// the refill popup instead of searching. Its lives panel's button waits while a search runs.
-class OpponentSearchStandIn : public ComponentT<OpponentSearchStandIn> {
- public:
-  static constexpr double kSearchSeconds = 8.0;
-  bool searching = false;
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void EndSearch();
-};
-
 // Registers "AchievementScreen", "SettingsPopup", "EditProfilePopup", "MoreGamesMainMenu",
 // "MoreGamesOfflineFinal", "opponentFindScreen", "UnlockMultiplayer", "DailyChallenge",
 // "ClassicModeHelpPopup" and "ExpertModeHelpPopup", each only while no builder has that name (a world

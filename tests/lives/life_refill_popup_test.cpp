@@ -10,7 +10,6 @@
 #include "lives/life_panel.h"
 #include "lives/life_refill_popup.h"
 #include "menus/main_menu.h"
-#include "menus/stand_in_windows.h"
 #include "platform/storage/settings_store.h"
 #include "platform/services/device_network.h"
 #include "platform/services/rewarded_video.h"
@@ -211,56 +210,15 @@ TEST(LifePanel, ThePanelReadsTheCountdownAtOnce) {
   }
 }
 
-// The opponent search's stand-in: a search spends a life (the panel counts from 29:59) and gives it back
-// when no opponent is found or the player leaves; with no life it opens the refill popup instead.
-TEST(OpponentSearchStandIn, ASearchSpendsALifeAndGivesItBackWhenNoOpponentIsFound) {
-  {
-    RefillWorld r;
-    GameObject* search = r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
-    ASSERT_NE(search, nullptr);
-    r.w.Step();
-    EXPECT_EQ(r.lives->livesCount, 4);
-    r.w.Advance(1.05);
-    EXPECT_EQ(r.TextOf(search, "LifePanel/txtRefillTime"), "Next in 29:59");
-    EXPECT_EQ(r.TextOf(search, "LifePanel/imgLife/txtLives"), "4");
-    ASSERT_TRUE(LifePanel::searchAllowsLifeButton);
-    EXPECT_FALSE(LifePanel::searchAllowsLifeButton());  // the panel's button waits for the search
-    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
-    EXPECT_EQ(r.lives->livesCount, 5);
-    EXPECT_EQ(r.TextOf(search, "txt_message"), "No opponent was found. Your life is back.");
-    EXPECT_TRUE(LifePanel::searchAllowsLifeButton());
-  }
-  {
-    RefillWorld r;
-    r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
-    r.w.Advance(2.0);
-    EXPECT_EQ(r.lives->livesCount, 4);
-    r.w.stack->OnBackButtonPressed(true);  // left mid-search
-    r.w.Advance(1.0);
-    EXPECT_EQ(r.lives->livesCount, 5);
-    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
-    EXPECT_EQ(r.lives->livesCount, 5) << "one refund only";
-  }
-  {
-    RefillWorld r;
-    r.SetLives(0);
-    r.w.stack->SpawnUIScreen("opponentFindScreen", false, true);
-    r.w.Advance(1.0);
-    EXPECT_EQ(r.w.Top(), "LifeRefillPopup");
-    EXPECT_EQ(r.lives->livesCount, 0);
-    r.w.Advance(OpponentSearchStandIn::kSearchSeconds);
-    EXPECT_EQ(r.lives->livesCount, 0) << "no search, no refund";
-  }
-}
-
-TEST(OpponentSearchStandIn, TheMenusMatchButtonStartsASearchOnlyWithALifeLeft) {
+// The menu's match button opens the search only with a life left (the search spends it once Play is pressed).
+TEST(MatchButton, TheMenusMatchButtonStartsASearchOnlyWithALifeLeft) {
   struct Case {
     int lives;
     const char* top;
     int livesAfter;
     GameModes modeAfter;
   };
-  for (const Case& c : {Case{0, "LifeRefillPopup", 0, GameModes::ClassicMode}, Case{1, "opponentFindScreen", 0, GameModes::MultiplayerMode}}) {
+  for (const Case& c : {Case{0, "LifeRefillPopup", 0, GameModes::ClassicMode}, Case{1, "opponentFindScreen", 1, GameModes::MultiplayerMode}}) {
     SCOPED_TRACE(c.lives);
     RefillWorld r;
     r.w.store->SetInt("is_multiplayer_Unlocked", 1);

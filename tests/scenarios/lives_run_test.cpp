@@ -36,13 +36,13 @@ TEST_P(LivesRun, AVideoAndCoinsRefillASearchSpendsALifeAndAnEmptyHintOpensTheSho
         d._TotalCoins = 500;
         d._MagnetPowerCount = 0;
       },
-      {{"livesCount", 1}, {"FisrttimeHelpDone", 2}, {"is_multiplayer_Unlocked", 1}});
+      {{"livesCount", 1}, {"FisrttimeHelpDone", 2}, {"is_multiplayer_Unlocked", 1}, {"multiplayer_isPlayFirstTime", 3}});
   SettingsStore(SettingsPath())
       .SetString("lastLifeRefilledTime", std::to_string(ToBinary(TicksFromCivil(CivilTime{2026, 3, 28, 12, 0, 0, 0}), TimeKind::Local)));
   std::ifstream in(std::string(PELMORA_SOURCE_DIR) + "/scripts/runs/lives.txt");
   const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(script.empty());
-  ASSERT_EQ(Run("lives", size, script, "--seconds 36 --clock 2026-03-28T12:00:00Z --ads complete"), 0) << Log();
+  ASSERT_EQ(Run("lives", size, script, "--seconds 37 --clock 2026-03-28T12:00:00Z --ads complete"), 0) << Log();
 
   const nlohmann::json menu = Dump("01_menu.json");
   EXPECT_EQ(Windows(menu), (std::vector<std::string>{"MainMenu"}));

@@ -10,7 +10,7 @@
 #include "platform/storage/files.h"
 #include "profile_test_world.h"
 #include "state/profile/data_encryptor.h"
-#include "state/profile/game_controller.h"
+#include "state/profile/player_data_event.h"
 #include "state/profile/text_status_updater.h"
 #include "state/profile/update_player_info.h"
 #include "state/profile/xml_to_class.h"
@@ -275,7 +275,7 @@ TEST_F(UserProfileTest, PlayerCards) {
   info->txtRank = [&](const std::string& s) { rank = s; };
   card->SetActive(true);
   EXPECT_EQ(name, "");  // the opponent's card waits for the opponent's data
-  GameController::OnPlayerDataUpdate.Raise();
+  PlayerDataEvent::OnPlayerDataUpdate.Raise();
   EXPECT_EQ(name, "Rival");
   EXPECT_EQ(badge, "L3");
   EXPECT_FLOAT_EQ(scale, 0.17f);

@@ -53,6 +53,17 @@ void PlayOnce(const std::shared_ptr<const AudioClip>& clip) {
 
 RoutineHandle Gameplay::checkLevelCompleted() { return StartRoutine("checkLevelCompleted", CheckLevelCompletedRoutine()); }
 
+int Gameplay::PlacedGroupCount() const {
+  int placed = 0;
+  if (GameObject* drag = GroupDragDrop.Get())
+    for (const auto& child : drag->children()) {
+      if (!child || child->name().rfind("Group_", 0) != 0) continue;
+      const GroupColliderList* list = child->GetComponent<GroupColliderList>();
+      if (list && !list->GroupColList.empty()) ++placed;
+    }
+  return placed;
+}
+
 bool Gameplay::IsBoardSolved() {
   if (levelCompleted) return false;
   DragLayerGroups layer;
@@ -100,6 +111,8 @@ Routine Gameplay::CheckLevelCompletedRoutine() {
     StartRoutine("DestroyHintDummies", DestroyHintDummies());
     if (match) {
       // The round result of a match belongs to the match board; nothing is scored or paid here.
+      levelCompleted = true;
+      if (onMatchBoardSolved) onMatchBoardSolved(*this);
     } else {
       CancelInvoke("CalculateTime");
       DestroyOtherScreen();

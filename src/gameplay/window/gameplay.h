@@ -111,6 +111,11 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   RoutineHandle checkLevelCompleted();
   // The solved rule on the current board (false once the level is completed).
   bool IsBoardSolved();
+  // Groups on the board with cells under them (what a match counts as placed).
+  int PlacedGroupCount() const;
+  // A match board found solved: the match decides what follows (nothing is scored or paid here). Empty
+  // outside the program (tests without a match).
+  static inline std::function<void(Gameplay&)> onMatchBoardSolved;
   // accuracy = groups placed once and never lifted x 100 / groups (0 for none).
   int LevelAccuracy() const;
   void LevelCompleteRewards();  // coins of a first completion with the unlock, in one save

@@ -1,6 +1,7 @@
 // Hand-overs between the level-complete popup and the windows that open over it, which cannot see it:
-// the way straight on to the next level after a reward window closes; and the match relay the popup asks
-// (a stand-in until the relay exists: it counts the calls and connects nothing).
+// the way straight on to the next level after a reward window closes; and the match relay the popups ask
+// to connect before a search and to leave after a match (hooks the program's wiring points at the relay
+// manager; the calls are counted either way).
 #pragma once
 #include <functional>
 
@@ -15,8 +16,15 @@ struct ResultFlow {
   }
   // The match relay: connecting before a search and leaving the room after a match's popup closes.
   static inline int relayConnects = 0, relayDisconnects = 0;
-  static void ConnectRelay() { ++relayConnects; }
-  static void DisconnectRelay() { ++relayDisconnects; }
+  static inline std::function<void()> connectRelay, disconnectRelay;
+  static void ConnectRelay() {
+    ++relayConnects;
+    if (connectRelay) connectRelay();
+  }
+  static void DisconnectRelay() {
+    ++relayDisconnects;
+    if (disconnectRelay) disconnectRelay();
+  }
 };
 
 }  // namespace pel

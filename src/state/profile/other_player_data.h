@@ -1,7 +1,9 @@
 // A match player's data as the match subsystem hands it over (the opponent's, or the player's own).
-// The match subsystem owns the type; this small definition serves the profile until it is built.
 #pragma once
+#include <memory>
 #include <string>
+
+#include "platform/render/image.h"
 
 namespace pel {
 
@@ -13,7 +15,9 @@ struct OtherPlayerData {
   int UserRank = 0;
   int UserLeauge = 1;  // league 1 to 10
   std::string ShapeAndColor;
-  std::string PlayerDP;  // the picture, by resource name
+  // The picture: a real opponent's (decoded from its properties, within the picture limits) or the
+  // computer's avatar; null shows the card's default picture.
+  std::shared_ptr<const PixelImage> PlayerDP;
 };
 
 }  // namespace pel

@@ -2,17 +2,17 @@
 #include "state/profile/update_player_info.h"
 
 #include "platform/base/numtext.h"
-#include "state/profile/game_controller.h"
+#include "state/profile/player_data_event.h"
 #include "state/profile/user_profile.h"
 
 namespace pel {
 
 void UpdatePlayerInfo::OnEnable() {
-  subscription_ = GameController::OnPlayerDataUpdate.Subscribe(this, [this] { Refresh(); });
+  subscription_ = PlayerDataEvent::OnPlayerDataUpdate.Subscribe(this, [this] { Refresh(); });
   if (!isOtherPlayer || doCallOnEnable) Refresh();
 }
 
-void UpdatePlayerInfo::OnDisable() { GameController::OnPlayerDataUpdate.Unsubscribe(subscription_); }
+void UpdatePlayerInfo::OnDisable() { PlayerDataEvent::OnPlayerDataUpdate.Unsubscribe(subscription_); }
 
 std::string UpdatePlayerInfo::ShortName(std::string_view name) {
   std::size_t chars = 0, i = 0;

@@ -3,6 +3,7 @@
 // window's template binds, and objects by handle; the shell owns widgets and localisation.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/handle.h"
+#include "platform/render/image.h"
 
 namespace pel {
 
@@ -22,7 +24,8 @@ class UpdatePlayerInfo : public ComponentT<UpdatePlayerInfo> {
   bool doCallOnEnable = false;
   std::function<void(const std::string&)> txtName;   // sets the name text
   Handle<GameObject> txtNameObject;                   // the name text's object (switched on for the opponent)
-  std::function<void(const std::string&)> PlayerDP;  // shows a picture by resource name
+  // Shows a picture; null: the card's default picture.
+  std::function<void(const std::shared_ptr<const PixelImage>&)> PlayerDP;
   Handle<GameObject> findingText;
   std::function<void(const std::string&)> txtRank;
   Handle<GameObject> Belt;

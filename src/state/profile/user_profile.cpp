@@ -1,6 +1,8 @@
 // Loading and recovery of the record, coins and powers with their announcements, levels and leagues.
 #include "state/profile/user_profile.h"
 
+#include "platform/render/image.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -550,6 +552,12 @@ void UserProfile::LevelDataForMultiplayer(bool flag) {
   SendMultiplayerLevelDataList = UserProfileLevelChoice::LevelDataForMultiplayer(
       *settings, RemoteConfig::Data().multiplayer_NoOfRound, MultiplayerLevelNoPlayList, prng_,
       &MultiPlayerCsvFileParameterbytesList);
+}
+
+std::vector<std::uint8_t> UserProfile::getPlayerProfileForRed() const {
+  const auto& own = MePlayerProfileData.PlayerDP;
+  if (own && !own->Empty()) return EncodePng(*own);
+  return EncodePng(PixelImage(64, 64, Rgba8{96, 128, 200, 255}));
 }
 
 namespace {

@@ -167,6 +167,9 @@ class UserProfile : public Singleton<UserProfile> {
   void CalculationForPlayerType();
   // Fills SendMultiplayerLevelDataList and MultiPlayerCsvFileParameterbytesList for a new match.
   void LevelDataForMultiplayer(bool flag);
+  // The player's own picture for the relay's "PlayerDP": the whole picture as PNG, or a plain default
+  // picture when the player has none.
+  std::vector<std::uint8_t> getPlayerProfileForRed() const;
   // At the device clock's now (UTC unless Constants::IsDailyRewardLocalTime); sets DpEnableTime. On
   // `Closed` the caller restarts the main menu's daily countdown.
   DailyWindowResult Daily_Puzzle_timer();
