@@ -70,6 +70,18 @@ Result<AppOptions> ParseAppOptions(std::span<const std::string> args) {
       if (!value(o.currency) || o.currency.size() != 3) return R::Fail("--currency needs a three-letter currency code");
     } else if (a == "--cloud") {
       if (!value(o.cloud) || o.cloud.empty()) return R::Fail("--cloud needs a file");
+    } else if (a == "--relay") {
+      if (!value(o.relay) || (o.relay.rfind("http://", 0) != 0 && o.relay.rfind("https://", 0) != 0))
+        return R::Fail("--relay needs the room service's http://host:port or https://host:port");
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--remote") {
+      if (!value(v)) return R::Fail("--remote needs KEY=VALUE");
+      const std::size_t eq = v.find('=');
+      const std::string key = eq == std::string::npos ? "" : v.substr(0, eq);
+      if (key.empty() || key.size() > 64 || key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return R::Fail("--remote needs KEY=VALUE with a key of letters, digits and _: " + v);
+      o.remote.emplace_back(key, v.substr(eq + 1));
     } else if (a == "--mode") {
       if (!value(o.mode) || (o.mode != "Classic" && o.mode != "Expert" && o.mode != "Master" && o.mode != "Daily"))
         return R::Fail("--mode needs Classic, Expert, Master or Daily");
@@ -129,6 +141,11 @@ std::string AppHelpText() {
          "  --cloud FILE        the cloud services' addresses (JSON); without it the game runs offline\n"
          "  --currency CODE     the currency (ISO 4217) that decides the consent region (default: the one of the\n"
          "                      locale's country; an unknown one is asked the personalised-ads question)\n"
+         "  --relay URL         the room service that matches meet through (http:// or https://host:port); without it\n"
+         "                      a match search hands over to the computer opponent\n"
+         "  --realtime          pace a headless run's fixed steps to the wall clock (a relay's clock is the wall's)\n"
+         "  --remote KEY=VALUE  a remote-configuration value the simulated service holds, taken at its first fetch\n"
+         "                      after consent (repeatable)\n"
          "  --help              this text\n"
          "exit status: 0 done, 1 start-up or output failure, 2 bad arguments, 3 a script command failed\n";
 }

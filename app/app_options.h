@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "device_clock_source.h"
 #include "platform/base/result.h"
@@ -28,6 +30,9 @@ struct AppOptions {
   std::string cloud;                 // --cloud FILE: where the cloud services are (none: offline)
   std::string ads = "complete";      // --ads complete|cancel|fail|none: what the simulated videos do
   std::optional<ClockStart> clock;   // --clock: where the device clock starts (none: the wall clock)
+  std::string relay;                 // --relay URL: the room service of matches (none: matches meet the computer)
+  bool realtime = false;             // --realtime: a headless run's fixed steps paced to the wall clock
+  std::vector<std::pair<std::string, std::string>> remote;  // --remote KEY=VALUE: simulated remote values
   bool help = false;                 // --help
 };
 

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "device_clock_source.h"
 #include "frame_dump.h"
+#include "flow/program_relay.h"
 #include "flow/program_scene.h"
 #include "flow/wiring.h"
 #include "frame_pacer.h"
@@ -307,6 +309,11 @@ Status GameApp::Impl::Boot() {
   if (!options.cloud.empty()) {
     if (Status cloud = UseCloudFile(options.cloud); !cloud.ok()) return cloud;
   }
+  // The relay of matches (--relay), and the remote values the simulated service holds (--remote).
+  if (!options.relay.empty()) {
+    if (Status relay = UseRelayService(options.relay); !relay.ok()) return relay;
+  }
+  SDKInitializer::simulatedServerValues = options.remote;
   // The features' hooks, before the main scene is built (the consent windows read the --currency setting).
   WireFeatures(options.currency);
   // Rewarded videos: the simulated network, shown on a full-screen card with its countdown.
@@ -376,6 +383,7 @@ int GameApp::Run() {
   Micros now = 0, last = 0;
   Micros realStart = m.window ? m.window->Now() : 0;
   FramePacer pacer;
+  const auto realtimeStart = std::chrono::steady_clock::now();
   Micros stepClock = 0;  // window clock of the last real-clock step
   bool quit = false;
   while (!quit) {
@@ -386,6 +394,8 @@ int GameApp::Run() {
       if (m.window) {  // pace the fixed steps to real time so the window shows the run at its speed
         Micros wait = now - (m.window->Now() - realStart);
         m.window->CollectEvents(events, std::max<Micros>(0, wait));
+      } else if (m.options.realtime) {  // a headless run at the wall clock's pace (a relay's clock runs so)
+        std::this_thread::sleep_until(realtimeStart + std::chrono::microseconds(now));
       }
       dt = frame == 0 ? 0 : now - last;
     } else {

@@ -52,6 +52,13 @@ TEST(AppOptions, EveryFlag) {
   ASSERT_TRUE(sized.ok());
   EXPECT_EQ(sized->width, 1136);
   EXPECT_FALSE(Parse({})->editor);
+  auto match = Parse({"--relay", "https://127.0.0.1:2567", "--realtime", "--remote", "multiplayer_Unlocked=1", "--remote",
+                      "JoinAIPlayerRatio=0,0,1", "--remote", "multiplayer_ignoreAI="});
+  ASSERT_TRUE(match.ok()) << match.error();
+  EXPECT_EQ(match->relay, "https://127.0.0.1:2567");
+  EXPECT_TRUE(match->realtime);
+  EXPECT_EQ(match->remote, (std::vector<std::pair<std::string, std::string>>{
+                               {"multiplayer_Unlocked", "1"}, {"JoinAIPlayerRatio", "0,0,1"}, {"multiplayer_ignoreAI", ""}}));
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_NE(AppHelpText().find("--developer"), std::string::npos);
   EXPECT_NE(AppHelpText().find("--screenshot FILE"), std::string::npos);
@@ -68,6 +75,8 @@ TEST(AppOptions, Errors) {
       {"--size", " 540x960"}, {"--size", "540x 960"}, {"--size", "540x960 "}, {"--size", "+540x960"},
       {"--data-dir", "/"},  {"--data-dir", "//"},
       {"--editor"},         {"--editor", "--developer", "--mode", "Classic"},  // a developer's tool; no level with it
+      {"--relay"},          {"--relay", "127.0.0.1:2567"}, {"--relay", "file:///etc/passwd"}, {"--remote"},
+      {"--remote", "novalue"}, {"--remote", "=1"},  {"--remote", "a b=1"},  {"--remote", "../x=1"},
   };
   for (const auto& args : bad) {
     auto o = Parse(args);

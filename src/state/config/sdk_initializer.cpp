@@ -61,6 +61,7 @@ void SDKInitializer::InitFirebase() {
   Engine* e = engine();
   service_ = std::make_unique<SimulatedRemoteConfigService>(
       [e](std::function<void()> work) { e->Post(std::move(work)); }, [e] { return e->unscaledTime(); });
+  for (const auto& [key, value] : simulatedServerValues) service_->SetServerValue(key, value);
   FirebaseController::SetRemoteConfigService(service_.get());
   analytics_ = std::make_unique<SimulatedAnalyticsService>(
       Files::Join(Files::SimulatedServicesPath(), SimulatedAnalyticsService::kLogFileName));

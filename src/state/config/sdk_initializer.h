@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/services/analytics_service.h"
 #include "platform/engine/event.h"
@@ -44,6 +46,9 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   // Whether a passed readiness check installs the crash reporter (the program sets it; test worlds
   // leave the test process's own handlers alone).
   static inline bool crashReportingEnabled = false;
+  // Values the simulated remote-configuration service's server holds (the program's --remote), given to
+  // it when it is made, so the first fetch after consent takes them.
+  static inline std::vector<std::pair<std::string, std::string>> simulatedServerValues;
   // The readiness check passed in this run.
   bool firebaseInitializedLocal = false;
 
