@@ -75,6 +75,12 @@ nlohmann::json DumpPlayer() {
   j["masterLastUnlockLevel"] = profile->MasterLastUnlockLevel();
   j["currentLevel"] = UserProfile::CurrentLevel();
   j["stars"] = profile->Star;
+  // A match's rounds (folder and level, in order) and the opponent's name, once a search has handed over.
+  nlohmann::json rounds = nlohmann::json::array();
+  for (const SendMultiplayerLevelData& r : profile->SendMultiplayerLevelDataList)
+    rounds.push_back(r.CategoryName + "/" + std::to_string(r.LevelNo));
+  j["matchRounds"] = std::move(rounds);
+  j["opponent"] = profile->otherPlayerProfileData.nikName;
   return j;
 }
 
