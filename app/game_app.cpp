@@ -153,6 +153,7 @@ struct GameApp::Impl {
   std::unique_ptr<EngineScriptHost> host;
   std::shared_ptr<ProgramClock> clock;  // the device clock the game reads; scripts move it
   bool quitAsked = false;  // the game asked to end the run; the next frame carries the quit
+  bool eraseAtExit = false;  // an erasure fell due in the run: the wipe follows everything saved
   int exitCode = 0;
   // --stats: steps taken and the time the engine and presenting took in them.
   std::int64_t steps = 0;
@@ -208,6 +209,13 @@ GameApp::~GameApp() {
   if (impl_->window) Clipboard::Install({});  // SDL's clipboard goes with the window
   impl_->window.reset();
   GDPRController::StopListeningForSocialSignOut();  // it reads the store that goes next
+  GDPRController::eraseAtQuit = nullptr;
+  if (impl_->eraseAtExit && impl_->settings) {
+    // Everything the run saved on its way out is written by now: the wipe leaves nothing of it.
+    const DeviceMoment now = DeviceClock::Now();
+    GDPRController::IsDeleteRequestInProcess(*impl_->settings, UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds,
+                                             {Files::PersistentDataPath(), Files::TemporaryCachePath()});
+  }
   impl_->settings.reset();
   impl_->lock.reset();
 }
@@ -288,6 +296,10 @@ Status GameApp::Impl::Boot() {
 
   settings = std::make_unique<SettingsStore>(Files::SettingsStorePath());
   StartConsentRecord(*settings, options.developer);
+  GDPRController::eraseAtQuit = [this] {
+    eraseAtExit = true;
+    RequestQuit();
+  };
   engine = std::make_unique<Engine>();
   engine->SetSettingsStore(settings.get());
   engine->SetTargetFrameRate(kFps);

@@ -55,7 +55,7 @@ void OpenPage(Component& owner, const std::string& url) {
     return;
   }
   UserProfile::promptHooks.openUrl(url);
-  // Nothing leaves the game: the address is shown on the window instead.
+  // The address is also shown on the window (a run without a browser only logs it).
   if (GameObject* line = owner.gameObject()->Find("SafeArea/MainContent/txt_link"))
     if (Text* t = line->GetComponent<Text>()) t->SetText(url);
 }

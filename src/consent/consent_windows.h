@@ -37,7 +37,7 @@ struct ConsentHooks {
 };
 
 // The addresses of the privacy policy and the terms of service (the game's own settings; the program's
-// opener shows them and hands nothing to the system).
+// opener checks them before anything opens them).
 struct ConsentLinks {
   static inline std::string privacyPolicy = "https://pelmora.example/privacy-policy";
   static inline std::string termsOfService = "https://pelmora.example/terms-of-service";

@@ -17,6 +17,7 @@
 #include "state/cloud/data_base_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "state/profile/user_profile.h"
+#include "state/session/session_manager.h"
 
 namespace pel {
 
@@ -34,6 +35,11 @@ void Spawn(const char* window) {
 bool Online() {
   UserProfile* profile = UserProfile::Instance();
   return profile != nullptr && profile->isInternetAvailable();
+}
+
+std::int64_t UnixNow() {
+  const DeviceMoment now = DeviceClock::Now();
+  return UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds;
 }
 
 void HideOverlay() {
@@ -212,7 +218,16 @@ bool PersonalizeDataDeleteInfo::OnBackButtonPressed() {
 
 // ---- The notice ----
 
-void PersonalizeDeleteNotice::Start() { SetText(gameObject(), "SafeArea/MainContent/EraseDate", DueShown(*this)); }
+void PersonalizeDeleteNotice::Start() {
+  SetText(gameObject(), "SafeArea/MainContent/EraseDate", DueShown(*this));
+  InvokeRepeating("CheckDue", kDueCheckSeconds, kDueCheckSeconds, [this] {
+    if (!GDPRController::IsDeleteRequestDue(Store(*this), UnixNow())) return;
+    CancelInvoke("CheckDue");
+    madeWay_ = true;  // the back step that closes it is let through
+    CloseIfTop(gameObject());
+    Spawn("PersonalizeDataErasedNotice");
+  });
+}
 
 void PersonalizeDeleteNotice::OnEraseCancelButtonClick() {
   if (!AcceptPopupTap(kLock)) return;
@@ -234,9 +249,23 @@ void PersonalizeDeleteNotice::OnEraseCancel() {
 }
 
 bool PersonalizeDeleteNotice::OnBackButton() {
-  if (OnCancelErase) return true;
+  if (OnCancelErase || madeWay_) return true;
   Spawn("QuitGamePopup");
   return false;
+}
+
+// ---- The erased notice ----
+
+void PersonalizeDataErasedNotice::OnOkButtonPressed() {
+  Gated(*this, kLock, kDelay, "CloseAndErase", [this] { CloseAndErase(); });
+}
+
+void PersonalizeDataErasedNotice::CloseAndErase() {
+  if (GDPRController::eraseAtQuit) {
+    GDPRController::eraseAtQuit();
+    return;
+  }
+  Log(kTag, "no program to close: the erasure runs at the next start");
 }
 
 // ---- The connection error ----
@@ -331,6 +360,13 @@ std::unique_ptr<GameObject> BuildNotice(const std::string& name) {
   return std::move(p.root);
 }
 
+std::unique_ptr<GameObject> BuildErasedNotice(const std::string& name) {
+  Panel p = BuildPanel(name, "txt_erasedTitle", {"txt_erasedLine"}, 150, 1);
+  auto* popup = p.root->AddComponent<PersonalizeDataErasedNotice>();
+  AddRow(p, popup, {"btnOk", "txt_ok", popup::kGo, &PersonalizeDataErasedNotice::OnOkButtonPressed});
+  return std::move(p.root);
+}
+
 std::unique_ptr<GameObject> BuildConnectionError(const std::string& name) {
   Panel p = BuildPanel(name, "txt_eraseErrorTitle", {"txt_eraseErrorLine"}, 150, 1);
   auto* popup = p.root->AddComponent<GDPRConnectionError>();
@@ -347,6 +383,7 @@ void RegisterErasureWindows() {
   WindowTemplates::Register("PersonalizeDataDeleteRequest", BuildRequest);
   WindowTemplates::Register("PersonalizeDataDeleteInfo", BuildInfo);
   WindowTemplates::Register("PersonalizeDeleteNotice", BuildNotice);
+  WindowTemplates::Register("PersonalizeDataErasedNotice", BuildErasedNotice);
   WindowTemplates::Register("GDPRConnectionError", BuildConnectionError);
 }
 

@@ -10,6 +10,10 @@
 // opens the connection error, the device unchanged. A success that comes after the time-out is still
 // stored: the cloud holds it. Offline, "ConnectionLostPopup" opens and nothing else happens.
 //
+// A request that falls due while the game runs meets "PersonalizeDataErasedNotice": it refuses the back
+// key, and its button has the program close and erase once everything it saves on the way is written
+// (GDPRController::eraseAtQuit); the next start is a fresh install.
+//
 // The request and information windows carry a portrait and a landscape layout ("popup_P", "popup_L",
 // chosen by the screen's orientation while they show); the due time reads "May 10, 2024 11:59 PM UTC".
 #pragma once
@@ -50,12 +54,27 @@ class PersonalizeDataDeleteInfo : public ComponentT<PersonalizeDataDeleteInfo, O
 class PersonalizeDeleteNotice : public ComponentT<PersonalizeDeleteNotice, OnBackButtonAnswer> {
  public:
   static constexpr float kLock = 0.5f;
-  void Start() override;  // the due time
+  // While it shows, the request's due time is checked every second: once due, the erased notice
+  // takes its place.
+  static constexpr double kDueCheckSeconds = 1.0;
+  void Start() override;  // the due time, and the check
   void OnEraseCancelButtonClick();
   // True after a successful cancel; otherwise opens "QuitGamePopup" and answers false.
   bool OnBackButton() override;
   void OnEraseCancel();
   bool OnCancelErase = false;
+
+ private:
+  bool madeWay_ = false;
+};
+
+class PersonalizeDataErasedNotice : public ComponentT<PersonalizeDataErasedNotice, OnBackButtonAnswer> {
+ public:
+  static constexpr float kLock = 0.5f;
+  static constexpr double kDelay = 0.3;
+  bool OnBackButton() override { return false; }
+  void OnOkButtonPressed();
+  void CloseAndErase();
 };
 
 class GDPRConnectionError : public ComponentT<GDPRConnectionError> {
@@ -69,7 +88,7 @@ class GDPRConnectionError : public ComponentT<GDPRConnectionError> {
 inline constexpr const char* kErasureTimeoutName = "StartThresholdTimerForDeductGems";
 inline constexpr double kErasureTimeoutSeconds = 45.0;
 
-// Registers the four windows.
+// Registers the five windows.
 void RegisterErasureWindows();
 
 }  // namespace pel

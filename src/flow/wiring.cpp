@@ -154,7 +154,7 @@ void WireFeatures(std::string currency) {
   };
   SDKInitializer::StartGameServiceSignIn = [] { GPGSManager::Login(); };
   // consent, settings, review: a page address goes to the program's opener, which checks, logs and keeps
-  // it and hands nothing to the system.
+  // it, and opens it only through the system opener the program installed (none in headless runs).
   UserProfile::promptHooks.openUrl = [](const std::string& url) { LinkOpener::Open(url); };
   // A sync that raised the unlock level refreshes the main menu's kept level.
   DataBaseManager::UpdateLevelNoOnFBSync = [] {

@@ -613,6 +613,15 @@ void MainMenu::CheckForDelete() {
   const DeviceMoment now = DeviceClock::Now();
   const std::int64_t nowUnix = UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds;
   const SettingsStore* settings = engine() ? engine()->settingsStore() : nullptr;
+  if (GDPRController::IsDeleteRequestDue(settings, nowUnix)) {
+    // Fallen due while the game runs: the player is told, and the game closes and erases.
+    Invoke("SpawnErasedNotice", 0.5, [] {
+      StackManager* stack = StackManager::Instance();
+      if (stack && stack->PeekScreenName() != "PersonalizeDataErasedNotice")
+        stack->SpawnUIScreen("PersonalizeDataErasedNotice", false, true);
+    });
+    return;
+  }
   if (!GDPRController::IsDeleteRequestInProcess(settings, nowUnix)) return;
   Invoke("SpawnPersonaizeAlert", 0.5, [] {
     if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("PersonalizeDeleteNotice", false, true);

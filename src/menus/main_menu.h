@@ -141,7 +141,8 @@ class MainMenu : public ComponentT<MainMenu> {
   void UpdateLevelNoOnFBSync();
 
   // 0.1 s after each show and when the settings screen hides: while a data-erasure request is pending
-  // (the consent controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later.
+  // (the consent controller's due test on the device clock) opens "PersonalizeDeleteNotice" 0.5 s later;
+  // once it has fallen due, "PersonalizeDataErasedNotice" (the game then closes and erases).
   void CheckForDelete();
 
   // ---- The daily-challenge entry (the start-up popups are flow/start_popup_chain.h) ----

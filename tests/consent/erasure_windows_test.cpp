@@ -32,6 +32,8 @@ namespace {
 
 // 2024-05-10 23:59:00 UTC, the due time of a request made at 2024-05-03 10:20:30.
 constexpr const char* kDue = "1715385540";
+// 2099-12-31 23:59:00 UTC: pending for as long as any test runs (a notice whose request is due gives way).
+constexpr const char* kFutureDue = "4102444740";
 
 class ErasureWindows : public ::testing::Test {
  protected:
@@ -75,7 +77,7 @@ class ErasureWindows : public ::testing::Test {
 };
 
 TEST_F(ErasureWindows, OfflineEveryStepOpensTheConnectionLostWindowOnly) {
-  GDPRController::SetDeleteReqTime(kDue, &store());
+  GDPRController::SetDeleteReqTime(kFutureDue, &store());
   DeviceNetwork::SetInternetAvailable(false);
   struct Case {
     const char* window;
@@ -98,7 +100,7 @@ TEST_F(ErasureWindows, OfflineEveryStepOpensTheConnectionLostWindowOnly) {
     s->w.Advance(0.6);
     while (Top() != "MainMenu") s->w.engine.Destroy(s->w.stack->PopScreeen()), s->w.Advance(0.1);
   }
-  EXPECT_EQ(store().GetString("DataEraseEndDate", ""), kDue);
+  EXPECT_EQ(store().GetString("DataEraseEndDate", ""), kFutureDue);
 }
 
 TEST_F(ErasureWindows, WithoutAnAnswerTheTimeOutHidesTheOverlayAndOpensTheError) {
@@ -145,15 +147,43 @@ TEST_F(ErasureWindows, TheInformationShowsTheDueTimeInBothLayoutsAndGoesBackToTh
 }
 
 TEST_F(ErasureWindows, TheNoticesBackKeyAsksTheQuitQuestionAndKeepsTheNotice) {
-  GDPRController::SetDeleteReqTime(kDue, &store());
+  GDPRController::SetDeleteReqTime(kFutureDue, &store());
   Open("PersonalizeDeleteNotice");
-  EXPECT_EQ(TextAt("SafeArea/MainContent/EraseDate"), "May 10, 2024 11:59 PM UTC");
+  EXPECT_EQ(TextAt("SafeArea/MainContent/EraseDate"), "December 31, 2099 11:59 PM UTC");
   test::PressBack(s->w.harness);
   s->w.Advance(0.8);
   EXPECT_EQ(Top(), "QuitGamePopup");
   s->w.stack->OnBackButtonPressed(true);
   s->w.Advance(0.5);
   EXPECT_EQ(Top(), "PersonalizeDeleteNotice");
+}
+
+TEST_F(ErasureWindows, ThePendingNoticeGivesWayToTheErasedNoticeOnceDueWhichOnlyClosesAndErases) {
+  int erased = 0;
+  GDPRController::eraseAtQuit = [&] { ++erased; };
+  const DeviceMoment now = DeviceClock::Now();
+  const std::int64_t nowUnix = UnixSecondsFromCivil(now.local) - now.utcOffsetSeconds;
+  GDPRController::SetDeleteReqTime(std::to_string(nowUnix + 3), &store());
+  Open("PersonalizeDeleteNotice");
+  s->w.Advance(1.5);
+  EXPECT_EQ(Top(), "PersonalizeDeleteNotice");
+  s->w.Advance(1.5);
+  ASSERT_EQ(Top(), "PersonalizeDataErasedNotice");
+  std::string names;
+  for (GameObject* w : s->w.stack->WindowsTopFirst()) names += w->name() + " ";
+  EXPECT_EQ(s->w.stack->WindowsTopFirst().size(), 2u) << "the pending notice made way: " << names;
+  s->w.Advance(0.8);
+  test::PressBack(s->w.harness);
+  s->w.Advance(0.5);
+  EXPECT_EQ(Top(), "PersonalizeDataErasedNotice");
+  EXPECT_EQ(erased, 0);
+  s->w.Advance(1.0);  // the back key's own lock
+  ASSERT_TRUE(InputController::canInput());
+  ASSERT_TRUE(Tap("PersonalizeDataErasedNotice", "btnOk"));
+  s->w.Advance(0.5);
+  EXPECT_EQ(erased, 1);
+  EXPECT_TRUE(store().HasKey("DataEraseEndDate")) << "the window erases nothing itself: the program does, last";
+  GDPRController::eraseAtQuit = nullptr;
 }
 
 // ---- On the local cloud ----
@@ -170,6 +200,11 @@ class ErasureOnTheLocalCloud : public ErasureWindows {
     s->w.engine.CreateObject("IpAddressManager")->AddComponent<IpAddressManager>();
     aws = s->w.engine.CreateObject("AWSManager")->AddComponent<AWSManager>();
     s->w.engine.CreateObject("DataBaseManager")->AddComponent<DataBaseManager>();
+    // The local cloud may answer a whole request within a frame or two: every showing is counted.
+    DataBaseManager::showCommonSync = [this, view = DataBaseManager::showCommonSync](bool shown) {
+      if (shown) ++overlayShown;
+      if (view) view(shown);
+    };
     s->w.Step();
     aws->callInitOfAwsData();
     EXPECT_TRUE(Pump([&] {
@@ -207,12 +242,14 @@ class ErasureOnTheLocalCloud : public ErasureWindows {
   // Makes a request through the request window; true when the information window opened.
   bool Request() {
     Open("PersonalizeDataDeleteRequest");
+    const int shown = overlayShown;
     EXPECT_TRUE(Tap("PersonalizeDataDeleteRequest", "btnEraseMyData", "popup_P"));
-    s->w.Advance(0.4);
-    EXPECT_TRUE(Overlay());
-    return Pump([&] { return Top() == "PersonalizeDataDeleteInfo"; });
+    const bool done = Pump([&] { return Top() == "PersonalizeDataDeleteInfo"; });
+    EXPECT_EQ(overlayShown, shown + 1);
+    return done;
   }
   AWSManager* aws = nullptr;
+  int overlayShown = 0;
 };
 
 TEST_F(ErasureOnTheLocalCloud, ARequestWritesBothRowsThenStoresTheDueTime) {
@@ -256,10 +293,10 @@ TEST_F(ErasureOnTheLocalCloud, EitherCancelClearsTheRowsAndTheDeviceAndLetsTheBa
       Open(c.window);
     }
     s->w.Advance(0.5);
+    const int shown = overlayShown;
     ASSERT_TRUE(Tap(c.window, c.button, c.layout));
-    s->w.Advance(0.4);
-    EXPECT_TRUE(Overlay());
     ASSERT_TRUE(Pump([&] { return Top() == "MainMenu"; }));
+    EXPECT_EQ(overlayShown, shown + 1);
     EXPECT_FALSE(Overlay());
     EXPECT_FALSE(store().HasKey("DataEraseEndDate"));
     EXPECT_EQ(store().GetInt("DeleteReqStatus", 1), 0);

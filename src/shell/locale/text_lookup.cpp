@@ -287,6 +287,8 @@ constexpr Entry kEnglish[] = {
     {"txt_eraseNoticeLine", "You asked for your data to be erased. It will be erased then unless you cancel."},
     {"txt_eraseErrorTitle", "No connection"},
     {"txt_eraseErrorLine", "Your request could not be sent. Please try again later."},
+    {"txt_erasedTitle", "Your data is erased"},
+    {"txt_erasedLine", "As you asked, your data has been erased. The game closes now and starts as a new game next time."},
     {"txt_loginOfferTitle", "Keep your progress"},
     {"txt_loginOfferLine", "Log in to keep your progress safe and play on all your devices."},
     {"txt_dailyRewardTitle", "Daily reward"},

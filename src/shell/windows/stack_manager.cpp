@@ -49,6 +49,7 @@ Answer AnswerOf(std::string_view name) {
       {"LevelFailedPopupAB", Answer::OnBackButton},
       {"RescueTimePopupAB", Answer::OnBackButton},
       {"PersonalizeDeleteNotice", Answer::OnBackButton},
+      {"PersonalizeDataErasedNotice", Answer::OnBackButton},
       {"RescueTimePopup", Answer::OnBackButton},
       {"ThanksForWatchingPopupNew", Answer::OnBackButton},
   };

@@ -202,6 +202,12 @@ bool GDPRController::IsDeleteRequestInProcess(const SettingsStore* settings, std
   return *due - nowUnix > 0;
 }
 
+bool GDPRController::IsDeleteRequestDue(const SettingsStore* settings, std::int64_t nowUnix) {
+  if (settings == nullptr || !settings->HasKey(kDataEraseEndDate)) return false;
+  const auto due = DueSeconds(settings->GetString(kDataEraseEndDate, ""));
+  return due && *due - nowUnix <= 0;
+}
+
 bool GDPRController::IsDeleteRequestInProcess(SettingsStore& settings, std::int64_t nowUnix, const WipeFolders& folders) {
   if (!settings.HasKey(kDataEraseEndDate)) return false;
   const auto due = DueSeconds(settings.GetString(kDataEraseEndDate, ""));

@@ -8,6 +8,7 @@
 // Readers outside the consent windows read the mirror (UserGDPR_Data(settings)) and keep no copy.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,12 @@ class GDPRController {
   // True while a request is pending: "DataEraseEndDate" (Unix seconds) lies after `nowUnix`. A due or
   // unreadable date answers false; this form never wipes (the settings screen's row and tests).
   static bool IsDeleteRequestInProcess(const SettingsStore* settings, std::int64_t nowUnix);
+  // True when a readable request has fallen due (at or after its due time) while the game runs.
+  static bool IsDeleteRequestDue(const SettingsStore* settings, std::int64_t nowUnix);
+  // What a request that fell due while the game runs ends in: the program closes, and after everything
+  // it saves on the way the wipe runs (nothing of the erased player is left behind; a kill on the way
+  // leaves the due request to the next start's wipe). Installed by the program; none: the next start's.
+  static inline std::function<void()> eraseAtQuit;
   // The due test that acts: pending answers true; at or after the due time the wipe of `folders` runs
   // and the answer is false. An unreadable date is logged and left alone (false).
   struct WipeFolders {
