@@ -7,10 +7,12 @@
 #include "achievements/achievement_screen.h"
 #include "cloud/cloud_scene.h"
 #include "consent/consent_windows.h"
+#include "customise/customize_shop_popup.h"
 #include "daily/daily_challenge.h"
 #include "editor/entry/creator_popup.h"
 #include "gameplay/difficulty/difficulty_aids.h"
 #include "kit/help/help_tips_popup.h"
+#include "kit/popups/notice_popups.h"
 #include "gameplay/window/gameplay.h"
 #include "lives/life_refill_popup.h"
 #include "map/episode_screen.h"
@@ -19,6 +21,8 @@
 #include "multiplayer/opponent_find_screen.h"
 #include "results/results_windows.h"
 #include "settings/settings_popup.h"
+#include "shops/coin_shop_popup.h"
+#include "shops/power_shop_popup.h"
 #include "shell/windows/quit_game_popup.h"
 #include "startup/startup_windows.h"
 
@@ -32,6 +36,18 @@ constexpr std::array<std::string_view, 4> kMenuStandIns = {
 
 void RegisterMenuStandIns() { RegisterStandInWindows(kMenuStandIns); }
 
+// ---- house-a: the level window's rows
+// The level window and the windows the level's display, pause popup and result windows open over it,
+// each under its owner; one run of the program's table at the level window's place.
+constexpr WindowSource kLevelWindowRows[] = {
+    {"gameplay", RegisterGameplayWindowTemplate},
+    {"kit (notices and video windows)", RegisterPopupWindowTemplates},
+    {"shops (power shop)", RegisterPowerShopTemplate},
+    {"shops (coin shop)", RegisterCoinShopTemplate},
+    {"customise", RegisterCustomiseWindowTemplates},
+};
+// ---- end of the level window's rows
+
 // Each row registers only its owner's windows; the order is the order of this list and nothing else.
 constexpr WindowSource kProgramWindows[] = {
     {"shell", RegisterShellWindowTemplates},
@@ -43,7 +59,7 @@ constexpr WindowSource kProgramWindows[] = {
     {"lives", RegisterLifeRefillWindowTemplates},
     {"consent", RegisterConsentWindows},
     {"startup", RegisterStartupWindows},
-    {"gameplay", RegisterGameplayWindowTemplate},
+    {"gameplay (the level window and the windows over a level)", AddLevelWindowRows},
     {"map", RegisterEpisodeScreenTemplate},
     {"daily", RegisterDailyWindowTemplates},
     {"settings", RegisterSettingsWindowTemplates},
@@ -57,6 +73,8 @@ constexpr WindowSource kProgramWindows[] = {
 }  // namespace
 
 std::span<const WindowSource> ProgramWindowSources() { return kProgramWindows; }
+
+void AddLevelWindowRows() { AddWindowRows(kLevelWindowRows); }
 
 void AddWindowRows(std::span<const WindowSource> sources) {
   for (const WindowSource& source : sources) {

@@ -20,6 +20,11 @@ struct WindowSource {
 // The program's rows, in the order they register.
 std::span<const WindowSource> ProgramWindowSources();
 
+// The level window's rows (the level window, the notices and video windows, the power and coin shops,
+// the customise windows), in order; the program's table adds them at the level window's place, and the
+// level window's test worlds register them alone.
+void AddLevelWindowRows();
+
 // Registers `sources` in order into the open table (WindowTemplates::OpenTable), each under its owner.
 void AddWindowRows(std::span<const WindowSource> sources);
 

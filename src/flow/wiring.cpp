@@ -23,11 +23,13 @@
 // The level window's joins (WireLevelWindow).
 #include "customise/customize_gameplay.h"
 #include "customise/customize_shop_popup.h"
+#include "customise/level_screen_link.h"
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/window/gameplay.h"
 #include "kit/popups/customise_tabs.h"
 #include "lives/life_controller.h"
 #include "results/small/life_grant.h"
+#include "shops/power_shop_popup.h"
 #include "state/session/level_session.h"
 
 // The match mode's wiring (WireMultiplayer below).
@@ -243,6 +245,25 @@ void WireLevelWindow() {
       shop->setTab(origin);
     else if (auto* picker = window.GetComponent<CustomizeGameplay>())
       picker->setTab(origin);
+  };
+  // customise -> gameplay: the customisation windows hide the board while shown; the picker keeps the
+  // theme button in front.
+  LevelScreenLink::mainGamePlay = []() -> GameObject* {
+    Gameplay* g = Gameplay::Instance();
+    return g ? g->mainGridPanel.Get() : nullptr;
+  };
+  LevelScreenLink::customizeButton = []() -> GameObject* {
+    Gameplay* g = Gameplay::Instance();
+    GameObject* bar = g ? g->PowerUpContainer.Get() : nullptr;
+    return bar ? bar->Find("btnTheme") : nullptr;
+  };
+  // gameplay -> shops: the power shop offers the power the level asked for; shops -> gameplay: a pack
+  // bought refreshes both power buttons.
+  Gameplay::onPowerShopOpened = [](GameObject& shop, int powerType) {
+    if (auto* p = shop.GetComponent<PowerShopPopup>()) p->thisPowerDataType = powerType;
+  };
+  PowerShopPopup::UpdateGameplayPowerCount = [] {
+    if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
   };
 }
 

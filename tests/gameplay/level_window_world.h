@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "board_builder.h"
+#include "flow/window_table.h"
 #include "flow/wiring.h"
 #include "gameplay/window/gameplay.h"
 #include "menus/main_menu.h"
@@ -66,7 +67,7 @@ class LevelWindowWorld {
     if (auto t = LoadThemeAsset(kDefaultThemeId)) profile->customiseThemeData = std::make_shared<const CustomiseThemeChanger>(*t);
     p->SetActive(true);
     BuildMainMenuScene(engine);
-    RegisterGameplayWindowTemplate();
+    AddLevelWindowRows();
     RegisterResultWindows();
     WireLevelWindow();
     FindByPath(engine, "UICanvas")->AddComponent<CheckOrientation>();

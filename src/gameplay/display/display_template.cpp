@@ -15,11 +15,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "customise/customize_shop_popup.h"
-#include "customise/level_screen_link.h"
 #include "kit/popups/notice_popups.h"
-#include "shops/coin_shop_popup.h"
-#include "shops/power_shop_popup.h"
 #include "kit/popups/popup_parts.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/custom_anchor_setter.h"
@@ -208,29 +204,6 @@ void BuildLevelDisplay(GameObject& window, Gameplay& gp) {
   Picture(theme->gameObject(), "Icon", DisplayPicture::Palette, {60, 60}, {0, 0});
 }
 
-void RegisterLevelDisplayWindows() {
-  RegisterPausePopupTemplate();
-  RegisterPopupWindowTemplates();
-  RegisterPowerShopTemplate();
-  RegisterCoinShopTemplate();
-  RegisterCustomiseWindowTemplates();
-  // The customisation windows hide the board while shown; the picker keeps the theme button in front.
-  LevelScreenLink::mainGamePlay = []() -> GameObject* {
-    Gameplay* g = Gameplay::Instance();
-    return g ? g->mainGridPanel.Get() : nullptr;
-  };
-  LevelScreenLink::customizeButton = []() -> GameObject* {
-    Gameplay* g = Gameplay::Instance();
-    GameObject* bar = g ? g->PowerUpContainer.Get() : nullptr;
-    return bar ? bar->Find("btnTheme") : nullptr;
-  };
-  // The power shop offers the power the level asked for, and a pack bought refreshes both power buttons.
-  Gameplay::onPowerShopOpened = [](GameObject& shop, int powerType) {
-    if (auto* p = shop.GetComponent<PowerShopPopup>()) p->thisPowerDataType = powerType;
-  };
-  PowerShopPopup::UpdateGameplayPowerCount = [] {
-    if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
-  };
-}
+void RegisterLevelDisplayWindows() { RegisterPausePopupTemplate(); }
 
 }  // namespace pel

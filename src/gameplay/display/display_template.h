@@ -11,7 +11,8 @@ class Gameplay;
 // bottom in portrait, down the left side in landscape); adds GamePlayUI to the window.
 void BuildLevelDisplay(GameObject& window, Gameplay& gameplay);
 
-// Registers "PausePopup" and the stand-in popups the display opens.
+// Registers "PausePopup". The notices, shops and customise windows the display opens are their owners'
+// rows of the program's window table (flow/window_table.cpp), beside the level window's.
 void RegisterLevelDisplayWindows();
 
 }  // namespace pel

@@ -14,7 +14,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
-#include "customise/customize_gameplay.h"
+#include "kit/popups/customise_tabs.h"
 #include "kit/popups/notice_popups.h"
 #include "kit/popups/popup_parts.h"
 #include "kit/popups/video_popups.h"
@@ -253,8 +253,8 @@ void GamePlayUI::OnSpotShopButtonPressed() {
 }
 
 void GamePlayUI::OnSpotShopButton() {
-  GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeGameplay", false, 0, true, false);
-  if (auto* picker = w ? w->GetComponent<CustomizeGameplay>() : nullptr) picker->setTab(Origin::none);
+  if (GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeGameplay", false, 0, true, false))
+    CustomiseTabs::Choose(*w, Origin::none);
 }
 
 // ---------------------------------------------------------------- coin button

@@ -8,7 +8,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
-#include "customise/customize_shop_popup.h"
+#include "kit/popups/customise_tabs.h"
 #include "kit/popups/notice_popups.h"
 #include "kit/popups/popup_parts.h"
 #include "shell/audio/audio_manager.h"
@@ -105,8 +105,8 @@ void PausePopup::OnEpisodeButton() {
 }
 
 void PausePopup::OnSpotShopButton() {
-  GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false);
-  if (auto* shop = w ? w->GetComponent<CustomizeShopPopup>() : nullptr) shop->setTab(Origin::none);
+  if (GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false))
+    CustomiseTabs::Choose(*w, Origin::none);
 }
 
 namespace {
