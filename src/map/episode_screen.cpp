@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "customise/customize_shop_popup.h"
+#include "kit/popups/customise_tabs.h"
 #include "state/levels/level_finder.h"
 #include "map/map_rules.h"
 #include "map/thumbnails.h"
@@ -312,8 +312,8 @@ Routine EpisodeScreen::PlayLevel(int levelNo) {
 void EpisodeScreen::OnCustomizeShopButtonPressed() {
   if (!AcceptTap()) return;
   Invoke("OnCustomizeShopButton", Constants::MethodInvokeDelay(), [] {
-    GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false);
-    if (CustomizeShopPopup* shop = w ? w->GetComponent<CustomizeShopPopup>() : nullptr) shop->setTab(Origin::none);
+    if (GameObject* w = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false))
+      CustomiseTabs::Choose(*w, Origin::none);
   });
 }
 
