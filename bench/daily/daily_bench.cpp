@@ -6,8 +6,8 @@
 #include "../support/game_world.h"
 #include "daily/daily_challenge.h"
 #include "daily/daily_rules.h"
-#include "map/thumbnail_rules.h"
-#include "map/thumbnails.h"
+#include "kit/art/thumbnail_rules.h"
+#include "kit/art/thumbnail_rig.h"
 #include "shell/windows/stack_manager.h"
 
 namespace pel {

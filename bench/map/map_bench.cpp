@@ -14,7 +14,7 @@
 #include "../support/largest_level.h"
 #include "kit/art/cell_art.h"
 #include "map/episode_screen.h"
-#include "map/thumbnail_rules.h"
+#include "kit/art/thumbnail_rules.h"
 #include "map/thumbnails.h"
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "daily_world.h"
-#include "map/thumbnail_rules.h"
-#include "map/thumbnails.h"
+#include "kit/art/thumbnail_rules.h"
+#include "kit/art/thumbnail_rig.h"
 #include "platform/ui/button.h"
 #include "kit/popups/video_popups.h"
 #include "shell/audio/ui_audio_controller.h"

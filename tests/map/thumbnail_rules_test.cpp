@@ -2,7 +2,7 @@
 // round trip and its reversed bytes, which levels get a picture (N = 1 and 3) and the newest-first queue.
 #include <gtest/gtest.h>
 
-#include "map/thumbnail_rules.h"
+#include "kit/art/thumbnail_rules.h"
 
 namespace pel {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "map/thumbnail_rules.h"
+#include "kit/art/thumbnail_rules.h"
 #include "platform/render/image.h"
 #include "platform/storage/files.h"
 #include "player_run.h"

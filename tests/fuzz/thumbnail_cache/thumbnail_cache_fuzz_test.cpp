@@ -4,7 +4,7 @@
 // queue goes on.
 #include <gtest/gtest.h>
 
-#include "map/thumbnail_rules.h"
+#include "kit/art/thumbnail_rules.h"
 #include "map/thumbnails.h"
 #include "map/map_world.h"
 #include "platform/base/prng.h"

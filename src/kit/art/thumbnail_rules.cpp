@@ -1,5 +1,5 @@
 // Level pictures' rules (thumbnail_rules.h).
-#include "map/thumbnail_rules.h"
+#include "kit/art/thumbnail_rules.h"
 
 #include <algorithm>
 #include <charconv>
