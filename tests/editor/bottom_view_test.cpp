@@ -1,11 +1,14 @@
-// The tray layout panel on a 90-degree level of three groups: the copies start on the grids, the
-// stored layout is applied 0.1 s later, a handle turns a group and the release snaps it, a drag moves
-// a copy, the save writes the layout texts into the level file, and the panel's picture matches.
+// The group previews of a grouping and the tray layout panel on a 90-degree level of three groups:
+// each group's preview holds its members' half-cells and the tray copies the previews; the copies
+// start on the grids, the stored layout is applied 0.1 s later, a handle turns a group and the release
+// snaps it, a drag moves a copy, the save writes the layout texts into the level file, and the panel's
+// picture matches.
 #include <gtest/gtest.h>
 
 #include "editor/files/editor_level_file.h"
 #include "editor/paint/board_click.h"
 #include "editor/scene/bottom_view_setter.h"
+#include "editor/scene/editor_art.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/files.h"
 #include "platform/ui/canvas.h"
@@ -49,6 +52,7 @@ struct TrayScene {
     ClickAt(b, 2 * 12 + 1);  // two halves across squares 0 and 1 of row 2
     editor->Refresh();
     tray = BuildBottomView(canvas, editor);
+    editor->OnsetBottomViewButtonPressed();  // the previews the tray copies
     h.Step();
   }
   Vec2 CentreOf(GameObject* o) {
@@ -58,7 +62,10 @@ struct TrayScene {
   // A point inside the triangle that a half-cell copy's picture shows.
   Vec2 PicPoint(GameObject* cell) {
     ui.LayoutNow();
-    GameObject* pic = cell->Find("pic");
+    GameObject* pic = nullptr;
+    for (const auto& img : cell->Find("img_Default")->children()) {
+      if (img->activeSelf()) pic = img.get();
+    }
     const bool first = pic->GetComponent<Image>()->hitCut == HalfSquare::UpperLeft;
     return Apply(ui.LocalToScreen(*pic), first ? Vec2{-20, 20} : Vec2{20, -20});
   }
@@ -67,6 +74,112 @@ struct TrayScene {
   LevelCreater* editor = nullptr;
   BottomViewSetter* tray = nullptr;
 };
+
+// The previews of the painted board: one per group under the editor's group holder, half the group's
+// size, holding "Holder" (the group's size at half scale) with each member named by its id at its
+// in-group position, showing its triangle in the group's colour; in a rotate level a hidden handle and
+// the holder turning about the members' mean. Without rotation neither.
+TEST(BottomView, AGroupingBuildsThePreviews) {
+  for (const int mode : {90, 0}) {
+    TrayScene s;
+    EditorBoard& b = s.editor->board;
+    b.profile.isRotateMode = mode;
+    for (EditorHalf& h : b.listOfPieces) {
+      if (h.piece.ColorGroup == "0") {
+        h.piece.isVisible = false;
+        break;
+      }
+    }
+    s.editor->OnGroupGenerate(true);
+    ASSERT_EQ(b.totalNoOfGroup, (std::vector<std::string>{"0", "5", "8"}));
+    GameObject* holder = s.editor->groupHolderTransform.Get();
+    ASSERT_EQ(holder->childCount(), 3u) << "the old previews go";
+    // Group 0 is a 2 x 2 block of squares: 100 x (2 - 1) + 136 wide, 100 x (2 - 1) + 120 high.
+    EXPECT_EQ(RectTransform::Ensure(holder->Find("Group_0/Holder"))->sizeDelta(), (Vec2{236, 220}));
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " group " + std::to_string(k));
+      const std::string& key = b.totalNoOfGroup[static_cast<std::size_t>(k)];
+      std::vector<const Piece*> members;
+      for (const EditorHalf& h : b.listOfPieces) {
+        if (h.piece.ColorGroup == key && h.piece.isVisible) members.push_back(&h.piece);
+      }
+      ASSERT_FALSE(members.empty());
+      const Vector2 size = members.front()->groupSize;
+      GameObject* preview = holder->children()[static_cast<std::size_t>(k)].get();
+      EXPECT_EQ(preview->name(), "Group_" + std::to_string(k));
+      EXPECT_EQ(RectTransform::Ensure(preview)->sizeDelta(), (Vec2{size.x * 0.5f, size.y * 0.5f}));
+      EXPECT_EQ(preview->GetComponent<Image>()->color.a, 0.0f);
+      GameObject* h = preview->firstChild();
+      ASSERT_EQ(h->name(), "Holder");
+      RectTransform* hrt = RectTransform::Ensure(h);
+      EXPECT_EQ(hrt->sizeDelta(), (Vec2{size.x, size.y}));
+      EXPECT_FLOAT_EQ(h->localScale().x, 0.5f);
+      ASSERT_EQ(h->childCount(), members.size());
+      float sx = 0, sy = 0;
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        const Piece& p = *members[i];
+        GameObject* cell = h->children()[i].get();
+        EXPECT_EQ(cell->name(), std::to_string(p.pieceId));
+        EXPECT_EQ(RectTransform::Ensure(cell)->anchoredPosition(), (Vec2{p.inGroupPosition.x, p.inGroupPosition.y}));
+        EXPECT_FALSE(cell->Find("frame")->GetComponent<Image>()->enabled());
+        int shown = 0;
+        for (const auto& img : cell->Find("img_Default")->children()) {
+          if (!img->activeSelf()) continue;
+          ++shown;
+          EXPECT_EQ(img->name(), p.VisibleNo);
+          EXPECT_EQ(img->GetComponent<Image>()->color, GroupColor()[static_cast<std::size_t>(std::stoi(key))]);
+        }
+        EXPECT_EQ(shown, 1);
+        sx += p.inGroupPosition.x;
+        sy += p.inGroupPosition.y;
+      }
+      GameObject* handle = preview->Find("Rorate");
+      if (mode == 0) {
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(hrt->pivot(), (Vec2{0.5f, 0.5f}));
+      } else {
+        ASSERT_NE(handle, nullptr);
+        EXPECT_FALSE(handle->activeSelf());
+        EXPECT_NE(handle->Find("Rorate"), nullptr);
+        const float n = static_cast<float>(members.size());
+        EXPECT_NEAR(hrt->pivot().x, sx / n / size.x + 0.5f, 1e-5f);
+        EXPECT_NEAR(hrt->pivot().y, sy / n / size.y + 0.5f, 1e-5f);
+      }
+    }
+    // With one corner half hidden, group 0's members no longer sit about their box's centre.
+    if (mode != 0) EXPECT_NE(RectTransform::Ensure(holder->Find("Group_0/Holder"))->pivot(), (Vec2{0.5f, 0.5f}));
+  }
+}
+
+// The tray copies what is under the group holder: a preview taken away has no copy, and each copy
+// holds its preview's half-cells (names and places), scaled by the tray scale with "Holder" at 0.45.
+TEST(BottomView, TheTrayCopiesThePreviews) {
+  TrayScene s;
+  GameObject* holder = s.editor->groupHolderTransform.Get();
+  ASSERT_EQ(holder->childCount(), 3u);
+  s.h.engine().Destroy(holder->Find("Group_1"));
+  s.tray->Show();
+  for (GameObject* tray : {s.tray->groupHolderTransform, s.tray->groupHolderTransform_L}) {
+    ASSERT_EQ(tray->childCount(), 2u);
+    EXPECT_EQ(tray->Find("Group_1"), nullptr);
+    for (const char* name : {"Group_0", "Group_2"}) {
+      GameObject* copy = tray->Find(name);
+      ASSERT_NE(copy, nullptr) << name;
+      GameObject* preview = holder->Find(name);
+      EXPECT_FLOAT_EQ(copy->localScale().x, s.editor->board.groupHolderScale);
+      GameObject* ch = copy->Find("Holder");
+      EXPECT_FLOAT_EQ(ch->localScale().x, 0.45f);
+      EXPECT_EQ(RectTransform::Ensure(ch)->pivot(), RectTransform::Ensure(preview->Find("Holder"))->pivot());
+      ASSERT_EQ(ch->childCount(), preview->Find("Holder")->childCount());
+      for (std::size_t i = 0; i < ch->childCount(); ++i) {
+        GameObject* a = ch->children()[i].get();
+        GameObject* b = preview->Find("Holder")->children()[i].get();
+        EXPECT_EQ(a->name(), b->name());
+        EXPECT_EQ(RectTransform::Ensure(a)->anchoredPosition(), RectTransform::Ensure(b)->anchoredPosition());
+      }
+    }
+  }
+}
 
 TEST(BottomView, CopiesLayoutTurnsSnapsAndSaves) {
   TrayScene s;

@@ -6,10 +6,8 @@
 
 #include "platform/ui/widgets/slider.h"
 
-#include "editor/board/board_groups.h"
 #include "editor/board/tray_layout.h"
 #include "editor/files/editor_level_file.h"
-#include "editor/scene/editor_art.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/files.h"
@@ -24,67 +22,14 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-bool Member(const EditorHalf& h, const std::string& key) {
-  return h.piece.ColorGroup == key && h.piece.isVisible && !h.piece.isMetal;
-}
-
-// A copy of group k's preview in `tray`: "Group_k" (half the group's size) holding "Holder" (the
-// group's size, one half-cell copy per member at its in-group position) and, in rotate levels, the
-// inactive handle "Rorate" whose child "Rorate" takes the presses.
-GameObject* MakeGroupCopy(UiSystem& ui, GameObject* tray, const EditorBoard& b, int k) {
-  Engine* engine = tray->engine();
-  const std::string& key = b.totalNoOfGroup[static_cast<std::size_t>(k)];
-  std::vector<const EditorHalf*> members;
-  for (const EditorHalf& h : b.listOfPieces) {
-    if (Member(h, key)) members.push_back(&h);
-  }
-  GameObject* group = engine->CreateObject("Group_" + std::to_string(k), tray);
-  const Vector2 size = members.empty() ? Vector2{} : members.front()->piece.groupSize;
-  RectTransform::Ensure(group)->SetSizeDelta({size.x * 0.5f, size.y * 0.5f});
-  group->AddComponent<Image>()->color = Color{1, 1, 1, 0};
-  GameObject* holder = engine->CreateObject("Holder", group);
-  RectTransform* hrt = RectTransform::Ensure(holder);
-  hrt->SetSizeDelta({size.x, size.y});
-  const bool rotate = b.profile.isRotateMode != 0;
-  if (rotate) {
-    GameObject* handle = engine->CreateObject("Rorate", group);
-    RectTransform::Ensure(handle)->SetAnchoredPosition({size.x * 0.25f + 20, size.y * 0.25f + 20});
-    GameObject* knob = engine->CreateObject("Rorate", handle);
-    RectTransform::Ensure(knob)->SetSizeDelta({44, 44});
-    Image* img = knob->AddComponent<Image>();
-    img->sprite = TriangleSprite(ui, 0, 1);
-    img->color = Color{1.0f, 0.85f, 0.2f, 1.0f};
-    handle->SetActive(false);
-  }
-  float xTotal = 0, yTotal = 0;
-  for (const EditorHalf* h : members) {
-    const Piece& p = h->piece;
-    GameObject* cell = engine->CreateObject(std::to_string(p.pieceId), holder);
-    RectTransform* crt = RectTransform::Ensure(cell);
-    crt->SetSizeDelta({100, 100});
-    crt->SetAnchoredPosition({p.inGroupPosition.x, p.inGroupPosition.y});
-    xTotal += p.inGroupPosition.x;
-    yTotal += p.inGroupPosition.y;
-    if (p.VisibleNo.empty()) continue;
-    const int code = p.VisibleNo[0] - '0';
-    if (code < 0 || code > 3) continue;
-    GameObject* pic = engine->CreateObject("pic", cell);
-    RectTransform::Ensure(pic)->SetSizeDelta({100, 100});
-    Image* img = pic->AddComponent<Image>();
-    const int family = p.spriteNo >= 0 && p.spriteNo < kCircleImgCount ? p.spriteNo : 0;
-    img->sprite = TriangleSprite(ui, code, family);
-    const int tint = h->image[static_cast<std::size_t>(code)].tint;
-    img->color = tint >= 0 && tint < kPaletteSize ? GroupColor()[static_cast<std::size_t>(tint)] : Color::White();
-    img->hitCut = p.colId % 2 == 0 ? HalfSquare::UpperLeft : HalfSquare::LowerRight;
-  }
-  if (rotate && !members.empty() && size.x > 0 && size.y > 0) {
-    // The group turns about the mean of its half-cells.
-    const float n = static_cast<float>(members.size());
-    hrt->SetPivot({xTotal / n / size.x + 0.5f, yTotal / n / size.y + 0.5f});
-  }
-  group->SetLocalScale({b.groupHolderScale, b.groupHolderScale, b.groupHolderScale});
-  holder->SetLocalScale({0.45f, 0.45f, 0.45f});
-  return group;
+// A copy of a preview in `tray`, with the preview's name and local placement, scaled by the tray
+// scale; its "Holder" is drawn at 0.45.
+GameObject* CopyPreview(const GameObject& preview, GameObject* tray, float scale) {
+  GameObject* copy = tray->engine()->Instantiate(preview, tray, false);
+  copy->SetName(preview.name());
+  copy->SetLocalScale({scale, scale, scale});
+  if (GameObject* holder = copy->Find("Holder")) holder->SetLocalScale({0.45f, 0.45f, 0.45f});
+  return copy;
 }
 
 GameObject* MakeTray(GameObject* panel, const char* name, Vec2 at, Vec2 size) {
@@ -130,13 +75,15 @@ void BottomViewSetter::Show() {
   if (!e || !ui) return;
   EditorBoard& b = e->board;
   if (Slider* slider = ScaleSlider.Get()) slider->SetValueWithoutNotify(b.groupHolderScale);
-  // Metal is normalised first, so the groups numbered here are the game's.
-  NormaliseMetal(b);
-  OnGroupGenerate(b);
   for (GameObject* tray : {groupHolderTransform, groupHolderTransform_L}) {
     while (tray->childCount() > 0) engine()->Destroy(tray->children().front().get());
   }
-  const int n = static_cast<int>(b.totalNoOfGroup.size());
+  // The previews the editor's last grouping left under its group holder.
+  std::vector<const GameObject*> previews;
+  if (GameObject* holder = e->groupHolderTransform.Get()) {
+    for (const auto& preview : holder->children()) previews.push_back(preview.get());
+  }
+  const int n = static_cast<int>(previews.size());
   const TrayGrid grid = TrayGridFor(n);
   auto* gp = groupHolderTransform->GetComponent<GridLayoutGroup>();
   gp->constraint = GridLayoutGroup::Constraint::FixedRowCount;
@@ -153,8 +100,9 @@ void BottomViewSetter::Show() {
   for (int k = 0; k < n; ++k) order.push_back(k);
   ShuffleGenericList(order, shuffle);
   for (int k : order) {
-    MakeGroupCopy(*ui, groupHolderTransform, b, k);
-    MakeGroupCopy(*ui, groupHolderTransform_L, b, k);
+    const GameObject& preview = *previews[static_cast<std::size_t>(k)];
+    CopyPreview(preview, groupHolderTransform, b.groupHolderScale);
+    CopyPreview(preview, groupHolderTransform_L, b.groupHolderScale);
   }
   Invoke("gridsetterOff", 0.1, [this] { gridsetterOff(); });
 }
@@ -257,8 +205,13 @@ void BottomViewSetter::OnPointerDown(PointerEventData& e) {
     RotateAngles = RotateAnglesFor(mode, RotateAngles);
   } else {
     RotateImgOff();
-    GameObject* third = hit->parent() && hit->parent()->parent() ? hit->parent()->parent()->parent() : nullptr;
-    if (third && third->name().find("Group_") != std::string::npos) candidate = third;
+    // The copy in a tray that holds the pressed picture.
+    for (GameObject* o = hit; o; o = o->parent()) {
+      if (o->parent() == groupHolderTransform || o->parent() == groupHolderTransform_L) {
+        candidate = o;
+        break;
+      }
+    }
   }
   if (!candidate || candidate->name().find("Group_") == std::string::npos) return;
   pickObjRectTrans = candidate;

@@ -1,6 +1,6 @@
-// The tray layout panel ("Bottomview"): the editor's groups as previews ("Group_k" holding "Holder"
-// with one copy of a half-cell per member, and in rotate levels the handle "Rorate"), copied in a
-// random order into a portrait tray and a landscape tray that start as grids (one line of up to four
+// The tray layout panel ("Bottomview"): the editor's group previews ("Group_k" holding "Holder" with
+// one copy of a half-cell per member, and in rotate levels the handle "Rorate") copied in a random
+// order into a portrait tray and a landscape tray that start as grids (one line of up to four
 // groups, else two lines, cells of 620 / k), then are frozen 0.1 s later with the stored layout applied.
 // A press on a copy picks it and a drag moves it; a press on a handle turns the group with the
 // pointer and the release snaps it to the level's angles (a tie to the later angle); the save writes
@@ -38,7 +38,8 @@ class BottomViewSetter final : public ComponentT<BottomViewSetter>,
   // The scale of every copy (shows the editor's tray scale when the panel opens).
   Handle<Slider> ScaleSlider;
 
-  // Groups renumbered, previews copied into both trays, the stored layout applied 0.1 s later.
+  // The editor's previews copied into both trays (each scaled by the tray scale, its "Holder" by
+  // 0.45), the stored layout applied 0.1 s later.
   void Show();
   void gridsetterOff();
   void MainVolumeControl(float vol);

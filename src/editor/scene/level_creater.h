@@ -3,6 +3,10 @@
 // child of the board) with a faint frame as its first child (the pointer target, cut along the
 // square's rising diagonal so each half takes its own triangle) and "img_Default" holding the four
 // triangle pictures "0" .. "3". A press on a half-cell is the editor's click.
+// After a grouping that shows its groups, each group k has a preview "Group_k" under the group holder
+// (half the group's size, a transparent image) holding "Holder" (the group's size, scaled 0.5) with one
+// half-cell copy per member at its in-group position; in rotate levels also the hidden handle "Rorate",
+// and the holder turns about the mean of the members. The tray layout panel copies these previews.
 #pragma once
 #include <array>
 #include <functional>
@@ -52,6 +56,9 @@ class LevelCreater final : public ComponentT<LevelCreater>, public PointerDownHa
   Handle<Toggle> tgl_isRotateMode, tgl_isRotateMode90;
   Handle<GameObject> selectedOstacle;
   Handle<GameObject> Bottomview;
+  // The holder of the group previews (kept out of sight: the tray panel shows copies of them) and the
+  // last rotate handle made.
+  Handle<GameObject> groupHolderTransform, RorateObj;
   Handle<LevelFolderChooser> folderChooser;
 
   // Every tool switch and both rotate switches: the model's exclusivity rules, then every switch shown
@@ -87,6 +94,11 @@ class LevelCreater final : public ComponentT<LevelCreater>, public PointerDownHa
   void OnSaveAS();
   // Plays the level: the companion keeps its number and type, and the game starts from its loading scene.
   void OnGamePlay();
+  // Renumbers the groups and computes their sizes and positions; the old previews go, and with
+  // `isShowGroup` every group gets a new preview.
+  void OnGroupGenerate(bool isShowGroup);
+  // The preview of group `groupNo` (none for a group without members).
+  void ShowWithBevel(int groupNo);
   void OnsetBottomViewButtonPressed();
   void OnBottomview();
   void OnBlockPrioriyEntered(InputField* thisBlock);
@@ -106,7 +118,8 @@ class LevelCreater final : public ComponentT<LevelCreater>, public PointerDownHa
   std::string shownMessage_;
 };
 
-// A board object named "GridBoard" under `parent` (centred), with its `LevelCreater`.
+// A board object named "GridBoard" under `parent` (centred), with its `LevelCreater`, and beside it the
+// inactive group holder "GroupHolder".
 LevelCreater* BuildLevelCreaterBoard(GameObject* parent);
 
 }  // namespace pel::editor

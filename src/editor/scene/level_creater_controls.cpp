@@ -220,7 +220,10 @@ void LevelCreater::OnSaveButtonPressed() {
 }
 
 void LevelCreater::OnLoadButtonPressed() {
-  // The tray's previews go first, as the layout texts do.
+  // The previews and the tray's copies go first, as the layout texts do.
+  if (GameObject* previews = groupHolderTransform.Get()) {
+    while (previews->childCount() > 0) engine()->Destroy(previews->children().front().get());
+  }
   if (BottomViewSetter* tray = Bottomview.Get() ? Bottomview.Get()->GetComponent<BottomViewSetter>() : nullptr) {
     for (GameObject* holder : {tray->groupHolderTransform, tray->groupHolderTransform_L}) {
       while (holder && holder->childCount() > 0) engine()->Destroy(holder->children().front().get());
@@ -266,7 +269,7 @@ void LevelCreater::OnGamePlay() {
 
 void LevelCreater::OnsetBottomViewButtonPressed() {
   NormaliseMetal(board);
-  editor::OnGroupGenerate(board);
+  OnGroupGenerate(true);
   if (LevelCreaterManager* m = LevelCreaterManager::Instance()) m->levelNo = board.currentLevelNo;
   Invoke("OnBottomview", 1.0, [this] { OnBottomview(); });
 }
