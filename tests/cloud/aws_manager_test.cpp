@@ -1,7 +1,8 @@
 // The cloud client of the main scene on the local cloud: the identity id's first start (Processing,
 // then Success) and a kept id (no request), the guard (not started, offline, undecided user type),
 // expressions as sent, every page through the guard, the test-device flag, object statuses; and the
-// user type and server clock of IpAddressManager.
+// user type and server clock of IpAddressManager; the REST variants of the tables and the identity, on
+// the signed REST client against the same local cloud, and the store-app entry points that never answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "state/cloud/aws_manager.h"
+#include "state/cloud/aws_rest.h"
 #include "state/cloud/ip_address_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "platform/base/log.h"
@@ -164,6 +166,112 @@ TEST_F(CloudWorld, WithoutACloudTableCallsFailOnceAndObjectCallsAnswerMinusOne) 
   EXPECT_EQ(listStatus, -1);
   Frames(5);
   EXPECT_EQ(calls, 2) << "once only";
+  EXPECT_EQ(aws_->UniqueId(), "");
+}
+
+// The REST variants reach the local cloud through the signed REST client: the identity id is fetched
+// and kept, rows are inserted, queried, added to and scanned with their values as text; a table that
+// does not exist is a failure. The store-app entry points never call back.
+TEST_F(CloudWorld, TheRestVariantsGoThroughTheRestClient) {
+  if (!UseLocalCloud()) GTEST_SKIP() << test::kNoLocalCloud;
+  Start();
+  AwsRest* rest = AwsRest::Instance();
+  ASSERT_NE(rest, nullptr);
+  rest->RequestTimeOut = 20;
+  auto pump = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1200 && !done(); ++i) {
+      rest->http()->WaitIdle();
+      harness().Step();
+    }
+    return done();
+  };
+  std::optional<AM::RequestStatus> status;
+  aws_->FetchUserCognitoIdForWindows([&](AM::RequestStatus s) { status = s; });
+  ASSERT_TRUE(pump([&] { return status.has_value(); }));
+  EXPECT_EQ(*status, AM::RequestStatus::Success);
+  const std::string id = aws_->UniqueId();
+  EXPECT_EQ(id.substr(0, id.find(':')), "us-west-2") << id;
+  EXPECT_EQ(store_->GetString("UserUniqueId", ""), id);
+  status.reset();
+  aws_->FetchUserCognitoIdForWindows([&](AM::RequestStatus s) { status = s; });
+  ASSERT_TRUE(status.has_value()) << "a known id answers at once";
+  EXPECT_EQ(*status, AM::RequestStatus::Success);
+  EXPECT_EQ(aws_->UniqueId(), id);
+
+  auto write = [&](auto call) {
+    std::optional<bool> r;
+    call([&](bool ok) { r = ok; });
+    EXPECT_TRUE(pump([&] { return r.has_value(); }));
+    return r.value_or(false);
+  };
+  const std::string date = "2026-12-28 " + RandomHex().substr(0, 6);
+  EXPECT_TRUE(write([&](auto cb) {
+    aws_->InsertDataFromAWSPHP("SupportData", {{"Unique_Id", id}, {"RegisterDate", date}, {"Coins", "7", AM::DataType::Number}}, cb);
+  }));
+  struct Answer {
+    bool called = false, flag = false;
+    std::optional<AM::Rows> rows;
+  };
+  auto query = [&](const std::string& table) {
+    Answer a;
+    aws_->QueryDataFromAWSPHP(table, {{"Unique_Id", id}}, "any process", std::nullopt, std::nullopt,
+                              [&](const AM::Rows* rows, bool ok) {
+                                a.called = true, a.flag = ok;
+                                if (rows) a.rows = *rows;
+                              });
+    EXPECT_TRUE(pump([&] { return a.called; }));
+    return a;
+  };
+  Answer q = query("SupportData");
+  ASSERT_TRUE(q.flag);
+  ASSERT_TRUE(q.rows.has_value());
+  ASSERT_EQ(q.rows->size(), 1u);
+  const AttrValue* coins = FindAttr(q.rows->front(), "Coins");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->text, "7");
+  EXPECT_TRUE(write([&](auto cb) {
+    aws_->UpdateDataFromAWSPHP("SupportData", {{"Unique_Id", id}, {"RegisterDate", date}}, {{"Coins", "5", AM::DataType::Number}},
+                               AM::UpdateExpressionType::ADD, "any process", "any origin", cb);
+  }));
+  Answer scan;
+  aws_->ScanDataFromAWSPHP("SupportData",
+                           std::vector<AM::QueryConditions>{{"Unique_Id", id},
+                                                            {"Coins", "11", AM::DataType::Number, AM::conditionExpression::GreaterThen}},
+                           [&](const AM::Rows* rows, bool completed) {
+                             scan.called = true, scan.flag = completed;
+                             if (rows) scan.rows = *rows;
+                           });
+  ASSERT_TRUE(pump([&] { return scan.called; }));
+  EXPECT_TRUE(scan.flag);
+  ASSERT_TRUE(scan.rows.has_value());
+  ASSERT_EQ(scan.rows->size(), 1u);
+  EXPECT_EQ(FindAttr(scan.rows->front(), "Coins")->text, "12");
+  EXPECT_EQ(FindAttr(scan.rows->front(), "RegisterDate")->text, date);
+
+  // Failures: an unknown table, a value the database would refuse.
+  const Answer missing = query("No_Such_Table");
+  EXPECT_FALSE(missing.flag);
+  EXPECT_FALSE(missing.rows.has_value());
+  EXPECT_FALSE(write([&](auto cb) { aws_->InsertDataFromAWSPHP("No_Such_Table", {{"Unique_Id", id}}, cb); }));
+  EXPECT_FALSE(write([&](auto cb) {
+    aws_->UpdateDataFromAWSPHP("SupportData", {{"Unique_Id", id}, {"RegisterDate", date}},
+                               {{"Flag", "maybe", AM::DataType::Boolean}}, AM::UpdateExpressionType::SET, "", "", cb);
+  }));
+
+  int wsa = 0;
+  aws_->DownLoadDataFromS3_WSA("pelmora-levels-live", "Levels/Classic", "0.zip", [&](int, const std::string&) { ++wsa; });
+  aws_->ListDataFromS3_WSA("pelmora-levels-live", "Levels/Classic/", [&](int, const std::string&) { ++wsa; });
+  Frames(5);
+  EXPECT_EQ(wsa, 0);
+}
+
+// Without a cloud the REST identity path reports an exception at once and keeps no id.
+TEST_F(CloudWorld, TheRestIdentityPathOfflineIsAnException) {
+  Start();
+  std::optional<AM::RequestStatus> status;
+  aws_->FetchUserCognitoIdForWindows([&](AM::RequestStatus s) { status = s; });
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, AM::RequestStatus::Exception);
   EXPECT_EQ(aws_->UniqueId(), "");
 }
 

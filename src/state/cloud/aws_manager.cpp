@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "state/cloud/aws_rest.h"
 #include "state/cloud/ip_address_manager.h"
 #include "state/config/gdpr_controller.h"
 #include "state/config/server_time.h"
@@ -628,6 +629,132 @@ void AWSManager::GetServerTime(std::function<void(std::optional<CivilTime>)> don
   std::weak_ptr<bool> alive = alive_;
   ServerTime::Fetch(services_->http(), base, [alive, done = std::move(done)](std::optional<CivilTime> t) {
     if (auto a = alive.lock(); a && *a) done(t);
+  });
+}
+
+// ---- Store-app object entry points ----
+
+void AWSManager::DownLoadDataFromS3_WSA(const std::string&, const std::string&, const std::string&,
+                                        std::function<void(int, const std::string&)>) {}
+
+void AWSManager::ListDataFromS3_WSA(const std::string&, const std::string&, std::function<void(int, const std::string&)>) {}
+
+// ---- Through the REST client ----
+
+namespace {
+
+const char* RestType(AWSManager::DataType t) {
+  switch (t) {
+    case AWSManager::DataType::Number:
+      return "N";
+    case AWSManager::DataType::Boolean:
+      return "BOOL";
+    case AWSManager::DataType::String:
+      break;
+  }
+  return "S";
+}
+
+std::vector<AwsRest::Item> RestItems(const std::vector<AWSManager::AttributeField>& fields) {
+  std::vector<AwsRest::Item> items;
+  for (const auto& f : fields) items.push_back({f.fieldKey, f.fieldValue, RestType(f.fieldDataType)});
+  return items;
+}
+
+std::vector<AwsRest::Item> RestItems(const std::vector<AWSManager::QueryConditions>& conditions) {
+  std::vector<AwsRest::Item> items;
+  for (const auto& c : conditions) items.push_back({c.fieldName, c.fieldValue, RestType(c.fieldDataType), c.condition});
+  return items;
+}
+
+AWSManager::Rows TableRows(const AwsRest::Rows& rows) {
+  AWSManager::Rows out;
+  for (const AwsRest::Row& row : rows) {
+    TableRow r;
+    for (const auto& [name, value] : row) r.emplace_back(name, AttrValue{AttrType::S, value});
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace
+
+void AWSManager::ScanDataFromAWSPHP(const std::string& table,
+                                    const std::optional<std::vector<QueryConditions>>& conditions,
+                                    RowsCallback callback) {
+  AwsRest* rest = AwsRest::Instance();
+  if (!rest) {
+    if (callback) callback(nullptr, true);
+    return;
+  }
+  std::optional<std::vector<AwsRest::Item>> items;
+  if (conditions) items = RestItems(*conditions);
+  rest->ScanReq(table, items, [callback](bool ok, const AwsRest::Rows& rows) {
+    if (!callback) return;
+    if (!ok) return callback(nullptr, true);
+    const Rows out = TableRows(rows);
+    callback(&out, true);
+  });
+}
+
+void AWSManager::QueryDataFromAWSPHP(const std::string& table, const std::vector<QueryConditions>& conditions,
+                                     const std::string&, const std::optional<std::string>& projection,
+                                     const std::optional<std::string>& index, RowsCallback callback) {
+  AwsRest* rest = AwsRest::Instance();
+  if (!rest) {
+    if (callback) callback(nullptr, false);
+    return;
+  }
+  rest->QuaryReq(table, RestItems(conditions), projection.value_or(""), index.value_or(""),
+                 [callback](bool ok, const AwsRest::Rows& rows) {
+                   if (!callback) return;
+                   if (!ok) return callback(nullptr, false);
+                   const Rows out = TableRows(rows);
+                   callback(&out, true);
+                 });
+}
+
+void AWSManager::UpdateDataFromAWSPHP(const std::string& table, const std::vector<AttributeField>& keys,
+                                      const std::vector<AttributeField>& values, UpdateExpressionType type,
+                                      const std::string&, const std::string&, WriteCallback callback) {
+  AwsRest* rest = AwsRest::Instance();
+  if (!rest) {
+    if (callback) callback(false);
+    return;
+  }
+  rest->UpdateReq(table, RestItems(keys), RestItems(values),
+                  type == UpdateExpressionType::ADD ? AwsRest::AWSUpdateType::add : AwsRest::AWSUpdateType::set,
+                  [callback](bool ok) {
+                    if (callback) callback(ok);
+                  },
+                  "NotSet");
+}
+
+void AWSManager::InsertDataFromAWSPHP(const std::string& table, const std::vector<AttributeField>& values,
+                                      WriteCallback callback) {
+  AwsRest* rest = AwsRest::Instance();
+  if (!rest) {
+    if (callback) callback(false);
+    return;
+  }
+  rest->InsertReq(table, RestItems(values), [callback](bool ok) {
+    if (callback) callback(ok);
+  }, "NotSet");
+}
+
+void AWSManager::FetchUserCognitoIdForWindows(StatusCallback callback) {
+  auto report = [callback](RequestStatus s) {
+    if (callback) callback(s);
+  };
+  AwsRest* rest = AwsRest::Instance();
+  if (!online() || !rest) return report(RequestStatus::Exception);
+  if (!UniqueId().empty()) return report(RequestStatus::Success);
+  std::weak_ptr<bool> alive = alive_;
+  rest->GetCognito([this, alive, report](bool ok, const std::string& identityId) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    if (!ok || identityId.empty()) return report(RequestStatus::Exception);
+    SetUniqueId(identityId);
+    report(RequestStatus::Success);
   });
 }
 

@@ -146,6 +146,28 @@ class AWSManager : public Singleton<AWSManager> {
   void ListDataFromS3(const std::string& bucket, const std::string& folder, ListCallback callback);
   void UploadDataToS3(const std::string& filePath, const std::string& fileName, const std::string& bucket,
                       const std::string& folder, UploadCallback callback);
+  // The store-app entry points of object storage: they do nothing and never call back.
+  void DownLoadDataFromS3_WSA(const std::string& bucket, const std::string& folder, const std::string& fileName,
+                              std::function<void(int status, const std::string& bytes)> callback);
+  void ListDataFromS3_WSA(const std::string& bucket, const std::string& folder,
+                          std::function<void(int status, const std::string& text)> callback);
+
+  // ---- The same tables and identity through the signed REST client (AwsRest) ----
+  // Fields and conditions go as the REST client's items ("S", "N" or "BOOL" by their type; a condition
+  // keeps its comparison); answer rows come back with every value as text (type S). A missing REST
+  // client or an answer it refuses is a failure. processIdentifier and origin change nothing.
+  void ScanDataFromAWSPHP(const std::string& table, const std::optional<std::vector<QueryConditions>>& conditions,
+                          RowsCallback callback);  // (rows or none, true)
+  void QueryDataFromAWSPHP(const std::string& table, const std::vector<QueryConditions>& conditions,
+                           const std::string& processIdentifier, const std::optional<std::string>& projection,
+                           const std::optional<std::string>& index, RowsCallback callback);  // (rows or none, ok)
+  void UpdateDataFromAWSPHP(const std::string& table, const std::vector<AttributeField>& keys,
+                            const std::vector<AttributeField>& values, UpdateExpressionType type,
+                            const std::string& processIdentifier, const std::string& origin, WriteCallback callback);
+  void InsertDataFromAWSPHP(const std::string& table, const std::vector<AttributeField>& values, WriteCallback callback);
+  // Offline: Exception; a known id: Success; else a new identity id from the REST client, stored (Success),
+  // or Exception when none comes.
+  void FetchUserCognitoIdForWindows(StatusCallback callback);
 
   // ---- The expressions, as sent ----
   // "a = :a AND b >= :b" and its values; fails when a name repeats or a value cannot be sent.

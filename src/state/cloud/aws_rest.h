@@ -1,7 +1,8 @@
 // The signed REST client of the main scene: talks to object storage, the identity service and the
 // database over plain HTTP(S), signing every request itself (Signature V4), on temporary credentials
-// fetched from the maker's token endpoint (an MD5 proof over the maker's time). Nothing in the game's
-// flows calls it yet; its requests are built as their services expect them, byte for byte.
+// fetched from the maker's token endpoint (an MD5 proof over the maker's time). Its callers are the
+// cloud client's REST variants (AWSManager ...FromAWSPHP, FetchUserCognitoIdForWindows), which nothing in
+// the game's flows calls; its requests are built as their services expect them, byte for byte.
 //
 // Safety rules of this component:
 // - requests never block a frame: every operation answers later, on the main thread, exactly once;
