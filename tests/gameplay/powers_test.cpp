@@ -2,13 +2,17 @@
 // paying one count per placement, with input held and the clock stopped while it flies; an empty hint
 // leads to the shop or the purchase event and pays nothing; a hint whose window goes leaves input open
 // and the clock running; the preview shows the outlines for its time and cannot be bought twice at
-// once; the combo runs a free preview and its magnets 0.7 s apart, paying nothing. Golden: the
-// preview's outlines.
+// once; the combo runs a free preview and its magnets 0.7 s apart, paying nothing; a group taken back
+// before a magnet grows, flies home and, in a level that turns, gives its board cells free; the magnet's
+// enlarged group gathers over the tray's middle. Golden: the preview's outlines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "gameplay/handling/collider_handler.h"
 #include "level_window_world.h"
+#include "play_world.h"
+#include "shell/layout/ui_popup.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/resources.h"
 #include "platform/ui/canvas.h"
@@ -94,6 +98,100 @@ TEST(PowersTest, AMisplacedGroupIsTakenBackBeforeTheHintAndAPlacedOneStays) {
   EXPECT_NE(g->GroupDragDrop->Find("Group_0"), nullptr);  // the placed group stays
   ASSERT_TRUE(w.RunUntil([&] { return g->levelCompleted; }, 6));
   EXPECT_EQ(g->usedHintPowerList, (std::vector<std::string>{"Group_1"}));
+}
+
+// A group taken back before the magnet flies first appears at full size where it lay, grows to the
+// board's scale plus a fifth for 0.2 s, then flies to its slot at the tray's size.
+TEST(PowersTest, AGroupTakenBackBeforeTheHintGrowsThenFliesToItsSlot) {
+  PowersWorld w;
+  Gameplay* g = w.Ready();
+  ASSERT_NE(g, nullptr);
+  GameObject* tray1 = g->groupHolderTransform->Find("Group_1");
+  ASSERT_NE(tray1, nullptr);
+  GameObject* wrong = w.engine.Instantiate(*tray1, g->GroupDragDrop.Get(), true);
+  wrong->SetName("Group_1");
+  wrong->SetPosition(g->parentTransform->position());
+  tray1->Find("Holder")->SetActive(false);
+  const float s = g->parentTransform->GetComponent<UIPopup>()->PortraitScale.x + 0.2f;
+  const float trayScale = g->level->scaleValue;
+  ASSERT_GT(std::abs(s - trayScale), 0.2f);
+  g->HintPowerList = {"Group_0", "Group_1"};
+  g->OnHintPower();
+  EXPECT_FLOAT_EQ(tray1->localScale().x, 1.0f) << "the twin appears at full size where the group lay";
+  EXPECT_NEAR(tray1->Find("Holder")->localPosition().z, -100, 1e-3);
+  w.Advance(0.18);
+  EXPECT_NEAR(tray1->localScale().x, s, 0.1f) << "it grows before it flies";
+  ASSERT_TRUE(w.RunUntil([&] { return w.Idle(g); }, 6));
+  EXPECT_NEAR(tray1->localScale().x, trayScale, 1e-3);
+  EXPECT_NEAR(tray1->Find("Holder")->localPosition().z, 0, 1e-3);
+}
+
+// In a level that turns, a group the magnet placed and that is taken back again (a board cell of its
+// colour group came open) gives its board cells free: not done, no cell on them, colliders on, so it can
+// be placed again.
+TEST(PowersTest, InALevelThatTurnsAMagnetGroupTakenBackFreesItsBoardCells) {
+  test::PlayWorld w;
+  Constants::isGamePause = false;
+  Gameplay* g = w.OpenBoard({"02:aa 02:bb", "02:aa 02:bb"}, 90);
+  ASSERT_NE(g, nullptr);
+  auto idle = [&] { return !g->HintPowerUsed && InputController::canInput(); };
+  g->HintPowerList = {"Group_0"};
+  g->OnHintPower();
+  ASSERT_TRUE(w.RunUntil(idle, 6));
+  GameObject* placed = w.Lying(0);
+  ASSERT_NE(placed, nullptr);
+  const GroupColliderList* list = placed->GetComponent<GroupColliderList>();
+  ASSERT_NE(list, nullptr);
+  const std::vector<Handle<BoxCollider>> colliders = list->GroupColList;
+  ASSERT_FALSE(colliders.empty());
+  std::vector<Piece*> own;
+  for (const auto& p : g->level->listOfPieces)
+    if (p->ColorGroup == g->level->totalNoOfGroup[0]) own.push_back(p.get());
+  ASSERT_FALSE(own.empty());
+  for (Piece* p : own) ASSERT_TRUE(p->setDone) << p->pieceId;
+  own.front()->setDone = false;  // its colour group is open again
+  g->HintPowerList = {"Group_1"};
+  g->OnHintPower();
+  w.Step();
+  EXPECT_EQ(w.Lying(0), nullptr) << "the magnet's group is taken back";
+  for (Piece* p : own) {
+    EXPECT_FALSE(p->setDone) << p->pieceId;
+    EXPECT_EQ(p->setPieceId, -1) << p->pieceId;
+  }
+  for (const Handle<BoxCollider>& c : colliders)
+    if (BoxCollider* box = c.Get()) EXPECT_TRUE(box->enabled()) << box->gameObject()->name();
+  ASSERT_TRUE(w.RunUntil(idle, 6));
+  EXPECT_TRUE(w.Tray(0)->Find("Holder")->activeSelf());
+}
+
+// The magnet's enlarged copy gathers over the tray's background image before it flies, so a group from
+// the tray's end slot stays on screen, in both orientations.
+TEST(PowersTest, TheMagnetsEnlargedGroupGathersOverTheTrayAndStaysOnScreen) {
+  for (const bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    PowersWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
+    Gameplay* g = w.Ready({"02:aa 13:bb 02:cc", "02:dd 13:ee 02:ff"});
+    ASSERT_NE(g, nullptr);
+    g->HintPowerList = {"Group_0"};
+    g->OnHintPower();
+    ASSERT_TRUE(w.RunUntil([&] { return g->GroupDragDrop->Find("Group_0") != nullptr; }, 2));
+    w.Advance(0.3);
+    GameObject* copy = g->GroupDragDrop->Find("Group_0");
+    ASSERT_NE(copy, nullptr);
+    GameObject* bg = g->groupHolderTransform->parent()->Find("BgImg");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_NEAR(copy->position().x, bg->position().x, 1e-2);
+    EXPECT_NEAR(copy->position().y, bg->position().y, 1e-2);
+    w.ui.LayoutNow();
+    for (const auto& cell : copy->Find("Holder")->children()) {
+      const RectF r = w.ui.ScreenRect(*cell);
+      EXPECT_GE(r.x, 0) << cell->name();
+      EXPECT_LE(r.x + r.w, w.engine.screenWidth()) << cell->name();
+      EXPECT_GE(r.y, 0) << cell->name();
+      EXPECT_LE(r.y + r.h, w.engine.screenHeight()) << cell->name();
+    }
+    ASSERT_TRUE(w.RunUntil([&] { return w.Idle(g); }, 5));
+  }
 }
 
 TEST(PowersTest, AHintWithNoGroupLeftPaysNothing) {

@@ -11,6 +11,7 @@
 #include "gameplay/powers/preview_outline.h"
 #include "kit/art/cell_art.h"
 #include "kit/theme/theme_images_changer.h"
+#include "gameplay/handling/collider_handler.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"
 #include "platform/engine/engine.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/tween/tween.h"
 #include "shell/audio/ui_audio_controller.h"
+#include "shell/layout/ui_popup.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/input_lock.h"
 #include "shell/windows/stack_manager.h"
@@ -204,6 +206,11 @@ Routine Gameplay::HintPowerCall(std::string pickObj) {
     if (turning && slot) slot->SetActive(false);
     if (GameObject* trayHolder = HolderOf(tray)) trayHolder->SetActive(false);
     TweenScale(copy, Vec3{1.1f, 1.1f, 1}, 0.2).SetEase(Ease::OutBack);
+    // The enlarged copy gathers over the tray's middle, so a group from an end slot stays on screen.
+    if (!combo)
+      if (GameObject* trayParent = groupHolderTransform.Get() ? groupHolderTransform->parent() : nullptr)
+        if (GameObject* bg = trayParent->Find("BgImg"))
+          TweenMove(copy, bg->position(), 0.2).SetEase(Ease::Linear);
   }
   co_await WaitSeconds{0.2};
 
@@ -338,25 +345,56 @@ Routine Gameplay::ResetLevelCalledForHintPower() {
       if (wrong) misplaced.push_back(group);
     }
   }
+  const bool turning = level->isRotateMode != 0;
+  float s = 1.0f;
+  if (GameObject* board = parentTransform.Get())
+    if (const UIPopup* popup = board->GetComponent<UIPopup>())
+      s = CurrentOrientation() == ScreenOrientation::LandscapeLeft ? popup->LandscapeScale.x : popup->PortraitScale.x;
+  // A taken-back group's tray twin appears where the group lay, drawn above the tray.
   for (GameObject* group : misplaced) {
     for (const Handle<GameObject>& h : groupHolderTransformList) {
       GameObject* twin = h.Get();
       if (!twin || twin->name() != group->name()) continue;
       if (GameObject* th = HolderOf(twin); th && !th->activeSelf()) {
         twin->SetPosition(group->position());
+        twin->SetLocalScale({1, 1, 1});
+        Vec3 p = th->localPosition();
+        p.z = -100;
+        th->SetLocalPosition(p);
         th->SetActive(true);
         SetDrawOrder(twin, 1);
       }
     }
+  }
+  // In a level that turns, a group placed by an earlier magnet holds its board cells (marked done, their
+  // colliders off): they are given free again before the group goes.
+  for (GameObject* group : misplaced) {
+    if (turning)
+      if (GroupColliderList* list = group->GetComponent<GroupColliderList>()) {
+        for (const Handle<BoxCollider>& c : list->GroupColList) {
+          BoxCollider* box = c.Get();
+          if (!box) continue;
+          box->SetEnabled(true);
+          const std::string& name = box->gameObject()->name();
+          if (name.find("Col") != std::string::npos) continue;
+          const auto id = CellIdOf(box->gameObject());
+          for (const auto& p : level->listOfPieces)
+            if (id && p->pieceId == *id) {
+              p->setDone = false;
+              p->setPieceId = -1;
+            }
+        }
+        list->GroupColList.clear();
+      }
     engine()->Destroy(group);
   }
-  const bool turning = level->isRotateMode != 0;
   for (std::size_t i = 0; i < level->listOfPieces.size() && i < boardCells_.size(); ++i) {
     Piece& p = *level->listOfPieces[i];
     if (p.setDone || p.isMetal) continue;
     ShowBoardCellFree(i, turning);
   }
-  // The groups taken back fly to their slots.
+  // The groups taken back grow a little, then fly to their slots and shrink to the tray's size.
+  s += 0.2f;
   GameObject* back = groupHolderBack.Get();
   const float trayScale = level->scaleValue;
   bool any = false;
@@ -372,11 +410,23 @@ Routine Gameplay::ResetLevelCalledForHintPower() {
     RectTransform* slotRt = slot ? RectTransform::Of(slot) : nullptr;
     if (!rt || !slotRt) continue;
     const Vec2 d = rt->anchoredPosition() - slotRt->anchoredPosition();
-    if (d.x * d.x + d.y * d.y <= 4.0f) continue;
+    if (d.x * d.x + d.y * d.y <= 4.0f) {
+      if (GameObject* holder = HolderOf(group)) holder->SetLocalPosition({0, 0, 0});
+      continue;
+    }
     any = true;
-    TweenAnchorPos(rt, slotRt->anchoredPosition(), 0.3).SetDelay(0.1).SetEase(Ease::OutBack);
+    Handle<GameObject> flying = group;
+    TweenScale(group, Vec3{s, s, 1}, 0.2);
+    TweenAnchorPos(rt, slotRt->anchoredPosition(), 0.3).SetDelay(0.1).SetEase(Ease::OutBack).OnComplete([flying] {
+      GameObject* g = flying.Get();
+      if (!g) return;
+      if (GameObject* holder = HolderOf(g)) holder->SetLocalPosition({0, 0, 0});
+      SetDrawOrder(g, 0);
+    });
     TweenScale(group, Vec3{trayScale, trayScale, 1}, 0.15).SetDelay(0.2);
     co_await WaitSeconds{0.1};
+    if (turning)
+      if (GameObject* again = back ? back->Find(name) : nullptr) again->SetActive(true);
   }
   if (any) {
     co_await WaitSeconds{0.5};

@@ -251,6 +251,16 @@ void BuildGroupDragDropParent(GameObject* safe, Gameplay* gp) {
 void BuildGroupHolderParent(GameObject* safe, Gameplay* gp) {
   GameObject* trayParent = Stretch(safe, "GroupHolderParent");
   AddImage(Stretch(trayParent, "TrayBG"), Color{0, 0, 0, 0})->raycastTarget = false;
+  // The tray's background image, placed as the tray is: a magnet's enlarged group gathers over it.
+  GameObject* bgImg = Anchored(trayParent, "BgImg", {0.5f, 0}, {625, 260}, {0, 130});
+  bgImg->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+  AddImage(bgImg, Color{0, 0, 0, 0})->raycastTarget = false;
+  CustomAnchorSetter* bgPlace = bgImg->AddComponent<CustomAnchorSetter>();
+  bgPlace->doUpdatePosition = true;
+  bgPlace->Anchor_min_P = bgPlace->Anchor_max_P = {0.5f, 0};
+  bgPlace->Position_P = {0, 290};
+  bgPlace->Anchor_min_L = bgPlace->Anchor_max_L = {1, 0.5f};
+  bgPlace->Position_L = {-215, -40};
   GameObject* tray = Anchored(trayParent, "GroupHolder", {0.5f, 0}, {625, 260}, {0, 130});
   tray->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
   CustomAnchorSetter* trayPlace = tray->AddComponent<CustomAnchorSetter>();
