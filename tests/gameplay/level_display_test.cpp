@@ -282,6 +282,16 @@ TEST(LevelDisplayTheme, TheThemeButtonOpensTheInLevelThemesWithTheirListOnceAndN
   EXPECT_EQ(d.w.stack->GameWindowStack.size(), depth);
 }
 
+// Resetting the clock for a fresh level lets it offer its rescue and its extra time again.
+TEST(LevelDisplayTimer, ResettingTheClockClearsTheRescueAndExtraTimeCounts) {
+  LevelDisplay d;
+  d.g->rescueCall = 2;
+  d.g->extraTimerCall = 1;
+  d.ui->ResetTimer();
+  EXPECT_EQ(d.g->rescueCall, 0);
+  EXPECT_EQ(d.g->extraTimerCall, 0);
+}
+
 // The display's pictures in their other states: an empty hint with the shop's "+", a preview count of 12
 // and the free combo offer (its lesson already seen), in portrait and landscape.
 TEST(LevelDisplayGolden, BadgesAndTheComboOffer) {

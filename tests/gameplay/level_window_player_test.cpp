@@ -4,12 +4,14 @@
 // the board's outline stays drawn when the level's last cell is hidden and a group covers the last
 // shown one; in a level that turns, a group left on the play area goes back to the tray when the
 // screen turns while a placed group stays; the reset tooltip shows after the first drop at unlocked
-// level 7 and is remembered.
+// level 7 and is remembered; the cells of a placed group flash white; the theme button takes a lying
+// group's turn handles and the tooltips away before its window opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/display/game_play_ui.h"
 #include "play_world.h"
 #include "platform/render/rasterizer.h"
 #include "platform/storage/resources.h"
@@ -272,6 +274,89 @@ TEST(LevelWindowPlayer, TheResetTooltipShowsAfterTheFirstDropAtUnlockedLevelSeve
     w.Advance(0.3);
     EXPECT_FALSE(tip->activeInHierarchy());
   }
+}
+
+// The mean colour of a 7x7 patch at the middle of every cell of `group`, in the drawn frame.
+Rgba8 MeanOfCells(LevelWindowWorld& w, GameObject* group) {
+  const PixelImage frame = Frame(w);
+  double sum[3] = {0, 0, 0};
+  int n = 0;
+  for (const auto& cell : group->Find("Holder")->children()) {
+    const RectF r = w.ui.ScreenRect(*cell);
+    const int x = static_cast<int>(r.x + r.w / 2), y = frame.height - static_cast<int>(r.y + r.h / 2);
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const Rgba8 p = frame.At(x + dx, y + dy);
+        sum[0] += p.r, sum[1] += p.g, sum[2] += p.b;
+        ++n;
+      }
+  }
+  auto mean = [&](int i) { return static_cast<std::uint8_t>(n ? sum[i] / n : 0); };
+  return Rgba8{mean(0), mean(1), mean(2), 255};
+}
+
+// The cells of a group dropped in its place flash to white and back: at the brightest frame of the
+// flash they are a neutral light grey (the cell picture's shading times white), far lighter than their
+// own colour once the flash is over.
+TEST(LevelWindowPlayer, APlacedGroupsCellsFlashWhite) {
+  for (const bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    PlayWorld w(landscape ? 960 : 540, landscape ? 540 : 960);
+    Gameplay* g = w.OpenBoard(kSixSquares);
+    ASSERT_NE(g, nullptr);
+    Finger f(w.harness);
+    f.Press(w.GrabPoint(0));
+    f.MoveTo(f.position() + Vec2{0, 30}, 0.1);
+    ASSERT_TRUE(g->GroupPicked);
+    w.MoveHeldCellOnto(f, 1, 1);
+    f.Release();
+    w.Step();
+    GameObject* placed = w.Lying(0);
+    ASSERT_NE(placed, nullptr);
+    auto lowest = [](Rgba8 c) { return std::min({c.r, c.g, c.b}); };
+    auto spread = [](Rgba8 c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    Rgba8 brightest{0, 0, 0, 255};
+    for (int i = 0; i < 30; ++i) {  // a second, every other frame: the drop and its whole flash
+      const Rgba8 c = MeanOfCells(w, placed);
+      if (lowest(c) > lowest(brightest)) brightest = c;
+      w.Step();
+      w.Step();
+    }
+    w.Advance(0.5);
+    ASSERT_TRUE(w.Cell(1)->setDone);
+    const Rgba8 rest = MeanOfCells(w, placed);
+    EXPECT_LE(spread(brightest), 12) << "the flash is tinted: " << int(brightest.r) << "," << int(brightest.g) << ","
+                                     << int(brightest.b);
+    EXPECT_GT(lowest(brightest), lowest(rest) + 80) << "the cells do not lighten";
+    EXPECT_GT(spread(rest), 60) << "the cells have their own colour again";
+  }
+}
+
+// In a level that turns, the theme button hides the turn handles of a group lying on the play area and
+// the tooltips before it opens the theme window.
+TEST(LevelWindowPlayer, TheThemeButtonLeavesTurnModeAndHidesTheTooltips) {
+  PlayWorld w;
+  Gameplay* g = w.OpenBoard({"02:aa 02:bb", "02:aa 02:bb"}, 90);
+  ASSERT_NE(g, nullptr);
+  Finger f(w.harness);
+  f.Press(w.GrabPoint(0));
+  f.MoveTo(f.position() + Vec2{0, 30}, 0.1);
+  w.MoveHeldCellOnto(f, 1, 1);
+  f.Release();
+  w.Advance(0.8);
+  GameObject* lying = w.Lying(0);
+  ASSERT_NE(lying, nullptr);
+  GameObject* handle = lying->Find("Rorate");
+  ASSERT_NE(handle, nullptr);
+  ASSERT_TRUE(handle->activeInHierarchy()) << "a lying group shows its turn handle";
+  GameObject* tip = g->ResetToolTip_P.Get();
+  ASSERT_NE(tip, nullptr);
+  tip->SetActive(true);
+  g->gameObject()->GetComponent<GamePlayUI>()->OnSpotShopButtonPressed();
+  EXPECT_FALSE(handle->activeSelf());
+  EXPECT_FALSE(tip->activeSelf());
+  w.Advance(1.0);
+  EXPECT_EQ(w.Top(), "CustomizeGameplay");
 }
 
 }  // namespace

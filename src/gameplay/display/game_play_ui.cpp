@@ -246,7 +246,12 @@ void GamePlayUI::OnSpotShopButtonPressed() {
   if (!InputController::canInput() || !stack || stack->PeekScreenName() == "CustomizeGameplay") return;
   // Without the in-level theme window there is nothing to open: the tap does nothing visible.
   if (!WindowTemplates::Has("CustomizeGameplay")) return;
-  if (Gameplay* level = Level(); level && level->isHelpAvailable()) level->DestroyHintShuffleDeleteShareHelp();
+  if (Gameplay* level = Level()) {
+    // The theme window opens over the level: a group's turn handles and the tooltips go first.
+    if (level->level && level->level->isRotateMode != 0) level->RotateImgOff("");
+    level->ToolTipHelpDisable();
+    if (level->isHelpAvailable()) level->DestroyHintShuffleDeleteShareHelp();
+  }
   InputController::DisableInputForDelay(0.7f);
   if (UIAudioController* audio = UIAudioController::Instance()) audio->OnButtonTap();
   Invoke("OnSpotShopButton", Constants::MethodInvokeDelay(), [this] { OnSpotShopButton(); });
@@ -270,6 +275,11 @@ void Gameplay::OnCoinShopPurchaseButtonClicked() {
 // ---------------------------------------------------------------- countdown hooks
 
 void GamePlayUI::ResetTimer() {
+  // A fresh level offers its rescue and its extra time again.
+  if (Gameplay* level = Level()) {
+    level->extraTimerCall = 0;
+    level->rescueCall = 0;
+  }
   if (TimerWatch* watch = timerWatch.Get() ? timerWatch->GetComponent<TimerWatch>() : nullptr) watch->ResetClock();
   if (TimerGiftBox* ring = timerGiftBox.Get() ? timerGiftBox->GetComponent<TimerGiftBox>() : nullptr) ring->ResetClock();
 }

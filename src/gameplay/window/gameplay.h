@@ -150,7 +150,7 @@ class Gameplay : public ComponentT<Gameplay, GameplayFlow>,
   void ApplyDeveloperButtons();
 
   Handle<GameObject> HelpBG, LCompBG, fireworksLC, DeveloperButtons;
-  Color Anim_Color{1.0f, 0.95f, 0.6f, 1.0f};
+  Color Anim_Color{1.0f, 1.0f, 1.0f, 1.0f};  // placed cells flash opaque white
   std::shared_ptr<const AudioClip> LevelCompleteSound, Puzzle_Reset;
   // The entrance sound, 0.2 s into the board's entrance outside a match.
   std::shared_ptr<const AudioClip> Puzzle_Intro;
