@@ -452,19 +452,6 @@ void MainMenu::SetCustomizeButton() {
   customizeMoved_ = false;
 }
 
-void MainMenu::OnPlayButton() {
-  if (!InputController::canInput()) return;
-  InputController::DisableInputForDelay(kTapLock);
-  UIAudioController::Instance()->OnButtonTap();
-  if (UserProfile* profile = UserProfile::Instance()) {
-    profile->SetGameType(GameType::NormalMode);
-    profile->SetGameMode(GameModes::ClassicMode);
-    UserProfile::SetCurrentLevel(std::max(1, profile->ClassicLastUnlockLevel()));
-  }
-  Invoke("OpenGameplay", Constants::MethodInvokeDelay(),
-         [] { StackManager::Instance()->SpawnUIScreen("Gameplay", false, true); });
-}
-
 void MainMenu::OnDDButton() {
   if (!InputController::canInput() || !Constants::difficultyGUI) return;
   InputController::DisableInputForDelay(kTapLock);
@@ -1101,10 +1088,6 @@ MainMenu* BuildMainMenuContent(GameObject* menu) {
   help->SetActive(false);
   m->AchievementHelp = help;
 
-  // The play button of the mode area: starts the current level.
-  Button* play = AddButton(safe, "btnPlay", "txt_play", {300, 100}, {0, -470}, kGo);
-  play->AddListener([m] { m->OnPlayButton(); });
-  PlaceByOrientation(play->gameObject(), {0, -470}, {-380, -60});
   // The mode area: the button that opens the mode selection, and the help buttons of Classic and Expert
   // beside their mode buttons.
   GameObject* area = AddBox(safe, "GameModeSelection", {0, 0}, {0, 0});

@@ -64,9 +64,6 @@ class MainMenu : public ComponentT<MainMenu> {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The play button: gated, locks input 0.7 s and opens "Gameplay" for the profile's current Classic
-  // level (its last unlocked one) after the common short delay.
-  void OnPlayButton();
   // The developer button (shown only with Constants::difficultyGUI): gated, locks input 0.7 s and
   // opens the dynamic-difficulty tuning panel "Dynamic_Difficulty".
   void OnDDButton();

@@ -109,7 +109,7 @@ TEST_F(ProgramTest, ScriptedBackKeyOpensTheQuitPopup) {
 }
 
 TEST_F(ProgramTest, ScriptedTapByPathReachesTheButton) {
-  std::ofstream(dir / "tap.txt") << "AT 2.5 tap UICanvas/MainMenu/SafeArea/btnPlay\nAT 3.5 dump tap.json\n"
+  std::ofstream(dir / "tap.txt") << "AT 2.7 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\nAT 3.5 dump tap.json\n"
                                     "AT 3.6 tap UICanvas/NoSuchObject\n";
   EXPECT_EQ(Run("--headless --script tap.txt"), 3) << "a missing path is reported with exit code 3";
   nlohmann::json d = Json("tap.json");
@@ -201,7 +201,7 @@ TEST_P(ProgramGolden, WindowsMatchTheirGoldens) {
                                   "AT 3.9 key back\n"
                                   "AT 4.9 screenshot quit.png\nAT 4.9 dump quit.json\n"
                                   "AT 5 key back\n"
-                                  "AT 5.9 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+                                  "AT 6.1 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n"
                                   "AT 9.4 screenshot level.png\nAT 9.4 dump level.json\n"
                                   // The first level's drag lesson covers the pause button with its tap
                                   // layer: the first tap there ends the lesson, the second pauses.

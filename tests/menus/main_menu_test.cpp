@@ -1,8 +1,9 @@
 // The main menu's routes in the level window's world: the mode entries (first tap straight into play,
 // later taps through the level map, the overlay never left up when no map opens), the buttons that open
-// one window each, and the layout pick.
+// one window each, no button that plays a level around the mode entry, and the layout pick.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,47 @@ TEST_F(MainMenuTest, ModeEntriesPlayAtOnceOnTheFirstTapAndGoThroughTheMapLater) 
     ReturnToMenu();
     w.Advance(1.2);  // the 1 s lock of the mode buttons
   }
+}
+
+// No button of the menu opens a level around the mode entry: whatever button plays a level (a new
+// player's first Classic or Master tap), the menu is hidden under it and the level's mode is set.
+TEST_F(MainMenuTest, EveryButtonThatPlaysALevelHidesTheMenuUnderIt) {
+  GameObject* menuObject = MainMenu::Instance()->gameObject();
+  std::vector<std::string> paths;
+  std::function<void(GameObject*, const std::string&)> collect = [&](GameObject* o, const std::string& path) {
+    if (!o->activeSelf()) return;
+    if (o->GetComponent<Button>()) paths.push_back(path);
+    for (const auto& c : o->children()) collect(c.get(), path + "/" + c->name());
+  };
+  collect(menuObject, "UICanvas/MainMenu");
+  ASSERT_GT(paths.size(), 5u);
+  // The levels the first Classic and Master taps play.
+  w.PersistentBoard(1, {"02:aa 13:bb"});
+  w.PersistentLevel("MasterLevels", "1", WriteLevelFile(test::BoardContent({"02:aa 13:bb"})));
+  std::vector<std::string> playing;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    w.store->SetInt(keys::IsPlayFirstTime, 0);
+    w.store->SetInt(keys::IsPlayFirstTimeMasterMode, 0);
+    ASSERT_TRUE(w.RunUntil([] { return InputController::canInput(); }, 3));
+    Press(path);
+    // At once (the first-tap road) or after the short delay of a button's action: watched frame by frame.
+    bool played = false, menuShownUnder = false;
+    for (int frame = 0; frame < 40 && !played; ++frame) {
+      if (frame > 0) w.Step();
+      played = w.Top() == "Gameplay";
+      menuShownUnder = played && menuObject->activeSelf();
+    }
+    if (played) {
+      playing.push_back(path.substr(path.rfind('/') + 1));
+      EXPECT_FALSE(menuShownUnder) << "the menu stays shown under the level";
+      EXPECT_EQ(w.profile->GetGameType(), GameType::NormalMode);
+    }
+    w.Advance(1.0);
+    ReturnToMenu();
+    w.Advance(1.2);
+  }
+  EXPECT_EQ(playing, (std::vector<std::string>{"btnClassicMode", "btnMasterMode"}));
 }
 
 TEST_F(MainMenuTest, GoingHomeFromALevelTheMenuHidShowsTheMapOrTheMenuAgain) {

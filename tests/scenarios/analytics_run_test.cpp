@@ -44,11 +44,11 @@ class AnalyticsRun : public PlayerRun {
     store.SetInt("PersonalizeOfferAcceptSet", 1);
     ASSERT_TRUE(store.Save().ok());
   }
-  // The menu's Play at 5.5 s, once the service (with consent) is ready; the level's start analytics
+  // The menu's Classic button at 5.7 s (the first tap plays level 1), once the service (with consent) is ready; the level's start analytics
   // follow 2.5 s after its cover goes. A first look (in a data folder of its own) tells which groups
   // the tray holds; the script then carries each to its place, dumps the level-complete popup and
   // presses Next.
-  std::string PlayFirstLevel(const std::string& play = "AT 5.5 tap UICanvas/MainMenu/SafeArea/btnPlay\n") {
+  std::string PlayFirstLevel(const std::string& play = "AT 5.7 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n") {
     const std::filesystem::path keep = run_;
     EXPECT_EQ(Run("look", "540x960", play + "AT 10 dump look.json\n"), 0) << Log();
     const auto groups = TrayGroups(Dump("look.json"));

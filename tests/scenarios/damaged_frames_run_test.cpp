@@ -106,7 +106,7 @@ class DamagedFramesRun : public test::MainSceneTest {
 TEST_F(DamagedFramesRun, MenuLevelAndADraggedGroup) {
   StartToTheMenu();
   harness().Advance(1.0);  // the menu at rest, its background particles moving
-  ASSERT_TRUE(test::Tap(harness(), "UICanvas/MainMenu/SafeArea/btnPlay"));
+  ASSERT_TRUE(test::Tap(harness(), "UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode"));
   harness().Advance(3.0);
   ASSERT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
   // A group of the tray dragged over the board, held, and let go back over the tray.

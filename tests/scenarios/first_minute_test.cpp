@@ -1,8 +1,8 @@
 // A new player's first minute in one scripted headless run at 540x960: a tap while the game is loading
 // (nothing happens), the menu with its music, the back key and the quit popup, a resize to 450x1200
-// with the popup open, "No", Play (the first level's drag lesson shows), the back key twice in the level
-// once it is ready (it ends the lesson, then pauses) and home. Each step's dump is checked and its
-// screenshot must match its committed golden image ("first_minute_<step>").
+// with the popup open, "No", Classic (its first tap plays the first level; its drag lesson shows), the
+// back key twice in the level once it is ready (it ends the lesson, then pauses) and home. Each step's
+// dump is checked and its screenshot must match its committed golden image ("first_minute_<step>").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
   const std::string menu = "UICanvas/MainMenu/SafeArea/";
   const std::string quit = "UICanvas/QuitGamePopup/SafeArea/MainContent/";
   ASSERT_EQ(Run("run", "540x960",
-                "AT 1.7 tap " + menu + "btnPlay\n"
+                "AT 1.7 tap " + menu + "GameModeSelection/btnModes\n"
                 "AT 1.8 dump 01-loading.json\nAT 1.8 screenshot 01-loading.png\n"
                 "AT 3.5 dump 02-menu.json\nAT 3.5 screenshot 02-menu.png\n"
                 "AT 3.6 key back\n"
@@ -31,7 +31,7 @@ TEST_F(FirstMinute, LoadingMenuQuitResizeNoPlayBackHome) {
                 "AT 5 dump 04-tall.json\nAT 5 screenshot 04-tall.png\n"
                 "AT 5.1 tap " + quit + "btnNo\n"
                 "AT 5.9 dump 05-no.json\n"
-                "AT 6.2 tap " + menu + "btnPlay\n"
+                "AT 6.4 tap " + menu + "middleContainer/Modes_ALL/btnClassicMode\n"
                 "AT 9.8 dump 06-level.json\nAT 9.8 screenshot 06-level.png\n"
                 "AT 10 key back\n"  // ends the first level's drag lesson
                 "AT 10.8 key back\n"

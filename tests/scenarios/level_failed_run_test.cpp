@@ -23,7 +23,7 @@ TEST_F(LevelFailRun, TheFailButtonOpensThePopupRetryReplaysTheLevelAndHomeOpensT
   // A player past level 1's lesson (which holds the level's buttons until its groups are placed).
   ASSERT_EQ(Run("fail", "540x960", "AT 1 dump start.json\n"), 0) << Log();
   SettingsStore(SettingsPath()).SetInt("FisrttimeHelpDone", 2);
-  std::string script = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+  std::string script = "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n";
   auto line = [&](double t, const std::string& what) { script += "AT " + std::to_string(t) + " " + what + "\n"; };
   line(8.0, "tap " + kFail);
   line(9.5, "dump failed.json");

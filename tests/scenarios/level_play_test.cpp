@@ -1,7 +1,8 @@
-// Level 1 played by a headless run of the program as a player would: from the menu's Play, every group
-// is carried by the finger from the tray to its own place on the board; the level completes, the
-// level-complete popup shows the coins paid and the player's unlocked level is raised; Next opens
-// level 2. A second start on the same data folder shows the saved progress and Play opens level 2.
+// Level 1 played by a headless run of the program as a player would: from the menu's Classic button
+// (a new player's first tap plays level 1), every group is carried by the finger from the tray to its own
+// place on the board; the level completes, the level-complete popup shows the coins paid and the player's
+// unlocked level is raised; Next opens level 2. A second start on the same data folder shows the saved
+// progress, and Classic opens the level map, whose level 2 button plays it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,16 @@ const std::string kDrag = kLevel + "GroupDragDropParent/GroupDragDrop/";
 const std::string kBoard = kLevel + "mainGridPanel/GridParentTransform/";
 const std::string kPopup = "UICanvas/LevelCompletedPopupAB/SafeArea/MainContent/";
 
+// A player past the first Classic tap: Classic opens the level map at 3.5 s, and the level's button on
+// it plays the level (in by 11 s).
+std::string FromTheMap(int level) {
+  return "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n"
+         "AT 6.5 tap UICanvas/EpisodeScreen/SafeArea/episodeScroll/container/" + std::to_string(level) + "\n";
+}
+
 TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
-  const std::string play = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
+  // A new player's first Classic tap plays level 1.
+  const std::string play = "AT 3.5 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n";
   // A first look at level 1 (in a data folder of its own) tells which groups the tray holds.
   ASSERT_EQ(Run("look", "540x960", play + "AT 8 dump level.json\n"), 0) << Log();
   const nlohmann::json look = Dump("level.json");
@@ -61,16 +70,16 @@ TEST_F(LevelPlay, LevelOneDraggedToCompletionPaysUnlocksAndNextOpensLevelTwo) {
   EXPECT_EQ(TextOf(next, kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level 2");
   EXPECT_EQ(next["player"]["currentLevel"], 2);
 
-  // The next start on the same data folder: the progress was saved; Play opens level 2.
-  ASSERT_EQ(Run("play", "540x960", "AT 3.2 dump menu.json\n" + play + "AT 8 dump level2.json\n"), 0) << Log();
+  // The next start on the same data folder: the progress was saved; the map's level 2 plays it.
+  ASSERT_EQ(Run("play", "540x960", "AT 3.2 dump menu.json\n" + FromTheMap(2) + "AT 11 dump level2.json\n"), 0) << Log();
   const nlohmann::json menu = Dump("menu.json");
   EXPECT_EQ(menu["player"]["coins"], before["coins"].get<int>() + 5);
   EXPECT_EQ(menu["player"]["classicLastUnlockLevel"], 2);
   EXPECT_EQ(TextOf(Dump("level2.json"), kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level 2");
 }
 
-// The larger shipped levels, with the saved progress at the level and the first lesson taken: Play opens
-// it, at level 4 with the free combo's help over the board (at level 5 the magnet's tip holds the input
+// The larger shipped levels, with the saved progress at the level and the first lesson taken: the level
+// map's button opens it, at level 4 with the free combo's help over the board (at level 5 the magnet's tip holds the input
 // for its first seconds). While a lesson is up the presses go to it, and the script says so; once it is
 // tapped away (its full-window catcher lies over its Close), every tray group is carried onto its own
 // place on the board and the level completes.
@@ -91,9 +100,9 @@ TEST_P(LevelPlayLarger, CarriedToCompletionOnceTheirLessonIsClosed) {
           d._ClassicLastUnlockLevel = level;
           d._LastUnlockLevel = level;
         },
-        {{"FisrttimeHelpDone", 1}});
-    const std::string play = "AT 3.3 tap UICanvas/MainMenu/SafeArea/btnPlay\n";
-    ASSERT_EQ(Run(name, "540x960", play + "AT 8 dump level.json\n"), 0) << Log();
+        {{"FisrttimeHelpDone", 1}, {"IsPlayFirstTime", 1}});
+    const std::string play = FromTheMap(level);
+    ASSERT_EQ(Run(name, "540x960", play + "AT 11 dump level.json\n"), 0) << Log();
     const nlohmann::json look = Dump("level.json");
     ASSERT_EQ(TextOf(look, kLevel + "NormalGamePlay/TopPanel_P/levelNoText"), "Level " + std::to_string(level));
     if (!lv.lesson.empty()) {
@@ -107,8 +116,8 @@ TEST_P(LevelPlayLarger, CarriedToCompletionOnceTheirLessonIsClosed) {
     std::vector<bool> closes = lv.lesson.empty() ? std::vector<bool>{true} : std::vector<bool>{false, true};
     for (const bool close : closes) {
       SCOPED_TRACE(close ? "lesson closed" : "lesson left up");
-      double at = 9.0;
-      std::string script = play + (close && !lv.lesson.empty() ? "AT 8.2 tap " + lv.lesson + "/btnRemoveHelp\n" : "");
+      double at = 12.0;
+      std::string script = play + (close && !lv.lesson.empty() ? "AT 11.2 tap " + lv.lesson + "/btnRemoveHelp\n" : "");
       script += CarryGroups(groups, at);
       script += "AT " + std::to_string(at + 5.0) + " dump complete.json\n";
       Run(name, "540x960", script);

@@ -1,12 +1,15 @@
 // Harness flows driven by timed input scripts through the same runner the game program's --script
-// flag uses: the main menu's play road, the quit question, and a script's dump of the window stack.
+// flag uses: the main menu's Classic road (a new player's first tap plays level 1, the menu hidden under
+// it), the quit question, and a script's dump of the window stack.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "../shell/shell_world.h"
+#include "platform/storage/settings_store.h"
 #include "shell/script/script_runner.h"
 #include "shell/windows/window_stack_dump.h"
+#include "support/temp_folder.h"
 
 namespace pel::test {
 namespace {
@@ -27,7 +30,10 @@ std::vector<std::string> RunScript(ShellWorld& world, const char* script, Engine
 }
 
 TEST(MainMenuScript, PlayPauseResumeAndQuit) {
+  TempFolder folder;
+  SettingsStore settings((folder.fs() / "settings.sqlite3").string());
   ShellWorld world;
+  world.engine.SetSettingsStore(&settings);
   EngineScriptHost host(world.engine);
   std::vector<std::string> dumps;
   host.dump = [&](const std::string& file) {
@@ -35,7 +41,7 @@ TEST(MainMenuScript, PlayPauseResumeAndQuit) {
     return Status::Ok();
   };
   auto errors = RunScript(world,
-                    "AT 1 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+                    "AT 1 tap UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode\n"
                     "AT 2 dump a.json\n"
                     "AT 2.1 key back\n"
                     "AT 3 dump b.json\n"
@@ -50,17 +56,20 @@ TEST(MainMenuScript, PlayPauseResumeAndQuit) {
   EXPECT_TRUE(errors.empty()) << errors.front();
   ASSERT_EQ(dumps.size(), 4u);
   EXPECT_EQ(dumps[0],
-            R"(a.json:[{"active":true,"name":"Gameplay"},{"active":true,"name":"MainMenu"}])");
+            R"(a.json:[{"active":true,"name":"Gameplay"},{"active":false,"name":"MainMenu"}])");
   EXPECT_EQ(dumps[1],
-            R"(b.json:[{"active":true,"name":"PausePopup"},{"active":true,"name":"Gameplay"},{"active":true,"name":"MainMenu"}])");
-  EXPECT_EQ(dumps[2], R"(c.json:[{"active":true,"name":"Gameplay"},{"active":true,"name":"MainMenu"}])");
+            R"(b.json:[{"active":true,"name":"PausePopup"},{"active":true,"name":"Gameplay"},{"active":false,"name":"MainMenu"}])");
+  EXPECT_EQ(dumps[2], R"(c.json:[{"active":true,"name":"Gameplay"},{"active":false,"name":"MainMenu"}])");
   EXPECT_EQ(dumps[3], R"(d.json:[{"active":true,"name":"MainMenu"}])");
   EXPECT_EQ(world.activity->homeCalls, 1);
   EXPECT_EQ(world.activity->backgroundCalls, 1);
 }
 
 TEST(MainMenuScript, ATapOnAMissingObjectIsReportedAndTheRunGoesOn) {
+  TempFolder folder;
+  SettingsStore settings((folder.fs() / "settings.sqlite3").string());
   ShellWorld world;
+  world.engine.SetSettingsStore(&settings);
   EngineScriptHost host(world.engine);
   auto errors = RunScript(world,
                     "AT 0.5 tap UICanvas/NoSuchWindow/btn\n"
@@ -72,7 +81,10 @@ TEST(MainMenuScript, ATapOnAMissingObjectIsReportedAndTheRunGoesOn) {
 }
 
 TEST(MainMenuScript, ResizeReachesTheEngineAndTheHost) {
+  TempFolder folder;
+  SettingsStore settings((folder.fs() / "settings.sqlite3").string());
   ShellWorld world;
+  world.engine.SetSettingsStore(&settings);
   EngineScriptHost host(world.engine);
   int w = 0, h = 0;
   host.resize = [&](int width, int height) {

@@ -16,7 +16,7 @@ namespace pel::test {
 namespace {
 
 // The loading screen is gone by 3 s at every size; scripts act on the menu after that.
-constexpr const char* kMenuPlay = "UICanvas/MainMenu/SafeArea/btnPlay";
+constexpr const char* kMenuClassic = "UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL/btnClassicMode";
 constexpr const char* kMenuTitle = "UICanvas/MainMenu/SafeArea/Logo_EN";
 constexpr const char* kMenuModes = "UICanvas/MainMenu/SafeArea/middleContainer/Modes_ALL";
 constexpr const char* kQuitPanel = "UICanvas/QuitGamePopup/SafeArea/MainContent";
@@ -63,7 +63,7 @@ TEST_F(NewPlayer, TapsAndTheBackKeyWhileLoadingDoNothing) {
   ASSERT_EQ(Run("run", "540x960",
                 "AT 1.6 key back\n"
                 "AT 1.65 dump back.json\n"
-                "AT 1.7 tap UICanvas/MainMenu/SafeArea/btnPlay\n"
+                "AT 1.7 tap UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes\n"
                 "AT 2.1 dump tap.json\n"
                 "AT 3.5 dump menu.json\n"
                 "AT 3.6 key back\n"
@@ -154,10 +154,9 @@ TEST_F(NewPlayer, YesInTheQuitPopupEndsTheProgram) {
   EXPECT_EQ(settings.GetInt("isMusicEnabled", -1), 0) << "the switches the run wrote were committed";
 }
 
-// The main menu and the level window turn with the screen: portrait keeps the menu's logo, mode buttons
-// and play button in one column and the board above the tray, landscape puts the logo and play button
-// on the left of the mode buttons and the board beside the tray, and every part stays inside
-// the window.
+// The main menu and the level window turn with the screen: portrait keeps the menu's logo above the
+// mode buttons and the board above the tray, landscape puts the logo on the left of the mode buttons and
+// the board beside the tray, and every part stays inside the window.
 TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
   const std::string board = "UICanvas/Gameplay/SafeArea/mainGridPanel/GridParentTransform";
   const std::string tray = "UICanvas/Gameplay/SafeArea/GroupHolderParent/GroupHolder";
@@ -165,7 +164,7 @@ TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
                 "AT 3 dump menu-p.json\n"
                 "AT 3.1 resize 960x540\n"
                 "AT 3.6 dump menu-l.json\n"
-                "AT 3.7 tap " + std::string(kMenuPlay) + "\n"
+                "AT 3.9 tap " + std::string(kMenuClassic) + "\n"
                 "AT 6.6 dump level-l.json\n"
                 "AT 6.7 resize 540x960\n"
                 "AT 7.4 dump level-p.json\n"),
@@ -178,9 +177,7 @@ TEST_F(NewPlayer, MenuAndLevelWindowTakeTheirLayoutForEachOrientation) {
     bool sameMiddle;            // side by side on one line (landscape) / both centred (portrait)
   };
   for (const Case& c : {Case{"menu-p.json", false, kMenuTitle, kMenuModes, true},
-                        Case{"menu-p.json", false, kMenuModes, kMenuPlay, true},
                         Case{"menu-l.json", true, kMenuTitle, kMenuModes, false},
-                        Case{"menu-l.json", true, kMenuPlay, kMenuModes, false},
                         Case{"level-l.json", true, board, tray, false}, Case{"level-p.json", false, board, tray, true}}) {
     SCOPED_TRACE(c.file);
     const nlohmann::json d = Dump(c.file);

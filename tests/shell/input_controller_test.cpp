@@ -126,19 +126,19 @@ TEST_F(InputControllerTest, TheGateRunsInRealTimeWhileTheGameIsPaused) {
 
 TEST_F(InputControllerTest, TapWhileTheGateIsClosedIsDroppedNotQueued) {
   InputController::DisableInputForDelay(0.5f);
-  world->Tap("UICanvas/MainMenu/SafeArea/btnPlay");
+  world->Tap("UICanvas/MainMenu/SafeArea/Topcontainer/Btn_Settings");
   world->Advance(2.0);
   EXPECT_EQ(world->stack->PeekScreenName(), "MainMenu");
-  world->Tap("UICanvas/MainMenu/SafeArea/btnPlay");
+  world->Tap("UICanvas/MainMenu/SafeArea/Topcontainer/Btn_Settings");
   world->Advance(0.5);
-  EXPECT_EQ(world->stack->PeekScreenName(), "Gameplay");
+  EXPECT_EQ(world->stack->PeekScreenName(), "SettingsPopup");
 }
 
 TEST_F(InputControllerTest, SecondTapWithinTheLockOpensOnlyOneWindow) {
-  world->Tap("UICanvas/MainMenu/SafeArea/btnPlay");
-  world->Tap("UICanvas/MainMenu/SafeArea/btnPlay");
+  world->Tap("UICanvas/MainMenu/SafeArea/Topcontainer/Btn_Settings");
+  world->Tap("UICanvas/MainMenu/SafeArea/Topcontainer/Btn_Settings");
   world->Advance(1.0);
-  EXPECT_EQ(world->StackNames(), (std::vector<std::string>{"Gameplay", "MainMenu"}));
+  EXPECT_EQ(world->StackNames(), (std::vector<std::string>{"SettingsPopup", "MainMenu"}));
 }
 
 TEST_F(InputControllerTest, BackKeyOnTheMainMenuOpensTheQuitPopupAndASecondClosesIt) {

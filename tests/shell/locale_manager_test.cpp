@@ -254,7 +254,7 @@ TEST_F(LocaleManagerTest, WindowTextsFollowTheTableRulesAndKeepTheirValues) {
   Write(a / "Locale.json", R"({"LocaleManagerData":[
       {"languageName":"English","languageTitle":"English","languageLocale":"EN"},
       {"languageName":"Spanish","languageTitle":"Espanol","languageLocale":"ES"}]})");
-  // Neither table has "txt_play"; the English title is the empty marker.
+  // Neither table has "txt_menuModes"; the English title is the empty marker.
   Write(a / "Locales/strings-EN.xml",
         "<r><string name=\"txt_quitTitle\">@</string><string name=\"txt_yes\">Yes</string>"
         "<string name=\"txt_levelNo\">Level ###</string></r>");
@@ -282,7 +282,7 @@ TEST_F(LocaleManagerTest, WindowTextsFollowTheTableRulesAndKeepTheirValues) {
     const char* spanish;
   };
   const Expect texts[] = {
-      {"MainMenu/SafeArea/btnPlay/Text", "Play", "Play"},  // no entry: the written text stays
+      {"MainMenu/SafeArea/GameModeSelection/btnModes/Text", "Modes", "Modes"},  // no entry: the written text stays
       {"QuitGamePopup/SafeArea/MainContent/txt_title", "", "Salir"},
       {"QuitGamePopup/SafeArea/MainContent/btnYes/Text", "Yes", "Si"},
       {"Gameplay/SafeArea/txt_level", "Level 1", "Nivel 1"},

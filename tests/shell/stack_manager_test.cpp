@@ -148,13 +148,13 @@ TEST_F(StackManagerTest, TransparentMainMenuStillTakesTaps) {
   GameObject* popup = stack().SpawnUIScreen("PlainPopup", false, true);
   world->Advance(1);
   EXPECT_EQ(GroupAlpha(world->menu), 0.0f);
-  // Take the popup's own graphics away so that nothing of it lies over the play button.
+  // Take the popup's own graphics away so that nothing of it lies over the modes button.
   world->engine.Destroy(popup->Find("BlackBg"));
   world->engine.Destroy(popup->Find("MainContent"));
   world->Step();
-  world->Tap("UICanvas/MainMenu/SafeArea/btnPlay");
+  world->Tap("UICanvas/MainMenu/SafeArea/GameModeSelection/btnModes");
   world->Advance(0.5);
-  EXPECT_EQ(stack().PeekScreenName(), "Gameplay");
+  EXPECT_EQ(stack().PeekScreenName(), "ModeSelection");
 }
 
 TEST_F(StackManagerTest, VetoingWindowStaysYetInputIsLockedFor07Seconds) {
