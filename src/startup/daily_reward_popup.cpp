@@ -18,6 +18,7 @@
 #include "platform/ui/tween/tween.h"
 #include "kit/popups/popup_parts.h"
 #include "kit/popups/video_popups.h"
+#include "kit/art/display_art.h"
 #include "kit/art/result_art.h"
 #include "shell/audio/ui_audio_controller.h"
 #include "shell/layout/ui_popup_size.h"
@@ -54,13 +55,6 @@ void SetActive(const Handle<GameObject>& h, bool on) {
   if (GameObject* o = h.Get()) o->SetActive(on);
 }
 
-ResultPicture PictureOf(GameDataType type) {
-  switch (type) {
-    case GameDataType::MagnetPower: return ResultPicture::Star;
-    case GameDataType::GroupHintPower: return ResultPicture::StarSlot;
-    default: return ResultPicture::Coin;
-  }
-}
 
 }  // namespace
 
@@ -151,10 +145,15 @@ void DailyRewardPopup::giveRewardData(const RewardData& reward, bool makeDouble,
   const int shown = makeDouble ? 2 * reward.Value : reward.Value;
   UserProfile* profile = UserProfile::Instance();
   Image* image = RewardImg.Get() ? RewardImg->GetComponent<Image>() : nullptr;
-  const ResultArtHolder* art = gameObject()->GetComponent<ResultArtHolder>();
-  if (image && art && art->art()) {
-    image->sprite = art->art()->Get(PictureOf(reward.RewardType));
-    if (ResultPictureTag* tag = RewardImg->GetComponent<ResultPictureTag>()) tag->picture = PictureOf(reward.RewardType);
+  // Coins show the results' coin; a power the picture its button shows in a level (the hint's magnet,
+  // the preview's eye).
+  const ResultArtHolder* results = gameObject()->GetComponent<ResultArtHolder>();
+  const DisplayArtHolder* display = gameObject()->GetComponent<DisplayArtHolder>();
+  const bool power = reward.RewardType == GameDataType::MagnetPower || reward.RewardType == GameDataType::GroupHintPower;
+  if (image && !power && results && results->art()) {
+    image->sprite = results->art()->Get(ResultPicture::Coin);
+  } else if (image && power && display && display->art()) {
+    image->sprite = display->art()->Get(reward.RewardType == GameDataType::MagnetPower ? DisplayPicture::Magnet : DisplayPicture::Eye);
   }
   switch (reward.RewardType) {
     case GameDataType::Coin:
@@ -367,6 +366,7 @@ std::unique_ptr<GameObject> BuildDailyReward(const std::string& name) {
   popup->cardFlipSound = UIAudioController::LoadClip("Sounds/CardFlip");
   popup->CoinCollectSound = UIAudioController::LoadClip("Sounds/CoinCollect");
   root->AddComponent<ResultArtHolder>();
+  root->AddComponent<DisplayArtHolder>();
   return root;
 }
 

@@ -1,6 +1,8 @@
-// Golden images of the daily reward window once a card was picked (a 50-coin card, the coins landed,
-// the double offered), drawn by the software rasterizer in portrait and landscape.
+// Golden images of the daily reward window once a card was picked (a 50-coin card with its coins landed,
+// a hint card showing the level's magnet picture, a preview card its eye; the double offered), drawn by
+// the software rasterizer in portrait and landscape.
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,18 @@
 namespace pel::test {
 namespace {
 
-class DailyRewardGolden : public ::testing::TestWithParam<bool> {};
+struct Picked {
+  int roll;
+  const char* name;  // "" for the coin card's images
+};
+
+class DailyRewardGolden : public ::testing::TestWithParam<std::tuple<Picked, bool>> {};
 
 TEST_P(DailyRewardGolden, APickedCardMatchesTheCommittedImage) {
-  const bool landscape = GetParam();
+  const auto [picked, landscape] = GetParam();
   StartupWorld s(landscape ? 960 : 540, landscape ? 540 : 960);
   ASSERT_TRUE(s.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
-  DailyRewardPopup::Roll = [] { return 20; };
+  DailyRewardPopup::Roll = [roll = picked.roll] { return roll; };
   ASSERT_NE(s.w.stack->SpawnUIScreen("DailyRewardPopup", false, true), nullptr);
   s.w.Advance(0.8);
   ASSERT_TRUE(Tap(s.w.harness, "UICanvas/DailyRewardPopup/SafeArea/MainContent/card_0"));
@@ -27,11 +34,17 @@ TEST_P(DailyRewardGolden, APickedCardMatchesTheCommittedImage) {
   s.w.ui.LayoutNow();
   s.w.ui.DrawNow();
   ExpectGolden(RasterizeToImage(s.w.ui.drawList(), s.w.ui.textures()),
-               std::string("daily_reward_picked_") + (landscape ? "landscape" : "portrait"), {.drawsText = true});
+               std::string("daily_reward_picked_") + picked.name + (landscape ? "landscape" : "portrait"), {.drawsText = true});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOrientations, DailyRewardGolden, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(CardsBothOrientations, DailyRewardGolden,
+                         ::testing::Combine(::testing::Values(Picked{20, ""}, Picked{70, "hint_"}, Picked{90, "preview_"}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           const Picked& p = std::get<0>(info.param);
+                           return std::string(p.roll == 20 ? "Coins" : p.roll == 70 ? "Hint" : "Preview") +
+                                  (std::get<1>(info.param) ? "Landscape" : "Portrait");
+                         });
 
 }  // namespace
 }  // namespace pel::test

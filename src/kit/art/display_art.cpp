@@ -190,4 +190,17 @@ void DisplayArt::Release(UiSystem& ui) {
   sprites_.clear();
 }
 
+void DisplayArtHolder::Awake() {
+  UiSystem* ui = UiSystem::Of(engine());
+  if (!ui) return;
+  art_ = DisplayArt::Create(*ui);
+  ApplyDisplayPictures(gameObject(), *art_);
+}
+
+void DisplayArtHolder::OnDestroy() {
+  if (!art_) return;
+  if (UiSystem* ui = UiSystem::Of(engine())) art_->Release(*ui);
+  art_.reset();
+}
+
 }  // namespace pel

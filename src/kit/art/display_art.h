@@ -46,4 +46,18 @@ class DisplayArt {
   std::vector<SpritePtr> sprites_;
 };
 
+// Holds the display's pictures for its object's life (made in Awake, given to the marked images under
+// the object, released in OnDestroy), for a window other than the level's that shows them.
+class DisplayArtHolder : public ComponentT<DisplayArtHolder> {
+ public:
+  DisplayArtHolder() = default;
+  DisplayArtHolder(const DisplayArtHolder&) {}  // a copy makes its own pictures
+  void Awake() override;
+  void OnDestroy() override;
+  const DisplayArt* art() const { return art_.get(); }
+
+ private:
+  std::shared_ptr<DisplayArt> art_;
+};
+
 }  // namespace pel
