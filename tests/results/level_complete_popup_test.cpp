@@ -1,6 +1,6 @@
 // The level-complete popup on the real level window: coins by mode and their count-up, the gift bar's
 // steps and claim, the video offer's outcomes, the routes' end stacks, the mode banner, the board kept
-// visible under the popup and the closing.
+// visible under the popup, the closing, and the places of a daily puzzle's and a replay's parts.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "kit/popups/video_popups.h"
 #include "result_world.h"
 #include "lives/life_controller.h"
@@ -60,6 +61,51 @@ TEST(LevelCompletePopup, CoinsByModeShownAndCountedIntoTheCounter) {
     EXPECT_EQ(popup->currVideoBtn->activeSelf(), !replay);
     EXPECT_EQ(popup->GiftbarParent->activeSelf(), c.mode != GameModes::DailyChallangeMode);
     EXPECT_EQ(TextOf(popup->LevelText), c.mode == GameModes::DailyChallangeMode ? "" : "Level " + std::to_string(c.level));
+  }
+}
+
+// A daily puzzle has no level title and no gift bar: its rewards and buttons sit higher; a replay's top
+// part (no coins) sits lower; a new Classic level keeps the template's places. In both orientations.
+TEST(LevelCompletePopup, TheDailyPuzzleAndTheReplayTakeTheirOwnPlaces) {
+  struct Place {
+    Handle<GameObject> LevelCompletedPopupAB::*part;
+    const char* name;
+    Vec2 portrait, landscape;
+  };
+  struct Case {
+    const char* what;
+    GameModes mode;
+    int level, unlocked;
+    std::vector<Place> places;
+  };
+  using P = LevelCompletedPopupAB;
+  const Case cases[] = {
+      {"daily", GameModes::DailyChallangeMode, 2, 1,
+       {{&P::RewardsPanel, "RewardsPanel", {0, 100}, {270, 50}}, {&P::MiddleContianer, "MiddleContianer", {0, -405}, {270, -200}}}},
+      {"replay", GameModes::ClassicMode, 1, 3, {{&P::NormalModeTopContianer, "NormalModeTopContianer", {0, -120}, {0, -220}}}},
+      {"new Classic level", GameModes::ClassicMode, 1, 1,
+       {{&P::RewardsPanel, "RewardsPanel", {0, -70}, {270, 170}},
+        {&P::MiddleContianer, "MiddleContianer", {0, -390}, {270, -120}},
+        {&P::NormalModeTopContianer, "NormalModeTopContianer", {0, 100}, {-270, -60}}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool landscape : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (landscape ? " landscape" : " portrait"));
+      ResultWorld r(landscape ? 960 : 540, landscape ? 540 : 960);
+      r.w.profile->SetClassicLastUnlockLevel(c.unlocked);
+      LevelCompletedPopupAB* popup = r.Complete(c.level, c.mode);
+      ASSERT_NE(popup, nullptr);
+      ASSERT_TRUE(r.Settle());
+      r.w.ui.LayoutNow();
+      for (const Place& p : c.places) {
+        GameObject* o = (popup->*p.part).Get();
+        ASSERT_NE(o, nullptr) << p.name;
+        const Vec2 at = RectTransform::Of(o)->anchoredPosition();
+        const Vec2 want = landscape ? p.landscape : p.portrait;
+        EXPECT_NEAR(at.x, want.x, 1e-3) << p.name;
+        EXPECT_NEAR(at.y, want.y, 1e-3) << p.name;
+      }
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Golden images of the result windows as a player sees them, drawn by the software rasterizer: the
 // level-complete popup with one and with three stars in portrait and landscape (over the finished
-// board), the popup with the Master banner, the gift popup once its box has opened, and the level-failed
+// board), the popup with the Master banner, the popup of a daily puzzle, the gift popup once its box has opened, and the level-failed
 // popup of a Classic level (its board cleared under it) in portrait and landscape.
 #include <string>
 
@@ -63,6 +63,19 @@ TEST(ResultGolden, TheMasterBannerAtABannerLevel) {
   r.w.store->SetInt("ComboPowerHelpDone", 1);  // the level's combo lesson was taken
   ASSERT_TRUE(PlayToResults(r, 7, 1));
   ExpectGolden(Frame(r), "level_complete_master_banner_portrait", {.drawsText = true});
+}
+
+// The popup of a daily puzzle: no level title, no gift bar, the rewards and buttons moved up.
+TEST(ResultGolden, TheDailyPuzzlesPopup) {
+  for (const bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    ResultWorld r(landscape ? 960 : 540, landscape ? 540 : 960);
+    ASSERT_TRUE(r.w.ui.LoadDefaultFont(Resources::AssetsFolder()).ok());
+    ASSERT_NE(r.Complete(2, GameModes::DailyChallangeMode), nullptr);
+    ASSERT_TRUE(r.Settle());
+    r.w.Advance(1.0);
+    ExpectGolden(Frame(r), std::string("level_complete_daily_") + (landscape ? "landscape" : "portrait"), {.drawsText = true});
+  }
 }
 
 TEST(ResultGolden, TheGiftPopupOnceItsBoxHasOpened) {

@@ -26,6 +26,7 @@
 #include "kit/services/banner_ad_listener.h"
 #include "shell/audio/audio_manager.h"
 #include "shell/audio/ui_audio_controller.h"
+#include "shell/layout/ui_popup_position.h"
 #include "shell/locale/locale_manager.h"
 #include "shell/windows/input_controller.h"
 #include "shell/windows/stack_manager.h"
@@ -193,13 +194,29 @@ void LevelCompletedPopupAB::CheckForModeAndStart() {
   if (SettingsStore* store = Store(*this))
     levelcomplete_video_x_value = ChooseVideoMultiplier(*store, remote.levelcomplete_2x_after_3x_freq, remote.levelcomplete_3x_freq);
   const GameModes mode = profile ? profile->GetGameMode() : GameModes::ClassicMode;
+  // A part given other places for the two orientations: hidden, placed and shown again, so its place
+  // component applies them at once.
+  auto place = [](const Handle<GameObject>& h, Vec2 portrait, Vec2 landscape) {
+    GameObject* o = h.Get();
+    if (!o) return;
+    o->SetActive(false);
+    if (auto* p = o->GetComponent<UIPopup_Position>()) {
+      p->PortraitPostion = portrait;
+      p->LandscapePosition = landscape;
+    }
+    o->SetActive(true);
+  };
   if (mode == GameModes::DailyChallangeMode) {
     SetObjectText(LevelText, "");
+    // No level title and no gift bar: in portrait the rewards move up into the room they leave, the
+    // buttons a little down; in landscape both stay in the right-hand column, the rewards lower.
+    place(RewardsPanel, {0, 100}, {270, 50});
+    place(MiddleContianer, {0, -405}, {270, -200});
     levelCompleteCoins = LevelCompleteCoinsFor(mode, UserProfile::CurrentLevel(), remote);
     ShowObject(GiftbarParent, false);
   } else {
     levelCompleteCoins = replay ? 0 : LevelCompleteCoinsFor(mode, UserProfile::CurrentLevel(), remote);
-    if (replay) ShowObject(NormalModeTopContianer, false);
+    if (replay) place(NormalModeTopContianer, {0, -120}, {0, -220});
     ShowObject(NormalModeTopContianer, true);
     OpeningBarState();
     if (GameObject* t = LevelText.Get()) ShowTextById(t, "txt_levelNo", std::to_string(UserProfile::CurrentLevel()));
