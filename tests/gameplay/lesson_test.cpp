@@ -2,10 +2,13 @@
 // clock held, the demonstration copy with the hand, the board and tray above the overlay); its tap button
 // works after 1 s and the ending runs once; Expert shows no drag step; tooltips hold input for their
 // delay and 2 s and stay until a control hides them; a lesson whose window goes leaves input open and
-// the clock running. The dark backdrop fades in to its theme's alpha and hides itself after its time.
+// the clock running; a hand step hides the banner and lets its rules decide again at its end; the end of an
+// Expert level's first lesson starts its clock afresh, a later one lets it run on. The dark backdrop fades
+// in to its theme's alpha and hides itself after its time.
 #include <gtest/gtest.h>
 
 #include "gameplay/help/help_overlays.h"
+#include "kit/services/banner_ad_listener.h"
 #include "level_window_world.h"
 #include "support/ui_harness.h"
 #include "platform/anim/animator.h"
@@ -106,6 +109,63 @@ TEST(LessonTest, ExpertShowsNoDragStep) {
   EXPECT_FALSE(g->helpAvailable);
   EXPECT_EQ(w.store->GetInt("FisrttimeHelpDone", 0), 0);
   EXPECT_TRUE(InputController::canInput());
+}
+
+// The banner makes way for a hand step (hidden at its start, announced gone half a second later) and its
+// rules decide again when the step ends.
+TEST(LessonTest, AHandStepHidesTheBannerAndItsEndLetsTheBannerRulesDecideAgain) {
+  LessonWorld w;
+  ASSERT_NE(BannerAdListener::Instance(), nullptr);
+  Gameplay* g = nullptr;
+  int duringStep = 0, total = 0;
+  const SubscriptionId sub = BannerAdListener::OnAdBannerShowing.Subscribe([&](bool on) {
+    ++total;
+    const Gameplay* level = Gameplay::Instance();
+    if (level && level->helpAvailable && !on) ++duringStep;
+  });
+  g = w.OpenReady();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(w.RunUntil([&] { return g->helpAvailable; }, 2));
+  w.Advance(0.6);
+  EXPECT_EQ(duringStep, 1) << "the banner is announced gone once while the step shows";
+  w.Advance(1.0);
+  const int before = total;
+  g->helpObj->GetComponent<HelpObj>()->onRemoveHelp();
+  w.Step();
+  EXPECT_EQ(total, before + 1) << "no new banner decision after the step";
+  BannerAdListener::OnAdBannerShowing.Unsubscribe(sub);
+}
+
+// The end of a lesson in an Expert level: the first one ("ExpertModeHelpDone" 0) starts the level's clock
+// afresh (no rescue or extra time taken, none asked for); a later one resumes it (board input on, the
+// rescue's pause lifted) and keeps what was taken.
+TEST(LessonTest, TheEndOfAnExpertLevelsFirstLessonStartsItsClockAfresh) {
+  LessonWorld w;
+  w.PersistentLevel("RotateLevels", "1", WriteLevelFile(test::BoardContent({"02:aa 13:ab", "02:cc 13:cc"})));
+  Gameplay* g = w.OpenReady(GameModes::ExpertMode);
+  ASSERT_NE(g, nullptr);
+  for (const int keyBefore : {0, 1}) {
+    SCOPED_TRACE(keyBefore);
+    w.store->SetInt("ExpertModeHelpDone", keyBefore);
+    g->rescueCall = 1;
+    g->extraTimerCall = 1;
+    g->rescueCalled = true;
+    g->canGamePlayInput = false;
+    Constants::isRetryTimeAdd = true;
+    g->helpAvailable = true;  // a step is showing
+    g->DestroyHintShuffleDeleteShareHelp();
+    EXPECT_EQ(w.store->GetInt("ExpertModeHelpDone", 0), 1);
+    const bool fresh = keyBefore == 0;
+    EXPECT_EQ(g->rescueCall, fresh ? 0 : 1);
+    EXPECT_EQ(g->extraTimerCall, fresh ? 0 : 1);
+    EXPECT_EQ(Constants::isRetryTimeAdd, !fresh);
+    EXPECT_FALSE(Constants::isGamePause);
+    if (!fresh) {
+      EXPECT_TRUE(g->canGamePlayInput);
+      EXPECT_FALSE(g->rescueCalled);
+    }
+  }
+  Constants::isRetryTimeAdd = false;
 }
 
 TEST(LessonTest, LeavingTheLevelDuringTheDragStepReleasesTheClock) {

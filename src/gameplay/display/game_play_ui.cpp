@@ -284,6 +284,15 @@ void GamePlayUI::ResetTimer() {
   if (TimerGiftBox* ring = timerGiftBox.Get() ? timerGiftBox->GetComponent<TimerGiftBox>() : nullptr) ring->ResetClock();
 }
 
+void GamePlayUI::SetTimerOfCurrentLevel(int) {
+  if (Gameplay* level = Level()) {
+    level->extraTimerCall = 0;
+    level->rescueCall = 0;
+  }
+  Constants::isRetryTimeAdd = false;
+  Constants::isGamePause = false;
+}
+
 void GamePlayUI::DisableTimerAlert() {
   if (TimerWatch* watch = timerWatch.Get() ? timerWatch->GetComponent<TimerWatch>() : nullptr) watch->DisbaleAlertVideo();
   if (TimerGiftBox* ring = timerGiftBox.Get() ? timerGiftBox->GetComponent<TimerGiftBox>() : nullptr) ring->DisbaleAlertVideo();

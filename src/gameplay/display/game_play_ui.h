@@ -63,6 +63,9 @@ class GamePlayUI : public ComponentT<GamePlayUI> {
   void ResetTimer();
   void DisableTimerAlert();
   void OnResumeTimer();
+  // An Expert level's first lesson closed: the level starts its clock afresh (no rescue or extra time
+  // taken, no extra time asked for, not paused). The argument is not used.
+  void SetTimerOfCurrentLevel(int levelTime);
   // After a rescue bought more time for an Expert level paused by its countdown's end: the clock's alert
   // off and the pause lifted (board input back on).
   void OnAddMoreTimeToTimer();

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "shell/script/cell_identity.h"
+#include "gameplay/display/game_play_ui.h"
 #include "gameplay/help/help_overlays.h"
 #include "gameplay/tutorial/lesson_parts.h"
 #include "gameplay/window/gameplay.h"
+#include "kit/services/banner_ad_listener.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -154,6 +156,8 @@ Routine Gameplay::FunctionForHintShuffleDeleteShareHelp(int helpNum, float delay
   if (LessonGuard* guard = gameObject()->GetComponent<LessonGuard>()) guard->holdsClock = true;
   InputController::DisableInputForDelay(delay + 0.2f);
   helpAvailable = true;
+  // The banner makes way for the lesson; its rules decide again when the lesson ends.
+  if (BannerAdListener* banner = BannerAdListener::Instance()) banner->HideBannerAndHouseAd();
   Engine* e = engine();
   GameObject* window = gameObject();
 
@@ -321,9 +325,18 @@ void Gameplay::DestroyHintShuffleDeleteShareHelp() {
   Constants::isGamePause = false;
   if (LessonGuard* guard = gameObject()->GetComponent<LessonGuard>()) guard->holdsClock = false;
   helpAvailable = false;
+  // The level's clock: an Expert level's first lesson starts it afresh, any other lesson lets it run on.
   UserProfile* profile = UserProfile::Instance();
-  if (profile && profile->GetGameMode() == GameModes::ExpertMode && GetKey(*this, keys::ExpertModeHelpDone) == 0)
-    SetKey(*this, keys::ExpertModeHelpDone, 1);
+  const bool firstExpertLesson =
+      profile && profile->GetGameMode() == GameModes::ExpertMode && GetKey(*this, keys::ExpertModeHelpDone) == 0;
+  if (firstExpertLesson) SetKey(*this, keys::ExpertModeHelpDone, 1);
+  if (GamePlayUI* ui = GamePlayUI::Instance()) {
+    if (firstExpertLesson) {
+      ui->SetTimerOfCurrentLevel(60);
+    } else {
+      ui->OnResumeTimer();
+    }
+  }
 
   LowerFromOverlay(mainGridPanel.Get(), true);
   LowerFromOverlay(groupHolderTransform.Get(), true);
@@ -340,6 +353,7 @@ void Gameplay::DestroyHintShuffleDeleteShareHelp() {
     if (GameObject* arrow = overlay->Find("SafeArea/imgArrow")) arrow->SetActive(false);
     overlay->SetActive(false);
   }
+  if (BannerAdListener* banner = BannerAdListener::Instance()) banner->ShowBannerAdsAfterHelp();
 }
 
 void Gameplay::RemapLessonReferences(const CloneMap& map) {
