@@ -8,7 +8,7 @@
 
 #include "../support/game_world.h"
 #include "gameplay/window/gameplay.h"
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/files.h"

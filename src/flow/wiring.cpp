@@ -11,6 +11,10 @@
 #include "editor/entry/lvl_creater_panel.h"
 #include "gameplay/window/gameplay.h"
 #include "shell/windows/stack_manager.h"
+#include "customise/customize_shop_popup.h"
+#include "customise/profile/edit_profile_popup.h"
+#include "kit/lives/life_panel.h"
+#include "kit/services/tournament_controller.h"
 #include "menus/main_menu.h"
 #include "kit/services/gpgs_manager.h"
 #include "platform/services/facebook_manager.h"
@@ -27,7 +31,7 @@
 #include "gameplay/display/game_play_ui.h"
 #include "gameplay/window/gameplay.h"
 #include "kit/popups/customise_tabs.h"
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "results/small/life_grant.h"
 #include "shops/power_shop_popup.h"
 #include "state/session/level_session.h"
@@ -35,8 +39,8 @@
 // The match mode's wiring (WireMultiplayer below).
 #include "gameplay/window/gameplay.h"
 #include "kit/popups/result_flow.h"
-#include "lives/life_controller.h"
-#include "lives/life_panel.h"
+#include "kit/lives/life_controller.h"
+#include "kit/lives/life_panel.h"
 #include "multiplayer/ai_manager.h"
 #include "multiplayer/match_stand_in.h"
 #include "multiplayer/network_manager.h"
@@ -166,6 +170,7 @@ void WireFeatures(std::string currency) {
   WireMenuChecks();
   WireLevelWindow();
   WireMultiplayer();
+  WireNicknameEditor();
 }
 
 void WireLevelEditor() {
@@ -264,6 +269,17 @@ void WireLevelWindow() {
   };
   PowerShopPopup::UpdateGameplayPowerCount = [] {
     if (Gameplay* level = Gameplay::Instance()) level->UpdatePowerCount();
+  };
+}
+
+// ---- house-b: the leaderboard's nickname editor
+void WireNicknameEditor() {
+  // kit (tournament) -> customise: the leaderboard asks for a nickname with the profile editor in its
+  // leaderboard mode.
+  TournamentController::openNicknameEditor = [] {
+    StackManager* stack = StackManager::Instance();
+    GameObject* w = stack ? stack->SpawnUIScreen("EditProfilePopup", false, true) : nullptr;
+    if (auto* e = w ? w->GetComponent<EditProfilePopup>() : nullptr) e->CloseBtnShow = 2;
   };
 }
 

@@ -21,4 +21,8 @@ void WireMenuChecks();
 // part of WireFeatures; the level window's test worlds call it alone. Idempotent.
 void WireLevelWindow();
 
+// The part of WireFeatures that joins the leaderboard to the nickname editor; the profile editor's test
+// worlds call it.
+void WireNicknameEditor();
+
 }  // namespace pel

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "platform/ui/button.h"
 #include "kit/popups/popup_parts.h"
 #include "platform/base/log.h"

@@ -11,17 +11,16 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "lives/life_controller.h"
-#include "lives/life_panel.h"
+#include "kit/lives/life_controller.h"
+#include "kit/lives/life_panel.h"
 #include "kit/help/help_tips_popup.h"
-#include "lives/life_refill_popup.h"
 #include "menus/mode_selection.h"
 #include "menus/stand_in_windows.h"
-#include "customise/customize_shop_popup.h"
 #include "kit/theme/theme_particles.h"
 #include "kit/theme/theme_images_changer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/tween/tween.h"
+#include "kit/popups/customise_tabs.h"
 #include "kit/popups/notice_popups.h"
 #include "kit/popups/popup_parts.h"
 #include "kit/services/banner_ad_listener.h"
@@ -743,9 +742,7 @@ void MainMenu::OnSpotShopButtonPressed() {
     }
     // On the UI canvas like every other opener's shop: off it, its cells would take no taps.
     GameObject* shop = StackManager::Instance()->SpawnUIScreen("CustomizeShopPopup", false, 0, true, false);
-    if (shop != nullptr) {
-      if (auto* popup = shop->GetComponent<CustomizeShopPopup>()) popup->setTab(Origin::none);
-    }
+    if (shop != nullptr) CustomiseTabs::Choose(*shop, Origin::none);
   });
 }
 
@@ -903,7 +900,6 @@ void RegisterMenuWindowTemplates() {
   RegisterStandInWindowTemplates();
   RegisterModeSelectionTemplate();
   RegisterHelpTipsWindowTemplate();
-  RegisterLifeRefillWindowTemplates();
 }
 
 namespace {

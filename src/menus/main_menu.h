@@ -88,7 +88,7 @@ class MainMenu : public ComponentT<MainMenu> {
   void OnMoreAppsButtonPressed();     // "MoreGamesMainMenu" with house ads to show, else "MoreGamesOfflineFinal"
   void OnEditProfileButtonPressed();  // "EditProfilePopup"
   void OnAddCoinButtonPressed();      // "CoinShopPopup"
-  void OnSpotShopButtonPressed();     // "CustomizeShopPopup" on its remembered tab
+  void OnSpotShopButtonPressed();     // "CustomizeShopPopup" on its remembered tab (CustomiseTabs)
   void OnCreatorButtonPressed();      // "CreatorPopup" (1 s lock)
   // The social button: offline or with the social network switched off opens "ConnectionLostPopup".
   void OnFacebookButtonPressed();
@@ -235,7 +235,8 @@ class PausePopupStandIn : public ComponentT<PausePopupStandIn> {
 };
 
 // For worlds of tests: registers the stand-ins "Gameplay" and "PausePopup", the menu's other stand-ins
-// (RegisterStandInWindowTemplates), "ModeSelection", "HelpTipsPopup" and the lives refill windows.
+// (RegisterStandInWindowTemplates), "ModeSelection" and "HelpTipsPopup" (the lives refill windows are the
+// lives folder's: RegisterLifeRefillWindowTemplates).
 void RegisterMenuWindowTemplates();
 
 // Builds the menu onto `menu` (a full-screen object): background and its three layouts, top bar, logo,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/wiring.h"
 #include "kit/art/customise_art.h"
 #include "customise/customise_cells.h"
 #include "customise/customize_gameplay.h"
@@ -18,6 +19,7 @@ namespace pel::test {
 class CustomiseWorld {
  public:
   CustomiseWorld() {
+    WireNicknameEditor();  // the program's join of the leaderboard's nickname ask to the profile editor
     GoogleAdMobController::ResetForTests();
     DeviceNetwork::SetInternetAvailable(true);
     w.Advance(1.0);

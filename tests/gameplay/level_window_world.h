@@ -18,6 +18,7 @@
 #include "flow/window_table.h"
 #include "flow/wiring.h"
 #include "gameplay/window/gameplay.h"
+#include "lives/life_refill_popup.h"
 #include "menus/main_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
@@ -70,6 +71,7 @@ class LevelWindowWorld {
     AddLevelWindowRows();
     RegisterResultWindows();
     WireLevelWindow();
+    RegisterLifeRefillWindowTemplates();
     FindByPath(engine, "UICanvas")->AddComponent<CheckOrientation>();
     stack = StackManager::instance.Get();
     Step();

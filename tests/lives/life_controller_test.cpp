@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "lives_world.h"
 #include "platform/base/numtext.h"
 #include "platform/base/prng.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/level_window_world.h"
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "platform/render/rasterizer.h"
 #include "platform/ui/ui_query.h"
 #include "platform/storage/resources.h"

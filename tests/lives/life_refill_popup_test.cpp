@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gameplay/level_window_world.h"
-#include "lives/life_controller.h"
-#include "lives/life_panel.h"
+#include "kit/lives/life_controller.h"
+#include "kit/lives/life_panel.h"
 #include "lives/life_refill_popup.h"
 #include "menus/main_menu.h"
 #include "platform/storage/settings_store.h"

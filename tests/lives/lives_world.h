@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "platform/base/datetime.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"

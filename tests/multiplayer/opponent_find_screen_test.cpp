@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/popups/popup_parts.h"
-#include "lives/life_controller.h"
-#include "lives/life_panel.h"
+#include "kit/lives/life_controller.h"
+#include "kit/lives/life_panel.h"
 #include "match_world.h"
 #include "menus/main_menu.h"
 #include "platform/storage/settings_store.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "kit/popups/video_popups.h"
 #include "result_world.h"
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "shell/windows/window_ui.h"
 
 namespace pel::test {

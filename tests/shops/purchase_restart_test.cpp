@@ -23,7 +23,7 @@
 #include "daily/daily_rules.h"
 #include "gameplay/level_window_world.h"
 #include "gameplay/window/gameplay.h"
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "platform/base/prng.h"
 #include "platform/services/device_network.h"
 #include "platform/storage/files.h"

@@ -220,11 +220,6 @@ std::unique_ptr<GameObject> BuildEditProfile(const std::string& name) {
 
 void RegisterEditProfileTemplate() {
   WindowTemplates::Register("EditProfilePopup", BuildEditProfile);
-  // The leaderboard asks for a nickname with the editor in its leaderboard mode.
-  TournamentController::openNicknameEditor = [] {
-    GameObject* w = StackManager::Instance()->SpawnUIScreen("EditProfilePopup", false, true);
-    if (auto* e = w ? w->GetComponent<EditProfilePopup>() : nullptr) e->CloseBtnShow = 2;
-  };
 }
 
 }  // namespace pel

@@ -59,7 +59,7 @@ class TournamentController : public ComponentT<TournamentController> {
   static void ResetTournamentdata(SettingsStore* settings = nullptr);
 
   // The leaderboard was asked for. In the next frame: without a nickname (empty or "NA") it asks for one
-  // through openNicknameEditor (installed by the profile editor, which opens in its leaderboard mode);
+  // through openNicknameEditor (the program's wiring opens the profile editor in its leaderboard mode);
   // with one, offline, it opens "ConnectionLostPopup"; online it would open the leaderboard, which this
   // build does not have (logged).
   static void LeaderBoardCalled();

@@ -1,7 +1,7 @@
 // The lives panel (see life_panel.h).
-#include "lives/life_panel.h"
+#include "kit/lives/life_panel.h"
 
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "kit/popups/popup_parts.h"

@@ -1,5 +1,5 @@
 // The lives model (see life_controller.h).
-#include "lives/life_controller.h"
+#include "kit/lives/life_controller.h"
 
 #include <algorithm>
 #include <cmath>
