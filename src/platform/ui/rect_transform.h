@@ -4,6 +4,8 @@
 // position functions see the laid-out place. Not responsible for layout groups or drawing.
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -120,8 +122,28 @@ class RectTransform final : public ComponentT<RectTransform> {
     RectF area;
     float map[6] = {};  // the object's own-rect -> screen map: a, b, c, d, tx, ty
     std::vector<Handle<Component>> texts;
+    bool plain = false;  // nothing below holds a canvas or an enabled clipper
   };
   KeptBounds kept_;
+  // The screen draw pass's kept run (UiSystem::CollectNode): where the subtree's draw items lie in the
+  // collection numbered `serial` (batch by its sequence, items [begin, end)), what they were collected
+  // under (the parent's map to the screen, the parent's size, the group transparency, hittability and
+  // clip), and what the subtree's area was. Kept only for subtrees with no canvas, enabled group or
+  // enabled clipper (their values mark nothing; groups are compared instead); used only while the object
+  // carries no draw mark.
+  struct KeptRun {
+    std::uint64_t serial = 0;
+    std::uint32_t batch = 0, begin = 0, end = 0;
+    // parent map a, b, c, d, tx, ty; parent size x, y; alpha; clip x, y, w, h; clip on; hittable
+    float inputs[13] = {};
+    std::uint32_t flags = 0;
+    bool known = false, any = false;
+    RectF area;
+    std::vector<Handle<Component>> texts;  // kept under a clip only
+    // The enabled groups in the subtree with the transparency each had (a group's value marks nothing).
+    std::vector<std::pair<const Component*, float>> groups;
+  };
+  KeptRun run_;
 };
 
 }  // namespace pel

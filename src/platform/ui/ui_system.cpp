@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/base/log.h"
@@ -272,6 +273,7 @@ void UiSystem::SubtreeArea::Add(const RectF& r) {
 
 void UiSystem::SubtreeArea::Add(const SubtreeArea& o) {
   known = known && o.known;
+  plain = plain && o.plain;
   if (o.any) Add(o.area);
 }
 
@@ -279,7 +281,10 @@ void UiSystem::Collect(BatchList& out, bool forHits) {
   out.Clear();
   // Only the screen's drawing keeps subtree areas (hit tests and off-screen cameras see other things).
   keepAreas_ = keepWork_ && !forHits && collectView_ == nullptr;
+  // Runs are kept by the screen's collections only (CollectScreen); batches_ is the list they fill.
+  keepRuns_ = keepAreas_ && &out == &batches_;
   areaTexts_.clear();
+  runGroups_.clear();
   const Affine2D base = collectView_ ? WorldToScreenAffine(ViewOf(*collectView_)) : WorldToScreenAffine();
   const ScreenClip viewport = collectView_ ? ScreenClip{} : ViewportClip();
   engine_.ForEachRoot([&](const GameObject& root) {
@@ -292,6 +297,15 @@ void UiSystem::Collect(BatchList& out, bool forHits) {
     if (a.order != b.order) return a.order < b.order;
     return a.sequence < b.sequence;
   });
+  out.slotOf.assign(out.size(), 0);
+  for (std::size_t i = 0; i < out.size(); ++i) out.slotOf[static_cast<std::size_t>(out[i].sequence)] = static_cast<std::uint32_t>(i);
+  keepRuns_ = false;
+}
+
+void UiSystem::CollectScreen() {
+  std::swap(batches_, prevBatches_);
+  ++serial_;
+  Collect(batches_, false);
 }
 
 UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& parentToScreen, Vec2 parentSize,
@@ -299,6 +313,57 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
                                             bool forHits) {
   SubtreeArea drawn;
   if (!obj.activeInHierarchy() || !obj.alive()) return drawn;
+  RectTransform* rt = RectTransform::Of(&obj);
+  // What the subtree's items are collected under, as a kept run compares it.
+  float inputs[13] = {parentToScreen.a, parentToScreen.b, parentToScreen.c, parentToScreen.d, parentToScreen.tx,
+                      parentToScreen.ty, parentSize.x, parentSize.y, alpha, 0, 0, 0, 0};
+  std::uint32_t flags = 0;
+  const bool runs = keepRuns_ && rt && batch >= 0;
+  if (runs) {
+    if (clip.on) {
+      inputs[9] = clip.area.x;
+      inputs[10] = clip.area.y;
+      inputs[11] = clip.area.w;
+      inputs[12] = clip.area.h;
+    }
+    flags = (clip.on ? 1u : 0u) | (hittable ? 2u : 0u);
+    // A subtree where nothing was marked since its run was taken in the last collection, collected under
+    // the same values, gives the same items: they are copied from that collection. Under a clip its
+    // texts must also hold the values their areas came from (the area goes up to the kept bounds).
+    RectTransform::KeptRun& run = rt->run_;
+    if (!obj.drawMarked() && run.serial != 0 && run.serial + 1 == serial_ && run.flags == flags &&
+        std::memcmp(run.inputs, inputs, sizeof inputs) == 0 && run.batch < prevBatches_.slotOf.size()) {
+      const Batch& from = prevBatches_.pool[prevBatches_.slotOf[run.batch]];
+      bool holds = run.begin <= run.end && run.end <= from.items.size();
+      for (std::size_t i = 0; holds && i < run.groups.size(); ++i) {
+        const float now = static_cast<const CanvasGroup*>(run.groups[i].first)->alpha;
+        holds = std::memcmp(&now, &run.groups[i].second, sizeof now) == 0;
+      }
+      for (std::size_t i = 0; holds && i < run.texts.size(); ++i) {
+        const auto* text = static_cast<const Text*>(run.texts[i].Get());
+        holds = text && text->DrawBoundsHold(*this);
+      }
+      if (holds) {
+        std::vector<DrawItem>& items = out[static_cast<std::size_t>(batch)].items;
+        const auto begin = static_cast<std::uint32_t>(items.size());
+        items.insert(items.end(), from.items.begin() + run.begin, from.items.begin() + run.end);
+        run.serial = serial_;
+        run.batch = static_cast<std::uint32_t>(batch);
+        run.begin = begin;
+        run.end = static_cast<std::uint32_t>(items.size());
+        areaTexts_.insert(areaTexts_.end(), run.texts.begin(), run.texts.end());
+        runGroups_.insert(runGroups_.end(), run.groups.begin(), run.groups.end());
+        drawn.known = run.known;
+        drawn.any = run.any;
+        drawn.area = run.area;
+        return drawn;
+      }
+    }
+  }
+  const int batchIn = batch;
+  const std::size_t itemsFrom = runs ? out[static_cast<std::size_t>(batch)].items.size() : 0;
+  const std::size_t textsFrom = areaTexts_.size();
+  const std::size_t groupsFrom = runGroups_.size();
   const Affine2D m = Multiply(parentToScreen, LocalToParent(obj.localPosition(), obj.localRotationZ(), obj.localScale()));
   Canvas* canvas = nullptr;
   CanvasGroup* group = nullptr;
@@ -332,7 +397,9 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
   // a canvas's binding).
   SubtreeArea unknown;
   unknown.known = false;
+  unknown.plain = false;
   if (canvas) {
+    drawn.plain = false;
     if (!canvas->enabled()) return unknown;
     // A root canvas shows in the view it is bound to only: the screen's or one off-screen camera's.
     if (batch < 0 && canvas->targetCamera.Get() != collectView_) return unknown;
@@ -346,10 +413,16 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
     }
     hittable = tester && tester->enabled();
   }
-  if (group && group->enabled()) alpha *= group->alpha;
-  if (!forHits && alpha <= 0.0f) return unknown;  // nothing below is drawn
-  RectTransform* rt = RectTransform::Of(&obj);
+  if (group && group->enabled()) {
+    alpha *= group->alpha;
+    if (runs) runGroups_.emplace_back(group, group->alpha);
+  }
+  // Nothing below is drawn. A screen collection keeping runs still collects it: hit tests read its
+  // items (hits land through transparency), the draw skips them.
+  const bool hidden = alpha <= 0.0f;
+  if (!forHits && !keepRuns_ && hidden) return unknown;
   const Rect2 rect = rt ? rt->RectIn(parentSize) : Rect2{};
+  if (clipperCount > 0) drawn.plain = false;
   for (int i = 0; i < clipperCount; ++i)
     if (const std::optional<RectF> area = clippers[i]->ClipArea(m, rect)) clip = clip.Intersect(ScreenClip::Of(*area));
   // Under a clip, a subtree where nothing was marked since its area was taken, whose map to the screen
@@ -372,11 +445,11 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
         areaTexts_.insert(areaTexts_.end(), kept.texts.begin(), kept.texts.end());
         drawn.any = kept.any;
         drawn.area = a;
+        drawn.plain = drawn.plain && kept.plain;
         return drawn;
       }
     }
   }
-  const std::size_t textsFrom = areaTexts_.size();
   // An off-screen camera draws only the graphics on the layers of its culling mask.
   const bool culled = collectView_ && !forHits && (obj.layer() < 0 || obj.layer() > 31 ||
                                                    !((collectView_->cullingMask >> obj.layer()) & 1u));
@@ -384,14 +457,16 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
     for (int i = 0; i < graphicCount; ++i) {
       Graphic* g = graphics[i];
       if (!g->enabled()) continue;
-      if (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f))
+      // Keeping runs, every enabled graphic is collected: the draw and the hit tests pick from the items.
+      if (keepRuns_ || (forHits ? (hittable && g->raycastTarget) : (g->color.a * alpha > 0.0f)))
         out[batch].items.push_back({g, m, rect, alpha, hittable, clip});
-      if (!keepAreas_) continue;
+      if (!keepAreas_ || hidden) continue;
       // The area counts every enabled graphic, seen or not (a colour may turn visible with no mark).
       if (isText[i]) {
         auto* text = static_cast<Text*>(g);
         areaTexts_.emplace_back(text);
         if (const std::optional<Rect2> b = text->DrawBounds(*this, m, rect)) drawn.Add(BoundsOnScreen(m, *b));
+        drawn.Add(BoundsOnScreen(m, rect));  // where it can be hit (hit tests read the same items)
       } else if (g->DrawsBeyondRect()) {
         drawn.known = false;
       } else {
@@ -405,8 +480,28 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
       if (keepAreas_) drawn.Add(below);
     }
   if (keepAreas_) {
+    if (hidden) drawn.known = false;  // its group's transparency may show it with no mark
     // The whole subtree was walked: its marks are read. Its area is kept where a clip can use it.
     obj.ClearDrawMarks();
+    if (runs && batch == batchIn && drawn.plain) {
+      RectTransform::KeptRun& run = rt->run_;
+      run.serial = serial_;
+      run.batch = static_cast<std::uint32_t>(batch);
+      run.begin = static_cast<std::uint32_t>(itemsFrom);
+      run.end = static_cast<std::uint32_t>(out[static_cast<std::size_t>(batch)].items.size());
+      std::memcpy(run.inputs, inputs, sizeof inputs);
+      run.flags = flags;
+      run.known = drawn.known;
+      run.any = drawn.any;
+      run.area = drawn.area;
+      if (flags & 1u)
+        run.texts.assign(areaTexts_.begin() + static_cast<std::ptrdiff_t>(textsFrom), areaTexts_.end());
+      else
+        run.texts.clear();
+      run.groups.assign(runGroups_.begin() + static_cast<std::ptrdiff_t>(groupsFrom), runGroups_.end());
+    } else if (rt) {
+      rt->run_.serial = 0;
+    }
     if (rt) {
       RectTransform::KeptBounds& kept = rt->kept_;
       kept.valid = keeps && drawn.known;
@@ -416,6 +511,7 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
         const float map[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
         std::copy(map, map + 6, kept.map);
         kept.texts.assign(areaTexts_.begin() + static_cast<std::ptrdiff_t>(textsFrom), areaTexts_.end());
+        kept.plain = drawn.plain;
       } else {
         kept.texts.clear();
       }
@@ -427,16 +523,23 @@ UiSystem::SubtreeArea UiSystem::CollectNode(GameObject& obj, const Affine2D& par
 // --- Hit testing
 
 void UiSystem::CollectHits(Vec2 screenPoint, const std::function<bool(const DrawItem&)>& visit) {
-  // The kept batches, unless a hit test is already walking them (a graphic's test asking again).
+  // Keeping work, a hit test reads the screen's collection, brought up to date through the kept runs;
+  // otherwise, or when a hit test is already walking them (a graphic's test asking again), it collects
+  // the hittable items on its own.
   BatchList local;
-  BatchList& batches = hitBatchesBusy_ ? local : hitBatches_;
+  const bool screen = keepWork_ && !hitBatchesBusy_ && collectView_ == nullptr;
+  BatchList& batches = screen ? batches_ : hitBatchesBusy_ ? local : hitBatches_;
   const bool owner = !hitBatchesBusy_;
   hitBatchesBusy_ = true;
-  Collect(batches, true);
+  if (screen)
+    CollectScreen();
+  else
+    Collect(batches, true);
   for (Batch* b = batches.end(); b != batches.begin();) {
     --b;
     bool more = true;
     for (auto it = b->items.rbegin(); more && it != b->items.rend(); ++it) {
+      if (screen && !(it->hittable && it->graphic->raycastTarget)) continue;
       if (!it->clip.Contains(screenPoint)) continue;  // masked out or outside the viewport
       const auto inv = Invert(it->toScreen);
       if (inv && it->graphic->HitTest(Apply(*inv, screenPoint))) more = visit(*it);
@@ -762,10 +865,11 @@ void UiSystem::RunLayout(Engine& engine) {
 
 // --- Drawing
 
-void UiSystem::EmitBatches(DrawList& list, int targetHeight) {
+void UiSystem::EmitBatches(const BatchList& batches, DrawList& list, int targetHeight) {
   const Affine2D flip{1, 0, 0, -1, 0, static_cast<float>(targetHeight)};
-  for (const Batch& b : batches_)
-    for (const DrawItem& item : b.items) {
+  for (std::size_t i = 0; i < batches.size(); ++i)
+    for (const DrawItem& item : batches.pool[i].items) {
+      if (!(item.graphic->color.a * item.alpha > 0.0f)) continue;  // collected for hit tests only
       const ClipRect clip = item.clip.ToDrawClip(targetHeight);
       if (!clip.IsFull() && (clip.w == 0 || clip.h == 0)) continue;  // clipped away entirely
       if (item.clip.on && !item.graphic->DrawsBeyondRect() && !Overlaps(item.clip.area, item.toScreen, item.rect))
@@ -781,9 +885,9 @@ void UiSystem::DrawOffscreen(OffscreenCamera& camera) {
   DrawList list;
   list.Reset(target.width(), target.height(), camera.backgroundColor);
   collectView_ = &camera;
-  Collect(batches_, false);
+  Collect(offscreenBatches_, false);
   collectView_ = nullptr;
-  EmitBatches(list, target.height());
+  EmitBatches(offscreenBatches_, list, target.height());
   Rasterize(list, textures_, target.pixels_);
   if (target.texture_ == kWhiteTexture || !textures_.Update(target.texture_, target.pixels_)) {
     target.texture_ = textures_.Add(target.pixels_, TextureFilter::Bilinear);
@@ -809,8 +913,8 @@ void UiSystem::DrawNow() {
   DrawOffscreenCameras();
   const int h = screenHeight();
   drawList_.Reset(screenWidth(), h, clearColor);
-  Collect(batches_, false);
-  EmitBatches(drawList_, h);
+  CollectScreen();
+  EmitBatches(batches_, drawList_, h);
 }
 
 void UiSystem::RunDraw(Engine& engine) {

@@ -145,9 +145,11 @@ class UiSystem final : public EngineSystem {
   void DrawNow();
 
   // On (the default), the passes keep work between frames: the layout pass skips subtrees where nothing
-  // was marked changed (GameObject change marks) and that hold no canvas or layout driver, and each image
-  // keeps its triangles until what they are built from changes. Off, every pass starts from scratch; the
-  // results are the same (tests compare the two).
+  // was marked changed (GameObject change marks) and that hold no canvas or layout driver, the screen's
+  // draw pass copies the items of such subtrees (holding no canvas or clipper, their groups' transparency
+  // the same) from its last collection, hit tests read that collection, and each image keeps its
+  // triangles until what they are built from changes. Off, every pass starts from scratch; the results
+  // are the same (tests compare the two).
   void SetKeepWork(bool on) { keepWork_ = on; }
   bool keepWork() const { return keepWork_; }
 
@@ -182,6 +184,8 @@ class UiSystem final : public EngineSystem {
   struct BatchList {
     std::vector<Batch> pool;
     std::size_t count = 0;
+    // After a screen collection keeping runs: the place of each batch (by sequence) after the sort.
+    std::vector<std::uint32_t> slotOf;
     void Clear() {
       for (std::size_t i = 0; i < count; ++i) pool[i].items.clear();
       count = 0;
@@ -196,6 +200,9 @@ class UiSystem final : public EngineSystem {
     Batch* end() { return pool.data() + count; }
   };
   void Collect(BatchList& out, bool forHits);
+  // The screen's collection into batches_: the last one's batches are kept aside (prevBatches_), and
+  // subtrees whose kept runs still hold copy their items from them instead of being walked.
+  void CollectScreen();
   // Calls `visit` on every hittable item under the point, topmost first, until it returns false.
   void CollectHits(Vec2 screenPoint, const std::function<bool(const DrawItem&)>& visit);
   // What a subtree can draw on the screen (pixels, y up): `known` is false where it cannot be told
@@ -203,6 +210,7 @@ class UiSystem final : public EngineSystem {
   struct SubtreeArea {
     bool known = true;
     bool any = false;
+    bool plain = true;  // nothing in it holds a canvas or an enabled clipper
     RectF area;
     void Add(const RectF& r);
     void Add(const SubtreeArea& o);
@@ -214,7 +222,7 @@ class UiSystem final : public EngineSystem {
   Affine2D WorldToScreenAffine(Camera cam) const;
   void DrawOffscreen(OffscreenCamera& camera);
   void DrawOffscreenCameras();
-  void EmitBatches(DrawList& list, int targetHeight);
+  void EmitBatches(const BatchList& batches, DrawList& list, int targetHeight);
   // Lays out the subtree (all of it when `whole`); true when it holds a canvas or a layout driver.
   bool LayoutNode(GameObject& obj, bool parentHasRect, Vec2 parentSize, Vec2 parentPivot, bool whole,
                   std::vector<Handle<RectTransform>>& changed);
@@ -242,11 +250,17 @@ class UiSystem final : public EngineSystem {
   std::uint64_t shaderVersion_ = 1;
   bool keepWork_ = true;
   bool drawScreen_ = true;
-  BatchList batches_;     // reused between frames
-  BatchList hitBatches_;  // reused between hit tests
+  BatchList batches_;     // the screen's, reused between frames
+  BatchList prevBatches_;  // the screen's collection before the last (kept runs point into it)
+  BatchList offscreenBatches_;
+  BatchList hitBatches_;  // reused between hit tests that collect on their own
+  std::uint64_t serial_ = 0;  // screen collections so far
+  bool keepRuns_ = false;     // this collection keeps and uses subtree runs (the screen's)
   bool hitBatchesBusy_ = false;
   bool keepAreas_ = false;                     // this collection keeps and uses subtree areas (the screen's)
   std::vector<Handle<Component>> areaTexts_;  // the texts of the subtrees walked so far in this collection
+  // The enabled groups met so far in this collection keeping runs, with their transparency.
+  std::vector<std::pair<const Component*, float>> runGroups_;
   SubscriptionId resizeSubscription_{};
   const OffscreenCamera* collectView_ = nullptr;  // the off-screen camera being collected for, or null
   std::vector<Handle<OffscreenCamera>> offscreenCameras_;

@@ -30,9 +30,9 @@ class SizeReports final : public ComponentT<SizeReports>, public RectSizeListene
   void OnRectSizeChanged() override { ++count; }
 };
 
-// One copy of the scene: a scaled root canvas, a panel that moves, a stretched child with images (plain,
-// sprite, radial fill, material fill), a faded group, a clipped list laid out by a vertical group, and a
-// text sized by a fitter.
+// One copy of the scene: a scaled root canvas that takes hits, a panel that moves, a stretched child with
+// images (plain, sprite, radial fill, material fill), a faded group, a clipped list laid out by a vertical
+// group, a text sized by a fitter, a nested canvas sorted on its own and one drawn in its place.
 struct World {
   EngineHarness h;
   UiSystem ui{h.engine()};
@@ -49,6 +49,7 @@ struct World {
     GameObject* canvas = e.CreateObject("Canvas");
     RectTransform::Ensure(canvas);
     canvas->AddComponent<Canvas>();
+    HitTester::AddTo(canvas);
     auto* scaler = canvas->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {640, 1136};
     scaler->matchWidthOrHeight = 1.0f;
@@ -85,6 +86,15 @@ struct World {
     label->AddComponent<SizeReports>();
     GameObject* spare = Rect(canvas, "Spare", {150, -350}, {100, 100});
     Img(spare, "Square", {0, 0}, {50, 50})->color = Color{1, 1, 0, 1};
+    // Over the panel: a nested canvas sorted by its own order, and under it one drawn in its place.
+    GameObject* sorted = Rect(canvas, "Sorted", {-60, 60}, {120, 120});
+    auto* own = sorted->AddComponent<Canvas>();
+    own->overrideSorting = true;
+    own->sortingOrder = 4;
+    Img(sorted, "Over", {0, 0}, {110, 110})->color = Color{0.5f, 0, 0.5f, 1};
+    GameObject* inPlace = Rect(sorted, "InPlace", {30, 30}, {60, 60});
+    inPlace->AddComponent<Canvas>();
+    Img(inPlace, "Corner", {0, 0}, {50, 50})->color = Color{0, 0.5f, 0.5f, 1};
     // A grid of cells sized by a fitter, one cell with a layout element.
     GameObject* grid = Rect(canvas, "Grid", {150, 300}, {140, 10});
     auto* cells = grid->AddComponent<GridLayoutGroup>();
@@ -147,8 +157,27 @@ std::vector<Placed> PlacesOf(World& w) {
   return out;
 }
 
+// Every object hit under a grid of points over the screen, topmost first, by path.
+std::vector<std::string> HitsOf(World& w) {
+  std::vector<std::string> out;
+  const int width = w.h.engine().screenWidth(), height = w.h.engine().screenHeight();
+  for (int y = 5; y < height; y += 23)
+    for (int x = 3; x < width; x += 19) {
+      out.push_back(std::to_string(x) + "," + std::to_string(y) + ":");
+      for (GameObject* o : w.ui.HitTestAll({static_cast<float>(x), static_cast<float>(y)})) out.push_back(o->Path());
+    }
+  return out;
+}
+
+void ExpectSameHits(World& kept, World& scratch, const std::string& what) {
+  const std::vector<std::string> a = HitsOf(kept), b = HitsOf(scratch);
+  ASSERT_EQ(a.size(), b.size()) << what << ": hit tests differ";
+  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << what << ": hit tests differ";
+}
+
 void ExpectSame(World& kept, World& scratch, const std::string& what) {
   EXPECT_TRUE(kept.ui.drawList() == scratch.ui.drawList()) << what << ": the draw lists differ";
+  ExpectSameHits(kept, scratch, what);
   const std::vector<Placed> a = PlacesOf(kept), b = PlacesOf(scratch);
   ASSERT_EQ(a.size(), b.size()) << what;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -191,6 +220,17 @@ const Change kChanges[] = {
     {"material taken away", [](World& w) { w.Find("Panel/Fill/Cell")->GetComponent<Image>()->material = nullptr; }},
     {"group transparency", [](World& w) { w.Find("Panel/Fill/Faded")->GetComponent<CanvasGroup>()->alpha = 0.2f; }},
     {"group disabled", [](World& w) { w.Find("Panel/Fill/Faded")->GetComponent<CanvasGroup>()->SetEnabled(false); }},
+    {"group fully transparent (hits still land)",
+     [](World& w) { w.Find("Panel/Fill/Faded")->GetComponent<CanvasGroup>()->alpha = 0; }},
+    {"image no longer hit (public field)",
+     [](World& w) { w.Find("Panel/Fill/Cell")->GetComponent<Image>()->raycastTarget = false; }},
+    {"nested canvas sorted below the rest (public field)",
+     [](World& w) { w.Find("Sorted")->GetComponent<Canvas>()->sortingOrder = -2; }},
+    {"nested canvas no longer sorted on its own (public field)",
+     [](World& w) { w.Find("Sorted")->GetComponent<Canvas>()->overrideSorting = false; }},
+    {"canvas in place sorted on its own (public field)",
+     [](World& w) { w.Find("Sorted/InPlace")->GetComponent<Canvas>()->overrideSorting = true; }},
+    {"canvas in place switched off", [](World& w) { w.Find("Sorted/InPlace")->GetComponent<Canvas>()->SetEnabled(false); }},
     {"clip grown", [](World& w) { w.Find("Panel/Fill/List")->GetComponent<RectMask>()->padding = 30; }},
     {"list scrolled (clipped rows move)",
      [](World& w) { RectTransform::Of(w.Find("Panel/Fill/List"))->SetAnchoredPosition({0, -120}); }},
@@ -259,6 +299,7 @@ TEST(KeptUiWork, EveryChangeGivesWhatPassesFromScratchGive) {
     ExpectSame(kept, scratch, std::string("before: ") + c.name);
     c.apply(kept);
     c.apply(scratch);
+    ExpectSameHits(kept, scratch, std::string(c.name) + ", hit before the next frame");
     kept.h.Step();
     scratch.h.Step();
     ExpectSame(kept, scratch, c.name);
