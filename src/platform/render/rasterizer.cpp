@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -623,8 +624,45 @@ void Rasterize(const DrawList& list, const TextureStore& textures, PixelImage& t
 namespace {
 
 // Draws every command into `target` (already the list's size), writing only pixels inside `rg`.
+// Per command, the pixels it can touch (x0, y0, x1, y1; every pixel whose centre its vertices can reach, a
+// pixel to spare), so that a region can pass over the commands that miss it without looking at their pieces.
+struct CommandArea {
+  int x0, y0, x1, y1;
+};
+
+std::vector<CommandArea> CommandAreas(const DrawList& list) {
+  std::vector<CommandArea> out;
+  out.reserve(list.commands.size());
+  const std::size_t nv = list.vertices.size();
+  for (const DrawCommand& cmd : list.commands) {
+    const std::size_t end =
+        std::min<std::size_t>(list.indices.size(), static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount);
+    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    bool finite = true;
+    for (std::size_t i = cmd.firstIndex; i < end; ++i) {
+      if (list.indices[i] >= nv) continue;
+      const DrawVertex& v = list.vertices[list.indices[i]];
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) finite = false;
+      minX = std::min(minX, v.x);
+      minY = std::min(minY, v.y);
+      maxX = std::max(maxX, v.x);
+      maxY = std::max(maxY, v.y);
+    }
+    CommandArea a{0, 0, list.width, list.height};
+    if (finite && minX <= maxX && minY <= maxY) {
+      const auto lo = [](float f) { return static_cast<int>(std::clamp(std::floor(static_cast<double>(f)) - 1.0, -1.0, 1e9)); };
+      const auto hi = [](float f) { return static_cast<int>(std::clamp(std::ceil(static_cast<double>(f)) + 1.0, -1.0, 1e9)); };
+      a = CommandArea{lo(minX), lo(minY), hi(maxX), hi(maxY)};
+    } else if (finite) {
+      a = CommandArea{0, 0, 0, 0};  // no vertex: nothing drawn
+    }
+    out.push_back(a);
+  }
+  return out;
+}
+
 void RunCommands(const DrawList& list, const TextureStore& textures, PixelImage& target, ComposedFills& fills,
-                 const Region& rg) {
+                 const Region& rg, const std::vector<CommandArea>* areas = nullptr) {
   const auto compose = [](const MaskedFill& f, const TextureStore& t, bool&) { return ComposeFill(f, t); };
   std::unordered_map<const PixelImage*, RowExtents> extents;  // made once per image per frame
   const auto extentsOf = [&](const PixelImage* img) -> const RowExtents* {
@@ -633,7 +671,12 @@ void RunCommands(const DrawList& list, const TextureStore& textures, PixelImage&
     if (it == extents.end()) it = extents.emplace(img, MakeRowExtents(*img)).first;
     return &it->second;
   };
-  for (const DrawCommand& cmd : list.commands) {
+  for (std::size_t ci = 0; ci < list.commands.size(); ++ci) {
+    const DrawCommand& cmd = list.commands[ci];
+    if (areas != nullptr) {
+      const CommandArea& a = (*areas)[ci];
+      if (std::max(a.x0, rg.x0) >= std::min(a.x1, rg.x1) || std::max(a.y0, rg.y0) >= std::min(a.y1, rg.y1)) continue;
+    }
     int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
     if (!cmd.clip.IsFull()) {
       cx0 = std::max(cx0, cmd.clip.x);
@@ -706,13 +749,14 @@ void RasterizeRegions(const DrawList& list, const TextureStore& textures, PixelI
     Rasterize(list, textures, target, fills);
     return;
   }
+  const std::vector<CommandArea> areas = CommandAreas(list);
   for (const ClipRect& r : regions) {
     const Region rg{std::max(0, r.x), std::max(0, r.y), std::min(target.width, r.x + r.w),
                     std::min(target.height, r.y + r.h)};
     if (rg.x0 >= rg.x1 || rg.y0 >= rg.y1) continue;
     for (int y = rg.y0; y < rg.y1; ++y)
       for (int x = rg.x0; x < rg.x1; ++x) target.Set(x, y, list.clearColor);
-    RunCommands(list, textures, target, fills, rg);
+    RunCommands(list, textures, target, fills, rg, &areas);
   }
   // The fills of commands outside every region were not drawn this frame but stay on the screen: keep them.
   for (const DrawCommand& cmd : list.commands)
