@@ -259,6 +259,7 @@ Status GameApp::Impl::Boot() {
     SdlWindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    wo.windowSurfaceOverSoftwareGl = true;  // software GL: a change costs what it damaged, not a frame
     auto w = SdlWindow::Create(wo);
     if (!w.ok()) return Status::Fail(w.error() + " (use --headless to run without a window)");
     window = std::move(*w);

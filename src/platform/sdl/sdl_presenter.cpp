@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include <string>
@@ -23,7 +24,14 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 struct SdlPresenter::Impl {
   SDL_Renderer* renderer = nullptr;
+  SDL_Window* window = nullptr;  // WindowSurface
   SdlFrameDrawing drawing = SdlFrameDrawing::Renderer;
+  // WindowSurface: the rectangles drawn since the last Show (all of it when `showWhole`), and the surface
+  // last shown on (a new one, after a resize, holds nothing of the frame).
+  std::vector<ClipRect> unshown;
+  bool showWhole = true;
+  SDL_Surface* shownSurface = nullptr;
+  int shownW = 0, shownH = 0;
   // The kept frame: a render-target texture (Renderer) or a streaming texture showing `picture` (Software).
   SDL_Texture* frame = nullptr;
   int frameW = 0, frameH = 0;
@@ -89,6 +97,12 @@ struct SdlPresenter::Impl {
 
   // A kept frame of the list's size; a new one holds nothing yet.
   bool EnsureFrame(int w, int h) {
+    if (drawing == SdlFrameDrawing::WindowSurface) {  // the picture is the frame
+      if (frameW != w || frameH != h) frameValid = false;
+      frameW = w;
+      frameH = h;
+      return true;
+    }
     if (frame != nullptr && frameW == w && frameH == h) return true;
     if (frame != nullptr) SDL_DestroyTexture(frame);
     frameValid = false;
@@ -117,8 +131,9 @@ struct SdlPresenter::Impl {
   }
 };
 
-SdlPresenter::SdlPresenter(void* renderer, SdlFrameDrawing drawing) : impl_(std::make_unique<Impl>()) {
+SdlPresenter::SdlPresenter(void* renderer, SdlFrameDrawing drawing, void* window) : impl_(std::make_unique<Impl>()) {
   impl_->renderer = static_cast<SDL_Renderer*>(renderer);
+  impl_->window = static_cast<SDL_Window*>(window);
   impl_->drawing = drawing;
 }
 
@@ -190,6 +205,18 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store, const
   const bool whole = damage.whole || !m.frameValid;
   if (!whole && damage.rects.empty()) return Status::Ok();
   m.frameValid = false;  // until this draw has finished
+  if (m.drawing == SdlFrameDrawing::WindowSurface) {
+    if (whole) {
+      Rasterize(list, store, m.picture, m.pictureFills);
+      m.showWhole = true;
+      m.unshown.clear();
+    } else {
+      RasterizeRegions(list, store, m.picture, m.pictureFills, damage.rects);
+      if (!m.showWhole) m.unshown.insert(m.unshown.end(), damage.rects.begin(), damage.rects.end());
+    }
+    m.frameValid = true;
+    return Status::Ok();
+  }
   if (m.drawing == SdlFrameDrawing::Software) {
     if (whole) {
       Rasterize(list, store, m.picture, m.pictureFills);
@@ -238,8 +265,9 @@ Status SdlPresenter::Draw(const DrawList& list, const TextureStore& store, const
 
 Result<PixelImage> SdlPresenter::ReadBack() {
   Impl& m = *impl_;
-  if (m.frame == nullptr || !m.frameValid) return Result<PixelImage>::Fail("read back: nothing drawn");
-  if (m.drawing == SdlFrameDrawing::Software) return m.picture;
+  const bool picture = m.drawing != SdlFrameDrawing::Renderer;
+  if ((!picture && m.frame == nullptr) || !m.frameValid) return Result<PixelImage>::Fail("read back: nothing drawn");
+  if (picture) return m.picture;
   PixelImage img(m.frameW, m.frameH);
   if (SDL_SetRenderTarget(m.renderer, m.frame) != 0)
     return Result<PixelImage>::Fail(std::string("SDL_SetRenderTarget: ") + SDL_GetError());
@@ -249,8 +277,55 @@ Result<PixelImage> SdlPresenter::ReadBack() {
   return img;
 }
 
+namespace {
+
+// Copies the part of `picture` inside `rect` (clipped to both) onto `surface`; false when nothing is left.
+bool CopyToSurface(const PixelImage& picture, SDL_Surface* surface, SDL_Rect& rect) {
+  const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+  const int x1 = std::min({rect.x + rect.w, picture.width, surface->w});
+  const int y1 = std::min({rect.y + rect.h, picture.height, surface->h});
+  if (x1 <= x0 || y1 <= y0) return false;
+  rect = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  const std::uint8_t* from = picture.pixels.data() + (static_cast<std::size_t>(y0) * picture.width + x0) * 4;
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y0) * surface->pitch +
+             static_cast<std::size_t>(x0) * surface->format->BytesPerPixel;
+  return SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, from, picture.width * 4, surface->format->format,
+                           to, surface->pitch) == 0;
+}
+
+}  // namespace
+
 void SdlPresenter::Show() {
   Impl& m = *impl_;
+  if (m.drawing == SdlFrameDrawing::WindowSurface) {
+    SDL_Surface* s = m.window != nullptr ? SDL_GetWindowSurface(m.window) : nullptr;
+    if (s == nullptr || !m.frameValid) return;
+    // A new surface (or one of another size) holds nothing of the frame: all of it goes.
+    const bool whole = m.showWhole || s != m.shownSurface || s->w != m.shownW || s->h != m.shownH;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    std::vector<SDL_Rect> rects;
+    if (whole) {
+      if (s->w != m.picture.width || s->h != m.picture.height) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+      SDL_Rect all{0, 0, m.picture.width, m.picture.height};
+      CopyToSurface(m.picture, s, all);
+    } else {
+      for (const ClipRect& c : m.unshown) {
+        SDL_Rect r{c.x, c.y, c.w, c.h};
+        if (CopyToSurface(m.picture, s, r)) rects.push_back(r);
+      }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (whole)
+      SDL_UpdateWindowSurface(m.window);
+    else if (!rects.empty())
+      SDL_UpdateWindowSurfaceRects(m.window, rects.data(), static_cast<int>(rects.size()));
+    m.unshown.clear();
+    m.showWhole = false;
+    m.shownSurface = s;
+    m.shownW = s->w;
+    m.shownH = s->h;
+    return;
+  }
   SDL_Renderer* r = m.renderer;
   SDL_RenderSetClipRect(r, nullptr);
   int w = 0, h = 0;
@@ -272,6 +347,7 @@ void SdlPresenter::Lost(bool device) {
     impl_->DropAll();
   } else {
     impl_->frameValid = false;
+    impl_->showWhole = true;
     if (impl_->drawing == SdlFrameDrawing::Renderer) {  // a target's texture is recreated with the frame
       if (impl_->frame != nullptr) SDL_DestroyTexture(impl_->frame);
       impl_->frame = nullptr;
@@ -279,7 +355,10 @@ void SdlPresenter::Lost(bool device) {
   }
 }
 
-bool SdlPresenter::NeedsWhole() const { return impl_->frame == nullptr || !impl_->frameValid; }
+bool SdlPresenter::NeedsWhole() const {
+  if (impl_->drawing == SdlFrameDrawing::WindowSurface) return !impl_->frameValid;
+  return impl_->frame == nullptr || !impl_->frameValid;
+}
 
 int SdlPresenter::UploadedTextureCount() const { return static_cast<int>(impl_->textures.size()); }
 

@@ -3,7 +3,9 @@
 // an RGBA8 image. Two ways to draw the frame: the renderer's own (SDL_RenderGeometryRaw into a render-target
 // texture, cut to each damaged rectangle), or the software rasterizer into its own picture, of which only the
 // damaged rectangles are uploaded (SDL_UpdateTexture) to a streaming texture. Showing copies the kept frame
-// to the window. SDL types stay inside the .cpp.
+// to the window. A third way has no renderer: the software rasterizer's picture is copied to the window's own
+// surface where damaged and only those rectangles are shown (SDL_UpdateWindowSurfaceRects), so a small change
+// costs a small copy. SDL types stay inside the .cpp.
 // Not responsible for the window, events, deciding when a frame is needed or what changed (SdlWindow and
 // platform/render/damage.h do that).
 #pragma once
@@ -22,12 +24,14 @@ namespace pel {
 enum class SdlFrameDrawing {
   Renderer,  // SDL_RenderGeometryRaw into a render-target texture
   Software,  // the software rasterizer's picture, uploaded where damaged
+  WindowSurface,  // the software rasterizer's picture, copied to the window's surface where damaged
 };
 
 class SdlPresenter {
  public:
-  // `renderer` is an SDL_Renderer*; the presenter does not own it.
-  explicit SdlPresenter(void* renderer, SdlFrameDrawing drawing = SdlFrameDrawing::Renderer);
+  // `renderer` is an SDL_Renderer*; the presenter does not own it. For WindowSurface `renderer` is unused and
+  // `window` is the SDL_Window* whose surface shows the frames (a window with no renderer).
+  explicit SdlPresenter(void* renderer, SdlFrameDrawing drawing = SdlFrameDrawing::Renderer, void* window = nullptr);
   ~SdlPresenter();
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
@@ -40,7 +44,8 @@ class SdlPresenter {
   Status Draw(const DrawList& list, const TextureStore& textures);
   // The kept frame's pixels (after Draw).
   Result<PixelImage> ReadBack();
-  // Copies the kept frame to the window, at its size from the top-left corner, and shows it.
+  // Copies the kept frame to the window, at its size from the top-left corner, and shows it (the window's
+  // surface: only what was drawn since the last Show, unless the surface is new).
   void Show();
   // The renderer lost its render targets (or, with `device`, every texture): the next Draw is whole and
   // uploads every texture again.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "platform/sdl/sdl_presenter.h"
 
@@ -26,6 +27,26 @@ struct SdlWindow::Impl {
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
 
+namespace {
+
+// Whether `renderer` is SDL's GL renderer on a GL that draws in software (its context is current after the
+// renderer is made).
+bool DrawsWithSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  const std::string_view n(name);
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+
+}  // namespace
+
 SdlWindow::~SdlWindow() {
   impl_->presenter.reset();
   if (impl_->renderer != nullptr) SDL_DestroyRenderer(impl_->renderer);
@@ -42,15 +63,33 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& o) 
                                       std::max(1, o.width), std::max(1, o.height), flags);
   if (w->impl_->window == nullptr) return R::Fail(std::string("SDL window: ") + SDL_GetError());
   bool software = o.softwareFrames;
-  w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (w->impl_->renderer == nullptr) {
-    // SDL's software renderer: the engine's own rasterizer draws the frames (exact, and only the damage).
-    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
-    software = true;
+  bool surface = o.windowSurface;
+  if (!surface) {
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (w->impl_->renderer != nullptr && o.windowSurfaceOverSoftwareGl && DrawsWithSoftwareGl(w->impl_->renderer)) {
+      SDL_DestroyRenderer(w->impl_->renderer);
+      w->impl_->renderer = nullptr;
+      surface = true;
+    }
   }
-  if (w->impl_->renderer == nullptr) return R::Fail(std::string("SDL renderer: ") + SDL_GetError());
+  if (surface) {
+    // The window's surface in the video driver's own memory (X11: shared-memory images), not a texture that
+    // SDL would draw through a renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(w->impl_->window) == nullptr)
+      return R::Fail(std::string("SDL window surface: ") + SDL_GetError());
+  } else {
+    if (w->impl_->renderer == nullptr) {
+      // SDL's software renderer: the engine's own rasterizer draws the frames (exact, and only the damage).
+      w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+      software = true;
+    }
+    if (w->impl_->renderer == nullptr) return R::Fail(std::string("SDL renderer: ") + SDL_GetError());
+  }
   w->impl_->presenter = std::make_unique<SdlPresenter>(
-      w->impl_->renderer, software ? SdlFrameDrawing::Software : SdlFrameDrawing::Renderer);
+      w->impl_->renderer,
+      surface ? SdlFrameDrawing::WindowSurface : software ? SdlFrameDrawing::Software : SdlFrameDrawing::Renderer,
+      w->impl_->window);
   SDL_StopTextInput();  // SDL starts it with the video system; typed text is wanted only by a focused field
   w->impl_->frequency = SDL_GetPerformanceFrequency();
   w->impl_->start = SDL_GetPerformanceCounter();
@@ -274,17 +313,30 @@ Result<PixelImage> SdlWindow::PresentAndRead(const DrawList& list, const Texture
 
 const PresentStats& SdlWindow::Stats() const { return impl_->stats; }
 
-bool SdlWindow::SoftwareFrames() const { return impl_->presenter->drawing() == SdlFrameDrawing::Software; }
+bool SdlWindow::SoftwareFrames() const { return impl_->presenter->drawing() != SdlFrameDrawing::Renderer; }
+
+bool SdlWindow::ShowsOnWindowSurface() const { return impl_->presenter->drawing() == SdlFrameDrawing::WindowSurface; }
+
+namespace {
+
+void DrawableSize(SDL_Window* window, SDL_Renderer* renderer, int& w, int& h) {
+  if (renderer != nullptr)
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+  else
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+}
+
+}  // namespace
 
 int SdlWindow::Width() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  DrawableSize(impl_->window, impl_->renderer, w, h);
   return w;
 }
 
 int SdlWindow::Height() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  DrawableSize(impl_->window, impl_->renderer, w, h);
   return h;
 }
 
@@ -329,6 +381,7 @@ std::string SdlWindow::DriverName() const {
 }
 
 std::string SdlWindow::RendererName() const {
+  if (impl_->renderer == nullptr) return "window surface";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl_->renderer, &info) != 0 || info.name == nullptr) return "";
   return info.name;

@@ -29,6 +29,13 @@ struct SdlWindowOptions {
   // Draw frames with the software rasterizer and upload their damaged rectangles, instead of the SDL
   // renderer's geometry; also taken when SDL offers only its own software renderer.
   bool softwareFrames = false;
+  // Show the software rasterizer's frames on the window's own surface, only the damaged rectangles copied
+  // and shown, with no renderer at all.
+  bool windowSurface = false;
+  // The same when the renderer SDL offers is GL drawing in software (Mesa's llvmpipe or softpipe, as on a
+  // machine without a working GPU driver): there every frame shown costs a whole frame drawn and swapped,
+  // while the window's surface costs the copy of what changed.
+  bool windowSurfaceOverSoftwareGl = false;
 };
 
 // What presenting has cost so far (the --stats figures).
@@ -58,8 +65,11 @@ class SdlWindow {
   // The same, then reads the kept frame back (for screenshots).
   Result<PixelImage> PresentAndRead(const DrawList& list, const TextureStore& textures);
   const PresentStats& Stats() const;
-  // True when frames are drawn by the software rasterizer (SdlWindowOptions::softwareFrames).
+  // True when frames are drawn by the software rasterizer (SdlWindowOptions::softwareFrames, or shown on
+  // the window's surface).
   bool SoftwareFrames() const;
+  // True when frames are shown on the window's own surface (SdlWindowOptions::windowSurface).
+  bool ShowsOnWindowSurface() const;
   // Size of the drawable area in pixels.
   int Width() const;
   int Height() const;
