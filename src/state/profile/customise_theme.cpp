@@ -126,17 +126,47 @@ PixelImage MakeThemePattern(int size, std::uint64_t seed, Color light, Color sha
                      prng.Range(0.012f, 0.035f) * static_cast<float>(size), prng.Range(0.25f, 0.6f)});
   }
   const float n = static_cast<float>(size);
+  // The diagonal bands depend on x + y alone (fx + fy is exactly x + y + 1): one value per sum.
+  std::vector<float> band(static_cast<std::size_t>(2 * size));
+  for (int s = 0; s < 2 * size; ++s)
+    band[static_cast<std::size_t>(s)] = 0.18f * (0.5f + 0.5f * std::sin(static_cast<float>(s + 1) / n * 6.2831853f * 3.0f));
+  // A ring darkens only where its softened edge is above zero, within w / 2 + 0.75 of its radius; a pixel
+  // farther than w / 2 + 1 from it (told by squared distances) would take max(t, 0) and is passed over.
+  struct Reach {
+    float outer2, inner2;
+  };
+  std::vector<Reach> reach;
+  for (const Ring& ring : rings) {
+    const float outer = ring.r + ring.w * 0.5f + 1.0f, inner = ring.r - ring.w * 0.5f - 1.0f;
+    reach.push_back({outer * outer, inner > 0.0f ? inner * inner : -1.0f});
+  }
+  std::vector<std::size_t> near;
+  std::vector<float> nearDy;
   PixelImage img(size, size);
   for (int y = 0; y < size; ++y) {
+    const float fy = static_cast<float>(y) + 0.5f;
+    near.clear();
+    nearDy.clear();
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+      float dy = std::fabs(fy - rings[i].y);
+      dy = std::min(dy, n - dy);
+      if (dy * dy < reach[i].outer2) {
+        near.push_back(i);
+        nearDy.push_back(dy);
+      }
+    }
     for (int x = 0; x < size; ++x) {
-      const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      const float fx = static_cast<float>(x) + 0.5f;
       // Diagonal bands, then rings; each darkens towards `shade`. Distances wrap so the picture tiles.
-      float t = 0.18f * (0.5f + 0.5f * std::sin((fx + fy) / n * 6.2831853f * 3.0f));
-      for (const Ring& ring : rings) {
-        float dx = std::fabs(fx - ring.x), dy = std::fabs(fy - ring.y);
+      float t = band[static_cast<std::size_t>(x + y)];
+      for (std::size_t j = 0; j < near.size(); ++j) {
+        const Ring& ring = rings[near[j]];
+        float dx = std::fabs(fx - ring.x);
         dx = std::min(dx, n - dx);
-        dy = std::min(dy, n - dy);
-        const float d = std::fabs(std::sqrt(dx * dx + dy * dy) - ring.r) - ring.w * 0.5f;
+        const float dy = nearDy[j];
+        const float d2 = dx * dx + dy * dy;
+        if (d2 >= reach[near[j]].outer2 || d2 <= reach[near[j]].inner2) continue;
+        const float d = std::fabs(std::sqrt(d2) - ring.r) - ring.w * 0.5f;
         t = std::max(t, ring.k * Soft(d, 1.5f));
       }
       img.Set(x, y, ToRgba8(Lerp(light, shade, t)));
