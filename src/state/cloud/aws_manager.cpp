@@ -283,6 +283,16 @@ Result<std::pair<std::string, TableRow>> AWSManager::UpdateExpression(const std:
   return std::pair{expression, values};
 }
 
+Result<AWSManager::PreparedUpdate> AWSManager::PrepareUpdate(const std::vector<AttributeField>& keys,
+                                                             const std::vector<AttributeField>& values,
+                                                             UpdateExpressionType type) {
+  auto key = TypedRow(keys);
+  if (!key) return Result<PreparedUpdate>::Fail(key.error());
+  auto expr = UpdateExpression(values, type);
+  if (!expr) return Result<PreparedUpdate>::Fail(expr.error());
+  return PreparedUpdate{std::move(*key), std::move(expr->first), std::move(expr->second)};
+}
+
 // ---- The guard ----
 
 void AWSManager::ReportLater(std::function<void()> fail) {
@@ -408,19 +418,14 @@ void AWSManager::UpdateDataInAWS(const std::string& table, const std::vector<Att
     if (callback) callback(false);
   };
   auto issue = [this, table, keys, values, type, callback, fail] {
-    auto keyRow = TypedRow(keys);
-    if (!keyRow) {
-      Log(kTag, keyRow.error());
-      return fail();
-    }
-    const TableRow& key = *keyRow;
-    auto expr = UpdateExpression(values, type);
-    if (!expr) {
-      Log(kTag, expr.error());
+    auto update = PrepareUpdate(keys, values, type);
+    if (!update) {
+      Log(kTag, update.error());
       return fail();
     }
     std::weak_ptr<bool> alive = alive_;
-    services_->tables().Update(table, key, expr->first, expr->second, [alive, callback](bool ok, const std::string& error) {
+    services_->tables().Update(table, update->key, update->expression, update->values,
+                               [alive, callback](bool ok, const std::string& error) {
       if (auto a = alive.lock(); !a || !*a) return;
       if (!ok) Log(kTag, error);
       if (callback) callback(ok);
@@ -436,19 +441,13 @@ void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<A
     if (callback) callback(false, false);
   };
   auto issue = [this, table, keys, values, type, conditions, callback, fail] {
-    auto keyRow = TypedRow(keys);
-    if (!keyRow) {
-      Log(kTag, keyRow.error());
-      return fail();
-    }
-    const TableRow& key = *keyRow;
-    auto expr = UpdateExpression(values, type);
-    if (!expr) {
-      Log(kTag, expr.error());
+    auto update = PrepareUpdate(keys, values, type);
+    if (!update) {
+      Log(kTag, update.error());
       return fail();
     }
     std::string condition;
-    TableRow allValues = expr->second;
+    TableRow allValues = update->values;
     for (const auto& c : conditions) {
       auto typed = Typed(c.fieldValue, c.fieldDataType);
       const std::string name = ":if_" + c.fieldName;
@@ -465,7 +464,8 @@ void AWSManager::UpdateDataInAWSIf(const std::string& table, const std::vector<A
       Log(kTag, "a conditional update needs a condition");
       return fail();
     }
-    services_->tables().UpdateIf(table, key, expr->first, condition, allValues, ClaimAnswer(alive_, callback));
+    services_->tables().UpdateIf(table, update->key, update->expression, condition, allValues,
+                                 ClaimAnswer(alive_, callback));
   };
   Guard(std::move(issue), std::move(fail), true);
 }

@@ -178,6 +178,14 @@ class AWSManager : public Singleton<AWSManager> {
   static Result<AttrValue> Typed(const std::string& text, DataType type);
   // The fields as a row of typed values; fails on the first that cannot be sent ("name: why").
   static Result<TableRow> TypedRow(const std::vector<AttributeField>& fields);
+  // An update's key row and its expression with values, as both update calls send them.
+  struct PreparedUpdate {
+    TableRow key;
+    std::string expression;
+    TableRow values;
+  };
+  static Result<PreparedUpdate> PrepareUpdate(const std::vector<AttributeField>& keys,
+                                              const std::vector<AttributeField>& values, UpdateExpressionType type);
   static const char* ConditionText(conditionExpression c);
   static const char* StatusName(RequestStatus s);
 
